@@ -2,6 +2,7 @@
 
 #include <stdexcept>
 
+#include "model/DocumentVersionHold.h"
 #include "model/EngineAccess.h"
 #include "model/clsDocument.h"
 #include "model/clsDocuments.h"
@@ -78,6 +79,25 @@ SettlementHeader settlementHeader(std::int32_t type, std::int32_t moduleID, std:
     return {static_cast<std::int32_t>(db.lastInsertId()), 0};
 }
 
+// The live expense document that a run stopped before settling built for the register row, and
+// its stored total; an id of 0 when none.
+struct BuiltExpense {
+    std::int32_t id = 0;
+    double total = 0;
+};
+
+BuiltExpense builtExpense(std::int32_t DocSATID) {
+    engine::DataLayer& db = model::dataLayer();
+    engine::RecordsetRef rs = db.GetRecordset(
+        "SELECT d.DocumentID, d.Total FROM docDocumentCFDiSAT AS s INNER JOIN docDocument AS d ON d.DocumentID = "
+        "s.DocumentID WHERE s.DocSATID=? AND d.DeletedOn Is Null AND d.DocumentTypeID=? ORDER BY d.DocumentID",
+        {rt::Variant(DocSATID), rt::Variant(kExpenseType)});
+    BuiltExpense found;
+    if (!rs->eof()) found = {engine::toId(rs->value(0)), engine::toNumber(rs->value(1))};
+    db.Dispose(rs);
+    return found;
+}
+
 void settlementLine(std::int32_t header, const model::clsDocument& expense, double amount, const std::string& method) {
     engine::DataLayer& db = model::dataLayer();
     const std::int32_t lines = engine::toId(db.ExecuteScalar(
@@ -138,6 +158,14 @@ SettlementResult ExpenseSettlementGeneration::generate(const std::vector<Settlem
     result.settlementID = settlement.id;
     result.refundID = refund.id;
 
+    // The expense documents are built first, each by the builder in its own transaction with its
+    // own questions; an entry is removed only with the line that settles it.
+    struct Settled {
+        const SettlementRow* row;
+        const model::clsDocument* expense;
+        double amount;
+    };
+    std::vector<Settled> settled;
     model::clsDocuments documents;
     registration::GenerateRun run;
     for (const SettlementRow& row : rows) {
@@ -162,27 +190,38 @@ SettlementResult ExpenseSettlementGeneration::generate(const std::vector<Settlem
         expense->FinancialEntityID = answer.AcreedorFinancialEntityID;
         expense->Rate = row.rate;
         expense->AcreedorFinancialEntityID = answer.AcreedorFinancialEntityID;
-        expense->DocumentID = registration::GenerateXMLDocSAT(*expense, engine::toNumber(paid), true, false, run);
+        if (const BuiltExpense built = builtExpense(row.DocSATID); built.id > 0) {
+            expense->DocumentID = built.id;
+            expense->Total = built.total;
+        } else {
+            expense->DocumentID = registration::GenerateXMLDocSAT(*expense, engine::toNumber(paid), true, false, run);
+        }
         if (expense->DocumentID == 0) {
             result.skipped.push_back(which + ": no se pudo generar el documento de gasto.");
             continue;
         }
-        const double amount = expense->Rate * expense->Total;
-        engine::Transaction transaction(db);
-        settlementLine(settlement.id, *expense, amount, row.pagadoCon);
-        const bool cashRow = row.pagadoCon == kCash && refund.id > 0;
-        if (cashRow) settlementLine(refund.id, *expense, amount, row.pagadoCon);
-        db.ExecuteNonQuery("DELETE FROM docDocumentCFDISATPorComprobar WHERE DocSATID=? AND UserID=?",
-                           {rt::Variant(row.DocSATID), rt::Variant(model::engineUserID())});
-        transaction.commit();
-        settlement.total += amount;
-        if (cashRow) refund.total += amount;
+        settled.push_back({&row, expense.get(), expense->Rate * expense->Total});
         result.documents.push_back(expense);
     }
 
+    // Every line, the entries they settle and both totals in one transaction: each header's
+    // version moves once for the run.
     engine::Transaction transaction(db);
+    model::DocumentVersionHold settlementVersion(db, settlement.id);
+    model::DocumentVersionHold refundVersion(db, refund.id);
+    for (const Settled& s : settled) {
+        settlementLine(settlement.id, *s.expense, s.amount, s.row->pagadoCon);
+        const bool cashRow = s.row->pagadoCon == kCash && refund.id > 0;
+        if (cashRow) settlementLine(refund.id, *s.expense, s.amount, s.row->pagadoCon);
+        db.ExecuteNonQuery("DELETE FROM docDocumentCFDISATPorComprobar WHERE DocSATID=? AND UserID=?",
+                           {rt::Variant(s.row->DocSATID), rt::Variant(model::engineUserID())});
+        settlement.total += s.amount;
+        if (cashRow) refund.total += s.amount;
+    }
     settlementTotals(settlement.id, settlement.total);
     if (refund.id > 0) settlementTotals(refund.id, refund.total);
+    refundVersion.release();
+    settlementVersion.release();
     transaction.commit();
     return result;
 }

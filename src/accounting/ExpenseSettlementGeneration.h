@@ -4,11 +4,13 @@
 // refund (type 67), each header found or created; the header totals and paid status afterwards.
 //
 // Without a module of type 39, 65 or 67, or with a settlement kind other than 9 (creditor) or 10
-// (debtor), nothing is written. The headers are written in one transaction; each row's lines and
-// the removal of its pending entry in one more, after its XML was read and its expense document
-// built (the builder keeps its own transaction, questions and messages); the totals in a last one.
-// A row whose XML cannot be read, whose entry vanished or whose builder failed is skipped, its
-// entry kept, and reported.
+// (debtor), nothing is written. The headers are written in one transaction; then each row's XML
+// is read and its expense document built (the builder keeps its own transaction, questions and
+// messages); last, in one transaction, every row's lines, the removal of its pending entry and the
+// totals, so that each header's version moves once. A run stopped before that last step leaves
+// its entries listed: a later run takes the expense documents already built (the register row
+// names them) instead of building them again. A row whose XML cannot be read, whose entry
+// vanished or whose builder failed is skipped, its entry kept, and reported.
 #pragma once
 
 #include <cstdint>

@@ -2,6 +2,7 @@
 
 #include "host/IdList.h"
 #include "host/ModuleState.h"
+#include "model/DocumentVersionHold.h"
 #include "model/EngineAccess.h"
 #include "platform/engine/DataLayer.h"
 #include "platform/engine/Engine.h"
@@ -67,6 +68,8 @@ std::int32_t PayrollDispersion::writeDispersion(const std::vector<std::int32_t>&
     if (ModuleID == 0) return 0;
     engine::Transaction transaction(db);
     const std::int32_t DocumentID = dispersionDocument(ModuleID, AcreedorFinancialEntityID, Referencia);
+    // The lines and totals move the dispersion's version once.
+    model::DocumentVersionHold version(db, DocumentID);
     // New lines follow the document's live ones.
     std::int32_t line = engine::toId(
         db.ExecuteScalar("SELECT MAX(LineNumber) FROM docDocumentItem WHERE DocumentID=? AND DeletedOn is Null",
@@ -92,6 +95,7 @@ std::int32_t PayrollDispersion::writeDispersion(const std::vector<std::int32_t>&
         "DocumentID=? AND DeletedOn is Null), 0), Balance=IFNULL((SELECT SUM(Total) FROM docDocumentItem WHERE "
         "DocumentID=? AND DeletedOn is Null), 0), StatusPaidID=? WHERE DocumentID=?",
         {rt::Variant(DocumentID), rt::Variant(DocumentID), rt::Variant(kDispersionUnpaid), rt::Variant(DocumentID)});
+    version.release();
     transaction.commit();
     return DocumentID;
 }

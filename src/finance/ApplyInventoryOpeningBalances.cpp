@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "model/DocumentVersionHold.h"
 #include "platform/engine/DataLayer.h"
 #include "platform/engine/Engine.h"
 #include "platform/engine/Recordset.h"
@@ -166,6 +167,8 @@ private:
             {rt::Variant(documentID), rt::Variant(eng_.OwnedBusinessEntityID()), rt::Variant(depotID),
              rt::Variant(moduleID_), rt::Variant(kInventoryCountType), rt::Variant(recipientID_),
              engine::GetFormatedDateValue(rt::Variant(depot.date)), stockNow(), rt::Variant(eng_.UserID())});
+        // The count's lines and totals move its version once.
+        model::DocumentVersionHold version(db_, documentID);
         double subTotal = 0, tax = 0;
         for (const StockLine& line : depot.lines) {
             const StockProduct& product = productOf(line);
@@ -195,6 +198,7 @@ private:
             "StatusPaidID = 3 WHERE DocumentID = ?",
             {rt::Variant(subTotal), rt::Variant(subTotal), rt::Variant(tax), rt::Variant(subTotal + tax),
              rt::Variant(subTotal + tax), rt::Variant(documentID)});
+        version.release();
         return documentID;
     }
 

@@ -8,6 +8,7 @@
 #include "host/ModuleState.h"
 #include "logistics/RefreshDeliveryItems.h"
 #include "logistics/clsDeliverItems.h"
+#include "model/DocumentVersionHold.h"
 #include "model/EngineAccess.h"
 #include "model/RecordStore.h"
 #include "model/Services.h"
@@ -405,11 +406,14 @@ bool GenerateDelivery(const rt::ObjectRef& Frm, std::int32_t ModuleID, std::int3
             engine::Transaction unit(db);
             stage.n = 14;
             d.DocumentID = conversion->CopyDocumentHeader(DocumentID);
+            // The delivery's header, lines and totals move its version once.
+            model::DocumentVersionHold version(db, d.DocumentID);
             writeHeader(eng, DocumentID, d, stage);
             writeLines(db, DeliverItems, stock.get(), d.DocumentID, stage);
             stage.n = 63;
             storeTotals(d.DocumentID);
             eng.AffectStock(d.DocumentID);
+            version.release();
             unit.commit();
         }
     } catch (const std::exception& e) {

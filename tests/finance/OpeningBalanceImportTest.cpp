@@ -19,6 +19,7 @@
 #include "finance/OpeningBalanceModules.h"
 #include "platform/engine/Settings.h"
 #include "platform/office/ReadWorkbook.h"
+#include "support/VersionMoves.h"
 #include "support/XlsxBuilder.h"
 
 namespace {
@@ -600,6 +601,35 @@ TEST_F(OpeningBalances, StockCountsBecomeOneCountDocumentPerDepotAgainstTheKarde
     EXPECT_EQ(rows("SELECT SUM(Quantity) FROM orgProductKardex WHERE ProductID = 5 AND DepotID = 1 AND DateTransaction "
                    "<= '2026-12-31 23:59:59'"),
               "10");
+}
+
+// Each depot's count document takes its lines and totals under one move of its version.
+TEST_F(OpeningBalances, EachCountDocumentVersionMovesOnce) {
+    if (db->server()) GTEST_SKIP() << "counted by SQLite's temporary triggers";
+    exec("INSERT INTO orgProduct (ProductID, ProductName, TaxTypeID) VALUES (5, 'Tornillo', 1), (6, 'Tuerca', 16)");
+    xlsxbuild::Book book;
+    book.sheet("Inventarios")
+        .row(1, {str("Almacén")})
+        .row(2, {str("Central"), num(5), str("Tornillo"), num(10), num(5), xlsxbuild::date(kBalanceDay)})
+        .row(3, {str("Central"), num(6), str("Tuerca"), num(4), num(2), xlsxbuild::date(kBalanceDay)})
+        .row(4, {str("Central"), num(77), str("Arandela"), num(4), num(10), xlsxbuild::date(kBalanceDay)})
+        .row(5, {str("Norte"), num(5), str("Tornillo"), num(2), num(5), xlsxbuild::date(kBalanceDay)})
+        .row(6, {str("Norte"), num(6), str("Tuerca"), num(3), num(2), xlsxbuild::date(kBalanceDay)});
+    testsupport::VersionMoves moves(*db);
+    ASSERT_TRUE(import(write(book))) << lastMessage();
+    EXPECT_EQ(rows("SELECT o.DepotName, COUNT(*) FROM docDocumentItem AS i INNER JOIN docDocument AS d ON d.DocumentID "
+                   "= i.DocumentID INNER JOIN orgDepot AS o ON o.DepotID = d.DepotID WHERE d.ModuleID = 42 GROUP BY "
+                   "o.DepotName ORDER BY o.DepotName"),
+              "Central/3 Norte/2");
+    std::string moved;
+    for (const char* depot : {"Central", "Norte"})
+        moved += std::to_string(moves.of(rt::CLng(
+                     scalar("SELECT d.DocumentID FROM docDocument AS d INNER JOIN orgDepot AS o ON o.DepotID = "
+                            "d.DepotID WHERE d.ModuleID = 42 AND o.DepotName = ?",
+                            {rt::Variant(depot)})))) +
+                 " ";
+    EXPECT_EQ(moved, "1 1 ");
+    EXPECT_EQ(moves.holdsLeft(), 0);
 }
 
 TEST_F(OpeningBalances, ACountOfFewerUnitsMovesStockOut) {

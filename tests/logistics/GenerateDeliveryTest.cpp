@@ -15,6 +15,7 @@
 #include "model/clsProducts.h"
 #include "model/services/DeliveryServices.h"
 #include "platform/engine/Values.h"
+#include "support/VersionMoves.h"
 
 namespace {
 
@@ -199,6 +200,34 @@ TEST_F(GenerateDeliveryDb, TheNewDocument) {
                 0.005);
     // Stock taken out by the engine.
     EXPECT_EQ(rt::CLng(scalar("SELECT COUNT(*) FROM orgProductKardex WHERE DocumentID=?", {rt::Variant(id)})), 2);
+}
+
+// The delivery's header, lines, totals and stock move its version once, however many lines it has;
+// the order's moves once too, for its delivery status.
+TEST_F(GenerateDeliveryDb, TheDeliveryVersionMovesOnceWhateverItsLines) {
+    if (db->server()) GTEST_SKIP() << "counted by SQLite's temporary triggers";
+    const struct {
+        const char* name;
+        std::vector<OrderLine> lines;
+    } cases[] = {{"two lines", {{10, 4, 2.5}, {11, 3, 10}}},
+                 {"six lines", {{10, 1, 1}, {11, 2, 2}, {12, 3, 3}, {13, 4, 4}, {14, 5, 5}, {15, 6, 6}}}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        exec("DELETE FROM docDocumentItem");
+        exec("DELETE FROM docDocument");
+        exec("DELETE FROM orgProductKardex");
+        order(900);
+        for (std::int32_t product = 10; product <= 15; ++product) stock(product, 10);
+        lines(c.lines);
+        testsupport::VersionMoves moves(*db);
+        ASSERT_TRUE(generate(900));
+        const std::int32_t id = delivery();
+        EXPECT_EQ(rt::CLng(scalar("SELECT COUNT(*) FROM docDocumentItem WHERE DocumentID=?", {rt::Variant(id)})),
+                  static_cast<std::int32_t>(c.lines.size()));
+        EXPECT_EQ(moves.of(id), 1);
+        EXPECT_EQ(moves.of(500), 1);
+        EXPECT_EQ(moves.holdsLeft(), 0);
+    }
 }
 
 TEST_F(GenerateDeliveryDb, KindAndTitleFollowTheOrder) {

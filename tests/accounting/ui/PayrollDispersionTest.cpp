@@ -11,6 +11,7 @@
 #include "host/ModuleState.h"
 #include "host/ToolRegistry.h"
 #include "support/ServiceStandIns.h"
+#include "support/VersionMoves.h"
 
 namespace {
 
@@ -225,6 +226,27 @@ TEST_F(PayrollDispersionRun, NothingIsWrittenWithoutAModuleOrWhenALineFails) {
         EXPECT_EQ(opened, "");
         exec("DROP TRIGGER IF EXISTS refuseDispersionLine");
         exec("UPDATE engModuleParameter SET Value='66' WHERE ParameterKey='DocumentTypeID' AND ModuleID=45");
+    }
+}
+
+// A run writes its lines and totals under one move of the dispersion's version, whether it makes
+// the dispersion or adds to it.
+TEST_F(PayrollDispersionRun, EachRunMovesTheDispersionVersionOnce) {
+    if (db->server()) GTEST_SKIP() << "counted by SQLite's temporary triggers";
+    const struct {
+        const char* name;
+        const char* ids;
+        int lines;  // the dispersion's live lines after the run
+    } cases[] = {{"four receipts, a new dispersion", "101,102,103,104", 4},
+                 {"three more onto the same", "105,106,107", 7}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        testsupport::VersionMoves moves(*db);
+        run(c.ids, {false, kUno, "Nómina 1"});
+        const std::int32_t id = rt::CLng(scalar("SELECT DocumentID FROM docDocument WHERE DocumentTypeID=66"));
+        EXPECT_EQ(count("docDocumentItem", "DeletedOn Is Null AND DocumentID=" + std::to_string(id)), c.lines);
+        EXPECT_EQ(moves.of(id), 1);
+        EXPECT_EQ(moves.holdsLeft(), 0);
     }
 }
 

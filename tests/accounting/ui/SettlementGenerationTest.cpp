@@ -16,6 +16,7 @@
 #include "host/DocumentWindowService.h"
 #include "host/ModuleState.h"
 #include "support/ServiceStandIns.h"
+#include "support/VersionMoves.h"
 
 #include <unistd.h>
 
@@ -121,6 +122,62 @@ TEST_F(SettlementGeneration, LinesByMethodAndASecondRunGrowsTheSettlement) {
     EXPECT_EQ(headerTotal(65), "200");
     EXPECT_EQ(headerTotal(67), "30");
     EXPECT_EQ(count("docDocument", "DocumentTypeID=39"), 4);
+}
+
+// A run writes every line and both totals under one move of each header's version, when it makes
+// the headers and when it adds to them.
+TEST_F(SettlementGeneration, EachRunMovesEachHeaderVersionOnce) {
+    if (db->server()) GTEST_SKIP() << "counted by SQLite's temporary triggers";
+    const struct {
+        const char* name;
+        std::vector<std::pair<double, const char*>> rows;
+    } cases[] = {
+        {"new headers", {{30, "Efectivo"}, {20, "Tarjeta de crédito"}, {15, "Efectivo"}, {5, "Efectivo"}}},
+        {"the same reference again", {{40, "Efectivo"}, {60, "Tarjeta de crédito"}, {25, "Efectivo"}}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        std::vector<SettlementRow> rows;
+        for (const auto& [total, method] : c.rows) rows.push_back(row(total, method));
+        testsupport::VersionMoves moves(*db);
+        const auto result = ExpenseSettlementGeneration::generate(rows, answer);
+        ASSERT_EQ(result.documents.size(), c.rows.size());
+        EXPECT_EQ(moves.of(result.settlementID), 1);
+        EXPECT_EQ(moves.of(result.refundID), 1);
+        EXPECT_EQ(moves.holdsLeft(), 0);
+    }
+    // 30+20+15+5 and 40+60+25 on the settlement; the cash ones on the refund.
+    EXPECT_EQ(lines(),
+              "65 1 30 30 Efectivo\n65 2 20 20 Tarjeta de crédito\n65 3 15 15 Efectivo\n65 4 5 5 Efectivo\n"
+              "65 5 40 40 Efectivo\n65 6 60 60 Tarjeta de crédito\n65 7 25 25 Efectivo\n"
+              "67 1 30 30 Efectivo\n67 2 15 15 Efectivo\n67 3 5 5 Efectivo\n67 4 40 40 Efectivo\n"
+              "67 5 25 25 Efectivo\n");
+    EXPECT_EQ(headerTotal(65), "195");
+    EXPECT_EQ(headerTotal(67), "115");
+}
+
+// A run that fails while settling leaves every entry listed and no line; the next run links the
+// expense documents already built and settles each row once, with the right totals.
+TEST_F(SettlementGeneration, ARunThatFailsWhileSettlingIsSettledWholeByTheNext) {
+    const std::vector<SettlementRow> rows = {row(30, "Efectivo"), row(20, "Tarjeta de crédito"), row(70, "Efectivo")};
+    exec(
+        "CREATE TRIGGER refuseSettlementLine BEFORE INSERT ON docDocumentItem WHEN NEW.UnitPrice = 70 AND "
+        "NEW.SourceDocumentID > 0 AND NEW.Comments = 'Efectivo' BEGIN SELECT RAISE(ABORT, 'disco lleno'); END");
+    EXPECT_ANY_THROW(ExpenseSettlementGeneration::generate(rows, answer));
+    EXPECT_EQ(count("docDocumentCFDiSATPorComprobar", "UserID=7"), 3);
+    EXPECT_EQ(lines(), "");
+    EXPECT_EQ(count("docDocument", "DocumentTypeID=39"), 3);
+    exec("DROP TRIGGER refuseSettlementLine");
+
+    const auto result = ExpenseSettlementGeneration::generate(rows, answer);
+    EXPECT_TRUE(result.skipped.empty());
+    EXPECT_EQ(count("docDocument", "DocumentTypeID=39"), 3);
+    EXPECT_EQ(count("docDocumentCFDiSATPorComprobar", "UserID=7"), 0);
+    EXPECT_EQ(lines(),
+              "65 1 30 30 Efectivo\n65 2 20 20 Tarjeta de crédito\n65 3 70 70 Efectivo\n67 1 30 30 Efectivo\n"
+              "67 2 70 70 Efectivo\n");
+    EXPECT_EQ(headerTotal(65), "120");
+    EXPECT_EQ(headerTotal(67), "100");
 }
 
 TEST_F(SettlementGeneration, RateAndAmountPaidMakeTheLine) {
