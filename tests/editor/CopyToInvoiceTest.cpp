@@ -9,6 +9,7 @@
 #include "editor/CopyToInvoice.h"
 #include "editor/GetCopyToModuleID.h"
 #include "support/ServiceStandIns.h"
+#include "support/VersionMoves.h"
 
 using editor::InvoiceConversionSource;
 using ui::MsgResult;
@@ -504,9 +505,6 @@ TEST_F(InvoiceConversion, PaymentsAndExtraDataAreCopiedAndTheSourceKeepsItsOwn) 
 // payments) move its version once for the whole conversion, however many lines it copies.
 TEST_F(InvoiceConversion, TheInvoiceVersionMovesOnceWhateverItsLines) {
     if (db->server()) GTEST_SKIP() << "counted by SQLite's temporary triggers";
-    raw("CREATE TEMP TABLE moved (DocumentID INTEGER);"
-        "CREATE TEMP TRIGGER versionMoved AFTER UPDATE OF RowVersion ON main.docDocument"
-        " WHEN NEW.RowVersion IS NOT OLD.RowVersion BEGIN INSERT INTO moved VALUES (NEW.DocumentID); END;");
     const struct {
         std::int32_t quotation;
         int lines;
@@ -519,12 +517,12 @@ TEST_F(InvoiceConversion, TheInvoiceVersionMovesOnceWhateverItsLines) {
         line(12, n, {.product = rt::Variant(n % 2 ? 7 : 9), .quantity = 1, .price = 10, .total = 10});
     for (const auto& c : cases) {
         SCOPED_TRACE(c.lines);
-        exec("DELETE FROM moved");
+        testsupport::VersionMoves moves(*db);
         const std::int32_t id = convert(source(c.quotation)).NewDocumentID;
         ASSERT_GT(id, 0);
         EXPECT_EQ(rows("SELECT COUNT(*) FROM docDocumentItem WHERE DocumentID = ?", id), std::to_string(c.lines));
-        EXPECT_EQ(rows("SELECT COUNT(*) FROM moved WHERE DocumentID = ?", id), "1");
-        EXPECT_EQ(count("SELECT COUNT(*) FROM docDocumentVersionHold"), 0);
+        EXPECT_EQ(moves.of(id), 1);
+        EXPECT_EQ(moves.holdsLeft(), 0);
     }
 }
 

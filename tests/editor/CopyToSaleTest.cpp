@@ -7,6 +7,7 @@
 #include "ConversionFixture.h"
 #include "editor/CopyToSale.h"
 #include "runtime/DateTime.h"
+#include "support/VersionMoves.h"
 
 using editor::ConversionSource;
 using ui::MsgResult;
@@ -363,16 +364,13 @@ TEST_F(SaleConversion, TheDepotQuestionIsAskedOnceForASaleAndNeverForAnOrder) {
 // for an order.
 TEST_F(SaleConversion, TheCopyVersionMovesOnce) {
     if (db->server()) GTEST_SKIP() << "counted by SQLite's temporary triggers";
-    raw("CREATE TEMP TABLE moved (DocumentID INTEGER);"
-        "CREATE TEMP TRIGGER versionMoved AFTER UPDATE OF RowVersion ON main.docDocument"
-        " WHEN NEW.RowVersion IS NOT OLD.RowVersion BEGIN INSERT INTO moved VALUES (NEW.DocumentID); END;");
     for (const bool order : {false, true}) {
         SCOPED_TRACE(order ? "order" : "sale");
-        exec("DELETE FROM moved");
+        testsupport::VersionMoves moves(*db);
         const std::int32_t id = run(order, source(), {Yes});
         ASSERT_GT(id, 10);
         EXPECT_EQ(rows("SELECT COUNT(*) FROM docDocumentItem WHERE DocumentID = ?", id), "2");
-        EXPECT_EQ(rows("SELECT COUNT(*) FROM moved WHERE DocumentID = ?", id), "1");
+        EXPECT_EQ(moves.of(id), 1);
         exec("DELETE FROM docDocument WHERE DocumentID = " + std::to_string(id));
     }
 }

@@ -11,6 +11,7 @@
 #include "generation/GlobalizedSalesToInvoice.h"
 #include "generation/GlobalizedSalesToInvoicePerNote.h"
 #include "host/ModuleState.h"
+#include "support/VersionMoves.h"
 
 namespace {
 
@@ -286,9 +287,6 @@ TEST_F(GlobalizedSales, PerNoteOneLinePerViewRowInDocumentOrder) {
 // Both ways of globalizing write the invoice's lines and totals under one move of its version.
 TEST_F(GlobalizedSales, TheInvoiceVersionMovesOnceForAllItsLines) {
     if (db->server()) GTEST_SKIP() << "counted by SQLite's temporary triggers";
-    raw("CREATE TEMP TABLE moved (DocumentID INTEGER);"
-        "CREATE TEMP TRIGGER versionMoved AFTER UPDATE OF RowVersion ON main.docDocument"
-        " WHEN NEW.RowVersion IS NOT OLD.RowVersion BEGIN INSERT INTO moved VALUES (NEW.DocumentID); END;");
     const struct {
         const char* name;
         int type;   // DocumentGlobalizationTypeID
@@ -298,7 +296,7 @@ TEST_F(GlobalizedSales, TheInvoiceVersionMovesOnceForAllItsLines) {
         SCOPED_TRACE(c.name);
         exec("DELETE FROM docDocument");
         exec("DELETE FROM docDocumentItem");
-        exec("DELETE FROM moved");
+        testsupport::VersionMoves moves(*db);
         setDefault("DocumentGlobalizationTypeID", Variant(c.type));
         sale(100);
         sale(101);
@@ -309,8 +307,8 @@ TEST_F(GlobalizedSales, TheInvoiceVersionMovesOnceForAllItsLines) {
         const auto made = invoices();
         ASSERT_EQ(made.size(), 1u);
         EXPECT_EQ(count("SELECT COUNT(*) FROM docDocumentItem WHERE DocumentID = " + std::to_string(made[0])), c.lines);
-        EXPECT_EQ(count("SELECT COUNT(*) FROM moved WHERE DocumentID = " + std::to_string(made[0])), 1);
-        EXPECT_EQ(count("SELECT COUNT(*) FROM docDocumentVersionHold"), 0);
+        EXPECT_EQ(moves.of(made[0]), 1);
+        EXPECT_EQ(moves.holdsLeft(), 0);
     }
 }
 
