@@ -16,6 +16,7 @@
 
 #include "EditorWindowTest.h"
 #include "editor/SendDocumentPaymentCalendar.h"
+#include "editor/ui/ItemsGridController.h"
 #include "editor/ui/PaymentTermsController.h"
 #include "finance/clsDocumentPaymentAgenda.h"
 #include "finance/clsDocumentPaymentAgendas.h"
