@@ -11,6 +11,7 @@
 #include "model/clsDocumentItems.h"
 #include "model/clsDocumentTaxDetails.h"
 #include "platform/engine/Engine.h"
+#include "platform/engine/LineTaxCatalogue.h"
 #include "platform/engine/Values.h"
 #include "runtime/Convert.h"
 #include "runtime/Text.h"
@@ -25,8 +26,6 @@ constexpr std::int32_t kNationalCurrency = 3;
 constexpr int kQuantityDecimals = 6;
 
 double amountOf(const rt::Variant& v) { return rt::CDbl(engine::getValue(v)); }
-
-bool mentionsExento(const std::string& text) { return rt::InStr(rt::LCase(text), "exento") > 0; }
 
 // Runs one step; a failure skips it and the summary goes on with the next one.
 template <class F>
@@ -57,7 +56,7 @@ void addWithheld(clsDocumentItem& line, clsDocumentTaxDetails& document, const c
     auto l = line.ImpuestosRetenidos()->node(key);
     l->Base = base;
     l->Impuesto = code;
-    l->TipoFactor = mentionsExento(tax.TaxName) ? "Exento" : "Tasa";
+    l->TipoFactor = engine::namesExemption(tax.TaxName) ? "Exento" : "Tasa";
     l->TasaOCuota = rate;
     l->Importe = amount;
 }
@@ -80,7 +79,7 @@ void addTransferred(clsDocumentItem& line, clsDocumentTaxDetails& document, cons
         base = line.Quantity * line.CoefUnit;
         amount = engine::roundValue(tax.TaxAmount * line.Quantity * line.CoefUnit, s.conceptos);
     } else {
-        factor = mentionsExento(tax.TaxTypeName) ? "Exento" : "Tasa";
+        factor = engine::namesExemption(tax.TaxTypeName) ? "Exento" : "Tasa";
         rate = engine::roundValue(tax.TaxPerc / 100, s.conceptos);
         amount = engine::roundValue(base * rate, s.conceptos);
     }
@@ -98,12 +97,7 @@ void addTransferred(clsDocumentItem& line, clsDocumentTaxDetails& document, cons
 
 }  // namespace
 
-std::string claveImpuestoCFDi33(const std::string& taxName) {
-    if (taxName == "ISR") return "001";
-    if (taxName == "IVA") return "002";
-    if (taxName == "IEPS") return "003";
-    return {};
-}
+std::string claveImpuestoCFDi33(const std::string& taxName) { return engine::satTaxCode(taxName); }
 
 void loadDocumentBasicInfo(clsDocument& doc) {
     if (doc.DocumentID < 1) return;

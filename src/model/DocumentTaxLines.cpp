@@ -9,6 +9,7 @@
 #include "model/clsDocumentTaxDetails.h"
 #include "platform/engine/DataLayer.h"
 #include "platform/engine/Engine.h"
+#include "platform/engine/LineTaxCatalogue.h"
 #include "platform/engine/Recordset.h"
 #include "platform/engine/Values.h"
 #include "runtime/Convert.h"
@@ -134,7 +135,7 @@ void writeTaxByKind(engine::DataLayer& db, const clsDocumentTaxDetails& list, st
 std::string taxDetailKey(const clsDocumentTaxDetail& line) {
     if (line.TaxPerc != 0) return line.TaxName + rt::CStr(rt::Variant(line.TaxPerc));
     if (line.TaxAmount != 0) return line.TaxName + rt::CStr(rt::Variant(line.TaxAmount));
-    if (rt::InStr(rt::LCase(line.TaxTypeName), "exento") > 0) return line.TaxName + "Exento";
+    if (engine::namesExemption(line.TaxTypeName)) return line.TaxName + "Exento";
     return line.TaxName + "0";
 }
 

@@ -9,8 +9,6 @@
 
 namespace model {
 
-namespace {}  // namespace
-
 double lineNetAmount(const TotalsLine& line, double discountGlobalPerc) {
     return engine::lineNet(line.Total, line.DiscountPerc, discountGlobalPerc, line.ApplyGlobalDiscount);
 }

@@ -15,6 +15,7 @@
 #include "model/clsDocumentTaxDetails.h"
 #include "model/clsExtraFields.h"
 #include "platform/engine/DataLayer.h"
+#include "platform/engine/LineTaxCatalogue.h"
 #include "platform/engine/Recordset.h"
 #include "platform/ui/MessageService.h"
 #include "runtime/Convert.h"
@@ -339,10 +340,8 @@ double clsDocumentItem::GetCoefUnit() {
 }
 
 std::string clsDocumentItem::GetClaveImpuesto(const std::string& taxName) {
-    if (taxName == "ISR") return "001";
-    if (taxName == "IVA") return "002";
-    if (taxName == "IEPS") return "003";
-    return "0";
+    std::string code = engine::satTaxCode(taxName);
+    return code.empty() ? "0" : code;
 }
 
 // ---- Line tax breakdown ---------------------------------------------------------------------------
@@ -350,7 +349,7 @@ std::string clsDocumentItem::GetClaveImpuesto(const std::string& taxName) {
 namespace {
 
 // "Exento" when the name speaks of an exemption, otherwise "Tasa".
-std::string factorOf(const std::string& name) { return rt::InStr(rt::LCase(name), "exento") > 0 ? "Exento" : "Tasa"; }
+std::string factorOf(const std::string& name) { return engine::namesExemption(name) ? "Exento" : "Tasa"; }
 
 // Key of a transferred node: by rate, else by fixed amount, else "0", followed by the name.
 std::string transferKey(const clsDocumentTaxDetail& b) {

@@ -26,13 +26,22 @@ std::vector<LineTaxItem> readLineTaxItems(DataLayer& db, std::int32_t taxTypeID)
         t.retention = toNumber(rs->value(2)) != 0;
         t.inIvaBase = toNumber(rs->value(3)) != 0;
         t.local = toNumber(rs->value(4)) >= 1;
-        t.exempt = rt::LCase(textOf(rs->value(5))).find("exento") != std::string::npos;
+        t.exempt = namesExemption(textOf(rs->value(5)));
         t.name = rt::Trim(textOf(rs->value(6)));
-        if (!t.local) t.impuesto = t.name == "ISR" ? "001" : t.name == "IVA" ? "002" : t.name == "IEPS" ? "003" : "";
+        if (!t.local) t.impuesto = satTaxCode(t.name);
         out.push_back(t);
     }
     db.Dispose(rs);
     return out;
 }
+
+std::string satTaxCode(std::string_view taxName) {
+    if (taxName == "ISR") return "001";
+    if (taxName == "IVA") return "002";
+    if (taxName == "IEPS") return "003";
+    return {};
+}
+
+bool namesExemption(std::string_view name) { return rt::LCase(std::string(name)).find("exento") != std::string::npos; }
 
 }  // namespace engine
