@@ -5,6 +5,8 @@
 
 #include <sys/stat.h>
 
+#include <ctime>
+
 #include "StampableCompany.h"
 #include "platform/engine/WebContent.h"
 #include "platform/stamping/CsdSigner.h"
@@ -51,8 +53,20 @@ std::string opensslVerdict(const fs::path& folder, const std::string& certificat
 
 class IssuedCfdi : public StampableCompany {};
 
+// This moment, local time, as the stored dates are written.
+std::string localNow() {
+    const std::time_t t = std::time(nullptr);
+    std::tm tm{};
+    localtime_r(&t, &tm);
+    char buf[32];
+    std::strftime(buf, sizeof buf, "%Y-%m-%d %H:%M:%S", &tm);
+    return buf;
+}
+
 TEST_F(IssuedCfdi, AnInvoiceIsStampedAsTheCfdiOfItsStoredRows) {
+    const std::string asked = localNow();
     ASSERT_TRUE(timbrar("7")) << cfdText("CFDStatusError", 7);
+    const std::string answered = localNow();
     const std::string uuid = cfdText("CFDIFolioFiscal", 7);
     ASSERT_EQ(provider().stampedUuids().back(), uuid);
     EXPECT_EQ(cfdText("CFDStatusID", 7), "3");
@@ -109,7 +123,12 @@ TEST_F(IssuedCfdi, AnInvoiceIsStampedAsTheCfdiOfItsStoredRows) {
     ASSERT_TRUE(stamp);
     EXPECT_EQ(cfdText("CFDISelloDigitalSAT", 7), attribute(*stamp, "SelloSAT"));
     EXPECT_EQ(cfdText("CFDINumSerieCertificadoSAT", 7), "20001000000300022323");
-    EXPECT_EQ(cfdText("CFDIFechaCertificacion", 7), "2026-12-15 10:00:00");
+    // Certified when the provider answered: not before the voucher's issue, within the request.
+    const std::string certified = cfdText("CFDIFechaCertificacion", 7);
+    EXPECT_EQ(certified, attribute(*stamp, "FechaTimbrado").replace(10, 1, " "));
+    EXPECT_GE(certified, asked);
+    EXPECT_LE(certified, answered);
+    EXPECT_GE(certified, issuedAt);
     EXPECT_EQ(cfdText("CFDICadenaOriginalCFDI", 7),
               eng->GetCadenaOriginalTFD(text, report::applicationDataFile("cadenaoriginal_TFD_1_1.xslt")));
     EXPECT_NE(cfdText("CFDICadenaOriginalCFDI", 7).find(uuid), std::string::npos);

@@ -12,6 +12,7 @@
 
 #include <atomic>
 #include <cstdio>
+#include <ctime>
 #include <map>
 #include <mutex>
 #include <random>
@@ -147,7 +148,7 @@ private:
     // The voucher with its TimbreFiscalDigital 1.1, signed by the SAT certificate of test; `f`
     // spoils it as a fault asks.
     std::string stamped(const std::string& xml, const std::string& seal, std::string uuid, Fault f) const {
-        const std::string fecha = "2026-12-15T10:00:00";
+        const std::string fecha = stampedAt();
         std::string selloCFD = seal;
         if (f == Fault::OtherSeal) selloCFD = seal.substr(0, seal.size() - 4) + "AAA=";
         if (f == Fault::MalformedUuid) uuid = uuid.substr(0, uuid.size() - 1) + "Z";
@@ -178,6 +179,16 @@ private:
             }
         }
         return out;
+    }
+
+    // This moment, local time, as a provider writes FechaTimbrado: it stamps when it answers.
+    static std::string stampedAt() {
+        const std::time_t t = std::time(nullptr);
+        std::tm tm{};
+        localtime_r(&t, &tm);
+        char buf[32];
+        std::strftime(buf, sizeof buf, "%Y-%m-%dT%H:%M:%S", &tm);
+        return buf;
     }
 
     static std::string decode(const std::string& s) {
