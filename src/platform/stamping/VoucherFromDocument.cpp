@@ -544,16 +544,16 @@ CfdiVoucher voucherFromPayment(engine::DataLayer& db, std::int32_t FinancialOper
             rt::raise(rt::err::InvalidProcedureCall,
                       "El cobro " + std::to_string(FinancialOperationID) + " no existe.");
         }
-        v.payment.fechaPago = voucherDate(textOf(rs->value(0)));
-        currency = engine::toId(rs->value(1));
-        v.payment.tipoCambioP = toNumber(rs->value(2));
-        v.payment.monto = toNumber(rs->value(3));
-        owned = engine::toId(rs->value(4));
-        customer = engine::toId(rs->value(5));
-        v.folio = trimmed(textOf(rs->value(6)));
-        v.payment.formaDePagoP = trimmed(textOf(rs->value(7)));
+        v.payment.fechaPago = voucherDate(textOf(rs->value("DateOperation")));
+        currency = engine::toId(rs->value("CurrencyID"));
+        v.payment.tipoCambioP = toNumber(rs->value("Rate"));
+        v.payment.monto = toNumber(rs->value("Amount"));
+        owned = engine::toId(rs->value("OwnedBusinessEntityID"));
+        customer = engine::toId(rs->value("BusinessEntityID"));
+        v.folio = trimmed(textOf(rs->value("Folio")));
+        v.payment.formaDePagoP = trimmed(textOf(rs->value("FormaPago")));
         if (v.payment.formaDePagoP.empty()) {
-            const int method = engine::toId(rs->value(8));
+            const int method = engine::toId(rs->value("PaymentMethodID"));
             if (method > 0 && method < 100) v.payment.formaDePagoP = (method < 10 ? "0" : "") + std::to_string(method);
         }
         db.Dispose(rs);
@@ -588,27 +588,28 @@ CfdiVoucher voucherFromPayment(engine::DataLayer& db, std::int32_t FinancialOper
     engine::requireOpen(db, rs);
     for (; !rs->eof(); rs->MoveNext()) {
         VoucherRelatedPayment r;
-        const rt::Variant doc = rs->value(0);
-        r.serie = trimmed(textOf(rs->value(4)));
-        r.folio = trimmed(textOf(rs->value(5)));
-        r.idDocumento = trimmed(textOf(rs->value(8)));
-        r.monedaDR = currencyCode(db, engine::toId(rs->value(7)));
-        r.metodoDePagoDR = trimmed(textOf(rs->value(9)));
+        const rt::Variant doc = rs->value("DocumentID");
+        const rt::Variant paymentRow = rs->value("DocumentPaymentID");
+        r.serie = trimmed(textOf(rs->value("FolioPrefix")));
+        r.folio = trimmed(textOf(rs->value("Folio")));
+        r.idDocumento = trimmed(textOf(rs->value("CFDIFolioFiscal")));
+        r.monedaDR = currencyCode(db, engine::toId(rs->value("CurrencyID")));
+        r.metodoDePagoDR = trimmed(textOf(rs->value("MetodoPago")));
         if (r.metodoDePagoDR.empty()) r.metodoDePagoDR = "PPD";
         const int dn = currencyDecimals(r.monedaDR);
-        const double total = toNumber(rs->value(6));
+        const double total = toNumber(rs->value("Total"));
         // What earlier live payments left of the invoice.
         const double before =
             toNumber(db.ExecuteScalar("SELECT Sum(Amount) FROM docDocumentPayment WHERE DocumentID=? AND DeletedOn Is "
                                       "Null AND DocumentPaymentID<?",
-                                      {doc, rs->value(3)}));
+                                      {doc, paymentRow}));
         const double earlier = toNumber(db.ExecuteScalar(
             "SELECT Count(*) FROM docDocumentPayment WHERE DocumentID=? AND DeletedOn Is Null AND DocumentPaymentID<?",
-            {doc, rs->value(3)}));
-        r.numParcialidad = engine::toId(rs->value(2));
+            {doc, paymentRow}));
+        r.numParcialidad = engine::toId(rs->value("PartialityNumber"));
         if (r.numParcialidad <= 0) r.numParcialidad = static_cast<std::int32_t>(earlier) + 1;
         r.impSaldoAnt = round(total - before, dn);
-        r.impPagado = round(toNumber(rs->value(1)), dn);
+        r.impPagado = round(toNumber(rs->value("Amount")), dn);
         r.impSaldoInsoluto = round(r.impSaldoAnt - r.impPagado, dn);
         v.payment.related.push_back(r);
     }
