@@ -18,8 +18,9 @@ std::vector<SubstituteCfdi> SubstitutesOf(engine::DataLayer& db, std::int32_t Do
                 "(docDocumentCFDIRelacionados AS r INNER JOIN docDocument AS d ON d.DocumentID = r.DocumentID) "
                 "INNER JOIN docDocumentCFD AS c ON c.DocumentID = d.DocumentID WHERE r.SourceDocumentID=? AND "
                 "c.CFDStatusID=3 AND c.CFDTipoRelacion='04' AND d.CancelledOn Is Null AND d.DeletedOn Is Null AND "
-                "d.DocumentID<>? ORDER BY d.DocumentID",
-                {rt::Variant(DocumentID), rt::Variant(DocumentID)})};
+                "d.DocumentID<>? AND d.OwnedBusinessEntityID=(SELECT OwnedBusinessEntityID FROM docDocument WHERE "
+                "DocumentID=?) ORDER BY d.DocumentID",
+                {rt::Variant(DocumentID), rt::Variant(DocumentID), rt::Variant(DocumentID)})};
     engine::requireOpen(db, rs.rs);
     for (; !rs->eof(); rs->MoveNext()) {
         // What was stamped names the document: a relation added after the stamp does not count.

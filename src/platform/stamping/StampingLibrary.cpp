@@ -98,17 +98,24 @@ void cancellationReason(engine::DataLayer& db, std::int32_t id, const std::strin
     if (motivo != "01" && motivo != "02" && motivo != "03" && motivo != "04") motivo = "02";
     r.Motivo = motivo;
     if (motivo != "01" || !StampingClient::isFolioFiscal(uuid)) return;
+    // A substitute is a stamped, live CFDi of the same company, not the document itself.
+    const std::string live =
+        "SELECT c.CFDIFolioFiscal FROM docDocumentCFD AS c INNER JOIN docDocument AS d ON d.DocumentID = "
+        "c.DocumentID WHERE c.CFDStatusID=3 AND d.CancelledOn Is Null AND d.DeletedOn Is Null AND d.DocumentID<>? "
+        "AND d.OwnedBusinessEntityID=(SELECT OwnedBusinessEntityID FROM docDocument WHERE DocumentID=?)";
+    const rt::Variant key(id);
     // The substitute the clerk chose when cancelling, when there is one.
     const std::string chosen =
-        engine::textOf(db.DLookup("CFDUUIDSustitucion", "docDocumentCFD", "DocumentID=?", {rt::Variant(id)}));
-    if (StampingClient::isFolioFiscal(chosen) && chosen != uuid) {
+        engine::textOf(db.DLookup("CFDUUIDSustitucion", "docDocumentCFD", "DocumentID=?", {key}));
+    if (StampingClient::isFolioFiscal(chosen) && chosen != uuid &&
+        !engine::textOf(db.ExecuteScalar(live + " AND c.CFDIFolioFiscal=?", {key, key, rt::Variant(chosen)})).empty()) {
         r.FolioSustitucion = chosen;
         return;
     }
-    auto rs = db.GetRecordset(
-        "SELECT CFDIFolioFiscal, CFDUUIDRelacionados FROM docDocumentCFD WHERE CFDStatusID=3 AND CFDTipoRelacion='04' "
-        "AND CFDUUIDRelacionados LIKE ? ORDER BY DocumentCFDID",
-        {rt::Variant("%" + uuid + "%")});
+    auto rs = db.GetRecordset(live +
+                                  " AND c.CFDTipoRelacion='04' AND c.CFDUUIDRelacionados LIKE ? ORDER BY "
+                                  "c.DocumentCFDID",
+                              {key, key, rt::Variant("%" + uuid + "%")});
     engine::requireOpen(db, rs);
     for (; !rs->eof() && r.FolioSustitucion.empty(); rs->MoveNext()) {
         const std::string candidate = engine::textOf(rs->value("CFDIFolioFiscal"));

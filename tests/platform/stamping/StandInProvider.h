@@ -106,7 +106,12 @@ public:
             return {"result=previous\nmessage=CFDI33307 CFDI previamente timbrado\nuuid=" + held.uuid +
                     "\nxml=" + fiscora::toBase64(held.xml) + "\n"};
         }
-        const std::string uuid = newUuid();
+        std::string uuid = newUuid();
+        {
+            std::lock_guard<std::mutex> lock(mutex_);
+            if (!nextUuid_.empty()) uuid.swap(nextUuid_);
+            nextUuid_.clear();
+        }
         const Fault f = fault.load();
         {
             std::lock_guard<std::mutex> lock(mutex_);
@@ -125,6 +130,12 @@ public:
     std::string expectedOriginal() const {
         std::lock_guard<std::mutex> lock(mutex_);
         return expectedOriginal_;
+    }
+
+    // The UUID the next stamp takes, as a faulty provider answers with one it gave before.
+    void answerNextWith(const std::string& uuid) {
+        std::lock_guard<std::mutex> lock(mutex_);
+        nextUuid_ = uuid;
     }
 
     // Forgets the stamps it made (a new test's provider).
@@ -222,5 +233,6 @@ private:
     std::mt19937 random_{std::random_device{}()};
     std::vector<std::string> stampedUuids_;
     std::string expectedOriginal_;
+    std::string nextUuid_;
     std::map<std::string, Stamp> stamps_;  // by the voucher's seal
 };
