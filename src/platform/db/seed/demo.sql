@@ -90,7 +90,9 @@ INSERT INTO orgProductSupplier (ProductID, SupplierID, RefSupplier, CostPrice, C
     (5, 2, 'HP-PV19', 57.65, 1),
     (6, 1, 'AT-CEM50', 190, 3);
 
--- Documents (amounts follow from the lines further down).
+-- Documents (amounts follow from the lines further down), dated back from the day the demo is made:
+-- the counter sale F 2 two days back, inside the SAT's 72 hours for stamping; today's at the start
+-- of the day, never later than the moment the demo is made.
 CREATE TEMP TABLE demoDocument (
     DocumentID INTEGER PRIMARY KEY, ModuleID INTEGER, BusinessEntityID INTEGER, DepotID INTEGER,
     FolioPrefix TEXT, Folio TEXT, DaysAgo INTEGER, Title TEXT, PaymentTermID INTEGER,
@@ -115,10 +117,10 @@ INSERT INTO docDocument (DocumentID, OwnedBusinessEntityID, BusinessEntityID, Mo
                          DocumentTypeID, DocRecipientID)
 SELECT d.DocumentID, 1, d.BusinessEntityID, d.ModuleID, d.DepotID, d.FolioPrefix, d.Folio,
        min(strftime('%Y-%m-%d 10:00:00', 'now', 'localtime', '-' || d.DaysAgo || ' days'),
-           strftime('%Y-%m-%d %H:%M:%S', 'now', 'localtime')), d.Title, d.SalesRep, 3, 3, 1,
+           strftime('%Y-%m-%d 00:00:00', 'now', 'localtime')), d.Title, d.SalesRep, 3, 3, 1,
        d.PaymentTermID, d.TotalLetter, 0,
        min(strftime('%Y-%m-%d 10:00:00', 'now', 'localtime', '-' || d.DaysAgo || ' days'),
-           strftime('%Y-%m-%d %H:%M:%S', 'now', 'localtime')), 1,
+           strftime('%Y-%m-%d 00:00:00', 'now', 'localtime')), 1,
        d.SourceDocumentID, d.DestinationDocumentID, p.DocumentTypeID, p.DocRecipient
 FROM temp.demoDocument AS d
 INNER JOIN vwQTVDocumentMainParameters AS p ON p.ModuleID = d.ModuleID;
