@@ -91,9 +91,8 @@ std::string taxProblem(const VoucherTax& t, const std::string& where, int n) {
     if (!listed)
         return where + ": la tasa o cuota " + amountText(t.tasaOCuota, 6) + " " + ofTax +
                " no está en el catálogo c_TasaOCuota del SAT (TasaOCuota).";
-    // A fee per unit: its amount is the units' fee, as the line worked it out.
-    if (t.tipoFactor == "Cuota") return {};
-    // The SAT accepts any tax amount within the limits of the base by the rate.
+    // The SAT accepts any tax amount within the limits of the base by the rate (for a fee per unit,
+    // of the units by the fee).
     const AmountLimits limits = taxAmountLimits(t.base, t.tasaOCuota, n);
     const double slack = 1e-6;
     if (t.importe < limits.lower - slack || t.importe > limits.upper + slack)
