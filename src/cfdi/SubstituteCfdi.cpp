@@ -18,18 +18,20 @@ std::vector<SubstituteCfdi> SubstitutesOf(engine::DataLayer& db, std::int32_t Do
                 "(docDocumentCFDIRelacionados AS r INNER JOIN docDocument AS d ON d.DocumentID = r.DocumentID) "
                 "INNER JOIN docDocumentCFD AS c ON c.DocumentID = d.DocumentID WHERE r.SourceDocumentID=? AND "
                 "c.CFDStatusID=3 AND c.CFDTipoRelacion='04' AND d.CancelledOn Is Null AND d.DeletedOn Is Null AND "
-                "d.DocumentID<>? ORDER BY d.DocumentID",
-                {rt::Variant(DocumentID), rt::Variant(DocumentID)})};
+                "d.DocumentID<>? AND d.OwnedBusinessEntityID=(SELECT OwnedBusinessEntityID FROM docDocument WHERE "
+                "DocumentID=?) ORDER BY d.DocumentID",
+                {rt::Variant(DocumentID), rt::Variant(DocumentID), rt::Variant(DocumentID)})};
     engine::requireOpen(db, rs.rs);
     for (; !rs->eof(); rs->MoveNext()) {
         // What was stamped names the document: a relation added after the stamp does not count.
-        const std::string related = engine::textOf(rs->value(4));
-        const std::string candidate = engine::textOf(rs->value(3));
+        const std::string related = engine::textOf(rs->value("CFDUUIDRelacionados"));
+        const std::string candidate = engine::textOf(rs->value("CFDIFolioFiscal"));
         if (candidate.empty() || related.find(uuid) == std::string::npos) continue;
         SubstituteCfdi s;
-        s.DocumentID = engine::toId(rs->value(0));
-        const std::string prefix = engine::textOf(rs->value(1));
-        s.folio = prefix.empty() ? engine::textOf(rs->value(2)) : prefix + " " + engine::textOf(rs->value(2));
+        s.DocumentID = engine::toId(rs->value("DocumentID"));
+        const std::string prefix = engine::textOf(rs->value("FolioPrefix"));
+        s.folio =
+            prefix.empty() ? engine::textOf(rs->value("Folio")) : prefix + " " + engine::textOf(rs->value("Folio"));
         s.UUID = candidate;
         out.push_back(std::move(s));
     }

@@ -363,7 +363,8 @@ TEST_F(Cancelling, NothingChangesWhenTheSatRefusesEverything) {
 
 // Reason 3 is the SAT's 01 (issued with errors, with relation). Invoice 1 (stamped, folio fiscal
 // U1) is substituted by invoices 8 and 9, both stamped with relation 04 naming U1; invoice 10 is
-// related by 04 but was stamped naming another CFDi; invoice 11 relates it by 04 but is cancelled.
+// related by 04 but was stamped naming another CFDi; invoice 11 relates it by 04 but is cancelled;
+// invoice 12 relates it by 04 but is another company's.
 class CancellingWithSubstitute : public Cancelling {
 protected:
     static constexpr const char* kU1 = "AAAAAAAA-1111-4111-8111-111111111111";
@@ -375,6 +376,10 @@ protected:
         substitute(10, "DDDDDDDD-4444-4444-8444-444444444444", "EEEEEEEE-5555-4555-8555-555555555555");
         substitute(11, "FFFFFFFF-6666-4666-8666-666666666666", kU1);
         exec("UPDATE docDocument SET CancelledOn='2024-02-01 00:00:00' WHERE DocumentID=11");
+        substitute(12, "12121212-7777-4777-8777-777777777777", kU1);
+        // Every document is the company's (1) but invoice 12, another company's (2).
+        exec("UPDATE docDocument SET OwnedBusinessEntityID=1 WHERE OwnedBusinessEntityID Is Null");
+        exec("UPDATE docDocument SET OwnedBusinessEntityID=2 WHERE DocumentID=12");
         reason = cfdi::CancellationReasonChoice{3, "Sustitución por otro documento", rt::DateSerial(2024, 3, 5), ""};
     }
     void substitute(int id, const std::string& uuid, const std::string& names) {

@@ -8,7 +8,6 @@ include("${CMAKE_CURRENT_LIST_DIR}/../platform/stamping/StampSteps.cmake")
 suite_new_demo_database()
 # Port 9 of this machine (discard): no stamping provider listens there.
 suite_run("provider address" --database "${db}" setting CFDI_PAC_URL http://127.0.0.1:9/)
-stamping_date_invoice_today()
 # A refused stamp is a failure told: exit 1.
 suite_exec_refused("stamp" --module 21 --open 7 TimbrarCFDI)
 suite_expect("${out}${err}" "Error al momento de timbrar:\nNo se pudo leer http://127\\.0\\.0\\.1:9/: [^\n]+"

@@ -1,5 +1,7 @@
 #include "platform/db/DemoCsd.h"
 
+#include <cstdio>
+#include <ctime>
 #include <filesystem>
 #include <random>
 
@@ -9,6 +11,30 @@
 #include "runtime/Error.h"
 
 namespace platform::db {
+
+namespace {
+
+// Whole days from the local date `stored` ("YYYY-MM-DD...") to today; 0 when it is not a date.
+long daysSince(const std::string& stored) {
+    std::tm then{};
+    if (stored.size() < 10 ||
+        std::sscanf(stored.c_str(), "%4d-%2d-%2d", &then.tm_year, &then.tm_mon, &then.tm_mday) != 3)
+        return 0;
+    then.tm_year -= 1900;
+    then.tm_mon -= 1;
+    then.tm_hour = 12;
+    then.tm_isdst = -1;
+    const std::time_t now = std::time(nullptr);
+    std::tm today{};
+    localtime_r(&now, &today);
+    today.tm_hour = 12;
+    today.tm_min = today.tm_sec = 0;
+    today.tm_isdst = -1;
+    const double days = std::difftime(std::mktime(&today), std::mktime(&then)) / 86400.0;
+    return days > 0 ? static_cast<long>(days + 0.5) : 0;
+}
+
+}  // namespace
 
 std::string demoCsdFolder(const std::string& databaseFile) {
     const std::filesystem::path file = std::filesystem::absolute(databaseFile);
@@ -21,6 +47,8 @@ void setUpDemoCsd(SchemaConnection& db, const std::string& databaseFile, const s
     r.rfc =
         db.queryText("SELECT OfficialNumber FROM orgBusinessEntityMainInfo WHERE BusinessEntityID = 1").value_or("");
     r.name = db.queryText("SELECT OfficialName FROM orgBusinessEntityMainInfo WHERE BusinessEntityID = 1").value_or("");
+    // Valid from the day before the oldest document, so that every one of them can be stamped.
+    r.validFromDays = -1 - daysSince(db.queryText("SELECT Min(DateDocument) FROM docDocument").value_or(""));
     std::random_device random;
     for (int i = 0; i < 4; ++i) r.password += std::to_string(random() % 100000);
     const TestCsdFiles made = makeTestCsd(r);

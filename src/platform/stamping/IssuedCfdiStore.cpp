@@ -12,6 +12,7 @@
 #include "platform/engine/Engine.h"
 #include "platform/engine/FileSystem.h"
 #include "platform/engine/QRCode.h"
+#include "platform/engine/Recordset.h"
 #include "platform/engine/Values.h"
 #include "platform/report/AppFolders.h"
 #include "platform/stamping/VoucherXml.h"
@@ -96,8 +97,50 @@ std::string verificationText33(const std::string& uuid, const std::string& rfcEm
            "&fe=" + fe;
 }
 
+namespace {
+
+// The document or payment, other than the one stored, whose row holds `uuid`, as the clerk names
+// it ("documento F 2 (7)", "cobro 12 (3)"); "" when no other row holds it.
+std::string otherHolder(engine::DataLayer& db, const std::string& uuid, bool payment, std::int32_t id) {
+    auto rs = db.GetRecordset(
+        "SELECT c.DocumentID, c.FinancialOperationID, d.FolioPrefix, d.Folio, o.Folio AS PaymentFolio FROM "
+        "(docDocumentCFD AS c LEFT JOIN docDocument AS d ON d.DocumentID = c.DocumentID) LEFT JOIN "
+        "docFinancialOperation AS o ON o.FinancialOperationID = c.FinancialOperationID WHERE c.CFDIFolioFiscal=? "
+        "ORDER BY c.DocumentCFDID",
+        {rt::Variant(uuid)});
+    engine::requireOpen(db, rs);
+    std::string holder;
+    for (; !rs->eof() && holder.empty(); rs->MoveNext()) {
+        const std::int32_t document = engine::toId(rs->value("DocumentID"));
+        const std::int32_t operation = engine::toId(rs->value("FinancialOperationID"));
+        if ((payment ? operation : document) == id) continue;
+        if (document > 0) {
+            const std::string prefix = engine::textOf(rs->value("FolioPrefix"));
+            const std::string folio = engine::textOf(rs->value("Folio"));
+            holder =
+                "documento " + (prefix.empty() ? folio : prefix + " " + folio) + " (" + std::to_string(document) + ")";
+        } else if (operation > 0) {
+            holder = "cobro " + engine::textOf(rs->value("PaymentFolio")) + " (" + std::to_string(operation) + ")";
+        }
+    }
+    db.Dispose(rs);
+    return holder;
+}
+
+// Refuses a stamp whose UUID another row holds: a folio fiscal is one CFDi's, whatever the files.
+void refuseOthersUuid(engine::DataLayer& db, const IssuedCfdi& c) {
+    const std::string holder = otherHolder(db, c.stamp.uuid, c.payment, c.id);
+    if (!holder.empty())
+        rt::raise(rt::err::PathFileAccess, "El folio fiscal " + c.stamp.uuid +
+                                               " que dio el proveedor de timbrado ya es del " + holder +
+                                               "; no se guarda en este documento.");
+}
+
+}  // namespace
+
 std::string storeIssuedCfdi(engine::Engine& eng, const IssuedCfdi& c) {
     engine::DataLayer& db = eng.db();
+    refuseOthersUuid(db, c);
     const std::string folder = issuedFolder(eng);
     std::error_code ec;
     std::filesystem::create_directories(folder, ec);
@@ -125,6 +168,7 @@ std::string storeIssuedCfdi(engine::Engine& eng, const IssuedCfdi& c) {
                 db.ExecuteScalar(std::string("SELECT Count(*) FROM docDocumentCFD WHERE ") + key + "=?", {id})) == 0)
             db.ExecuteNonQuery(std::string("INSERT INTO docDocumentCFD (") + key + ", CFDStatusID) VALUES (?, 0)",
                                {id});
+        refuseOthersUuid(db, c);
         // Only a row not stamped yet takes the stamp: one stamped already keeps its own.
         const int stamped = db.ExecuteNonQuery(
             "UPDATE docDocumentCFD SET CFDStatusID=3, CFDIFolioFiscal=?, CFDSello=?, CFDISelloDigitalEmisor=?, "

@@ -1,6 +1,7 @@
 #include "platform/stamping/StampingLibrary.h"
 
 #include <cstdlib>
+#include <ctime>
 #include <memory>
 #include <vector>
 
@@ -97,20 +98,27 @@ void cancellationReason(engine::DataLayer& db, std::int32_t id, const std::strin
     if (motivo != "01" && motivo != "02" && motivo != "03" && motivo != "04") motivo = "02";
     r.Motivo = motivo;
     if (motivo != "01" || !StampingClient::isFolioFiscal(uuid)) return;
+    // A substitute is a stamped, live CFDi of the same company, not the document itself.
+    const std::string live =
+        "SELECT c.CFDIFolioFiscal FROM docDocumentCFD AS c INNER JOIN docDocument AS d ON d.DocumentID = "
+        "c.DocumentID WHERE c.CFDStatusID=3 AND d.CancelledOn Is Null AND d.DeletedOn Is Null AND d.DocumentID<>? "
+        "AND d.OwnedBusinessEntityID=(SELECT OwnedBusinessEntityID FROM docDocument WHERE DocumentID=?)";
+    const rt::Variant key(id);
     // The substitute the clerk chose when cancelling, when there is one.
     const std::string chosen =
-        engine::textOf(db.DLookup("CFDUUIDSustitucion", "docDocumentCFD", "DocumentID=?", {rt::Variant(id)}));
-    if (StampingClient::isFolioFiscal(chosen) && chosen != uuid) {
+        engine::textOf(db.DLookup("CFDUUIDSustitucion", "docDocumentCFD", "DocumentID=?", {key}));
+    if (StampingClient::isFolioFiscal(chosen) && chosen != uuid &&
+        !engine::textOf(db.ExecuteScalar(live + " AND c.CFDIFolioFiscal=?", {key, key, rt::Variant(chosen)})).empty()) {
         r.FolioSustitucion = chosen;
         return;
     }
-    auto rs = db.GetRecordset(
-        "SELECT CFDIFolioFiscal, CFDUUIDRelacionados FROM docDocumentCFD WHERE CFDStatusID=3 AND CFDTipoRelacion='04' "
-        "AND CFDUUIDRelacionados LIKE ? ORDER BY DocumentCFDID",
-        {rt::Variant("%" + uuid + "%")});
+    auto rs = db.GetRecordset(live +
+                                  " AND c.CFDTipoRelacion='04' AND c.CFDUUIDRelacionados LIKE ? ORDER BY "
+                                  "c.DocumentCFDID",
+                              {key, key, rt::Variant("%" + uuid + "%")});
     engine::requireOpen(db, rs);
     for (; !rs->eof() && r.FolioSustitucion.empty(); rs->MoveNext()) {
-        const std::string candidate = engine::textOf(rs->value(0));
+        const std::string candidate = engine::textOf(rs->value("CFDIFolioFiscal"));
         if (StampingClient::isFolioFiscal(candidate) && candidate != uuid) r.FolioSustitucion = candidate;
     }
     db.Dispose(rs);
@@ -141,6 +149,13 @@ bool cancelOne(engine::DataLayer& db, const StampingClient& client, const Target
 // How long a stamp under way keeps others from sending the document again: the time limits of its
 // two requests to the provider (the stamp asked for, then the stamp sent) and room to store it.
 double leaseSeconds(const engine::WebLimits& limits) { return 2.0 * static_cast<double>(limits.timeoutMs) / 1000 + 30; }
+
+// The under-way mark is read and written by processes in any time zone, so it is kept in UTC: a
+// date whose fields are the UTC time, from this moment's seconds since the epoch.
+double utcNow() {
+    constexpr double kEpochSerial = 25569;  // 1970-01-01 00:00:00 as a date serial
+    return kEpochSerial + static_cast<double>(std::time(nullptr)) / 86400;
+}
 
 constexpr const char* kUnderWay =
     "El documento se está timbrando en este momento: otro usuario u otro proceso lo envió al proveedor de "
@@ -176,11 +191,11 @@ Mark takeMark(engine::DataLayer& db, const Target& t, double lease, const std::s
                                {key});
         auto rs = db.GetRecordset("SELECT CFDStatusID, CFDSentXML, CFDSentUntil" + where, {key});
         engine::requireOpen(db, rs);
-        const double status = engine::toNumber(rs->value(0));
-        const std::string sent = engine::textOf(rs->value(1));
-        const rt::Variant until = rs->value(2);
+        const double status = engine::toNumber(rs->value("CFDStatusID"));
+        const std::string sent = engine::textOf(rs->value("CFDSentXML"));
+        const rt::Variant until = rs->value("CFDSentUntil");
         db.Dispose(rs);
-        const double now = rt::Now();
+        const double now = utcNow();
         const rt::Variant newLease = rt::Variant::date(now + lease / 86400);
         if (status == 3) {
             m.state = Mark::State::Stamped;
@@ -414,13 +429,13 @@ bool processOne(engine::Engine& eng, const StampingClient& client, std::int32_t 
     StampRequest r;
     r.DocumentID = id;
     r.DocumentType = type;
-    r.FolioPrefix = engine::textOf(rs->value(0));
-    r.Folio = engine::textOf(rs->value(1));
-    r.UUID = engine::textOf(rs->value(4));
-    r.Confirmacion = engine::textOf(rs->value(5));
+    r.FolioPrefix = engine::textOf(rs->value("FolioPrefix"));
+    r.Folio = engine::textOf(rs->value("Folio"));
+    r.UUID = engine::textOf(rs->value("CFDIFolioFiscal"));
+    r.Confirmacion = engine::textOf(rs->value("CFDClaveConfirmacion"));
     r.TestMode = test;
-    const bool cancelled = !rs->value(2).isNull();
-    const double status = engine::toNumber(rs->value(3));
+    const bool cancelled = !rs->value("CancelledOn").isNull();
+    const double status = engine::toNumber(rs->value("CFDStatusID"));
     const bool stamped = status == 3;
     db.Dispose(rs);
 

@@ -91,11 +91,14 @@ std::string taxProblem(const VoucherTax& t, const std::string& where, int n) {
     if (!listed)
         return where + ": la tasa o cuota " + amountText(t.tasaOCuota, 6) + " " + ofTax +
                " no está en el catálogo c_TasaOCuota del SAT (TasaOCuota).";
-    // The SAT accepts the tax amount within half a unit of the last decimal of the rate's product.
-    const double expected = t.base * t.tasaOCuota;
-    if (std::fabs(expected - t.importe) > 0.5 * std::pow(10.0, -n) + t.base * 1e-6 + 1e-9)
+    // The SAT accepts any tax amount within the limits of the base by the rate (for a fee per unit,
+    // of the units by the fee).
+    const AmountLimits limits = taxAmountLimits(t.base, t.tasaOCuota, n);
+    const double slack = 1e-6;
+    if (t.importe < limits.lower - slack || t.importe > limits.upper + slack)
         return where + ": el importe " + of + " " + amountText(t.importe, n) +
-               " no corresponde a la base por la tasa (" + amountText(expected, n) + ") (Importe).";
+               " está fuera de los límites del SAT para la base por la tasa (de " + amountText(limits.lower, n) +
+               " a " + amountText(limits.upper, n) + ") (Importe).";
     return {};
 }
 
@@ -144,6 +147,8 @@ std::string dateProblem(const CfdiVoucher& v, long long now) {
     return {};
 }
 
+AmountLimits reachableTotal(const CfdiVoucher& v, bool retention);
+
 // The voucher's amounts against the stored document's: the CFDi must say what the document says.
 std::string documentProblem(const CfdiVoucher& v) {
     if (!v.document.known) return {};
@@ -160,12 +165,33 @@ std::string documentProblem(const CfdiVoucher& v) {
                     ": los importes de los conceptos son la cantidad por el precio unitario");
     if (differs(v.descuento, v.document.discount))
         return said("descuento", v.descuento, v.document.discount, "Descuento", "");
+    // A document total that no placement of the concepts' taxes within the SAT's limits reaches.
+    const auto beyond = [&](const char* what, double document, bool retention, const char* field) -> std::string {
+        const AmountLimits reach = reachableTotal(v, retention);
+        const double wanted = engine::roundValue(document, n);
+        if (wanted >= reach.lower - 1e-9 && wanted <= reach.upper + 1e-9) return {};
+        const bool over = wanted > reach.upper;
+        return std::string("El ") + what + " del documento (" + amountText(wanted, n) +
+               ") no cabe en un CFDi: con el impuesto de cada concepto dentro de los límites del SAT llega " +
+               (over ? "a lo más a " : "a lo menos a ") + amountText(over ? reach.upper : reach.lower, n) + " (" +
+               field + ").";
+    };
     const double transferred = v.totalTransferred + v.totalLocalTransferred;
+    if (differs(transferred, v.document.tax)) {
+        std::string problem =
+            beyond("total de impuestos trasladados", v.document.tax, false, "TotalImpuestosTrasladados");
+        if (!problem.empty()) return problem;
+    }
     if (differs(transferred, v.document.tax))
         return said("total de impuestos trasladados", transferred, v.document.tax, "TotalImpuestosTrasladados",
                     ": el CFDi suma el impuesto redondeado de cada concepto y el documento calcula sus impuestos "
                     "de otra forma o con otro tipo de impuesto");
     const double retained = v.totalRetained + v.totalLocalRetained;
+    if (differs(retained, v.document.retention)) {
+        std::string problem =
+            beyond("total de impuestos retenidos", v.document.retention, true, "TotalImpuestosRetenidos");
+        if (!problem.empty()) return problem;
+    }
     if (differs(retained, v.document.retention))
         return said("total de impuestos retenidos", retained, v.document.retention, "TotalImpuestosRetenidos",
                     ": el CFDi suma la retención redondeada de cada concepto y el documento calcula sus retenciones "
@@ -174,7 +200,41 @@ std::string documentProblem(const CfdiVoucher& v) {
     return {};
 }
 
+// The transferred (or withheld) total the concepts can reach with every tax amount inside its
+// limits; fees per unit count as they are.
+AmountLimits reachableTotal(const CfdiVoucher& v, bool retention) {
+    const int n = v.decimals;
+    AmountLimits r;
+    for (const VoucherConcept& c : v.concepts) {
+        for (const VoucherTax& t : c.taxes) {
+            if (t.retention != retention || t.tipoFactor == "Exento") continue;
+            const AmountLimits l =
+                t.tipoFactor == "Tasa" ? taxAmountLimits(t.base, t.tasaOCuota, n) : AmountLimits{t.importe, t.importe};
+            r.lower += l.lower;
+            r.upper += l.upper;
+        }
+        for (const VoucherLocalTax& t : c.localTaxes) {
+            if (t.retention != retention) continue;
+            const AmountLimits l = taxAmountLimits(engine::roundValue(c.importe - c.descuento, n), t.rate / 100, n);
+            r.lower += l.lower;
+            r.upper += l.upper;
+        }
+    }
+    return {engine::roundValue(r.lower, n), engine::roundValue(r.upper, n)};
+}
+
 }  // namespace
+
+AmountLimits taxAmountLimits(double base, double rate, int decimals) {
+    const double unit = std::pow(10.0, decimals);
+    const double half = 0.5 / unit;
+    const double low = (base - half) * rate, high = (base + half - 1e-12) * rate;
+    // A tiny allowance keeps a product that lands on a unit (59.36 held as 59.3599999...) on it.
+    AmountLimits l;
+    l.lower = std::max(0.0, std::floor(low * unit + 1e-7) / unit);
+    l.upper = std::ceil(high * unit - 1e-7) / unit;
+    return l;
+}
 
 bool isRfc(const std::string& text) {
     static const std::regex pattern(

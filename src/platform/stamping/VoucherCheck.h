@@ -24,6 +24,14 @@ std::string voucherProblem(const CfdiVoucher& v, engine::DataLayer& db, long lon
 // CsdSigner gives them); otherwise the reason, naming Fecha.
 std::string voucherCertificateProblem(const CfdiVoucher& v, long long validFrom, long long validTo);
 
+// The SAT's limits of a concept tax's Importe: from (Base - half a unit of Base's last decimal) x
+// TasaOCuota truncated to `decimals`, up to (Base + half a unit) x TasaOCuota rounded up. Base is
+// written with `decimals` decimals. Any amount between them is valid.
+struct AmountLimits {
+    double lower = 0, upper = 0;
+};
+AmountLimits taxAmountLimits(double base, double rate, int decimals);
+
 // True for an RFC of the SAT's form (12 characters for companies, 13 for persons).
 bool isRfc(const std::string& text);
 

@@ -12,6 +12,7 @@
 #include "platform/engine/Recordset.h"
 #include "platform/engine/Settings.h"
 #include "platform/engine/Values.h"
+#include "platform/stamping/VoucherCheck.h"
 #include "runtime/Error.h"
 
 namespace fiscora {
@@ -63,16 +64,17 @@ struct Party {
 Party partyOf(engine::DataLayer& db, std::int32_t id) {
     Party p;
     auto rs = db.GetRecordset(
-        "SELECT m.OfficialNumber, m.OfficialName, m.AddressFiscalZipCode, b.OfficialName FROM orgBusinessEntity AS b "
+        "SELECT m.OfficialNumber AS Rfc, m.OfficialName AS FiscalName, m.AddressFiscalZipCode AS Zip, b.OfficialName "
+        "AS PartyName FROM orgBusinessEntity AS b "
         "LEFT JOIN orgBusinessEntityMainInfo AS m ON m.BusinessEntityID = b.BusinessEntityID WHERE "
         "b.BusinessEntityID=?",
         {rt::Variant(id)});
     engine::requireOpen(db, rs);
     if (!rs->eof()) {
-        p.rfc = trimmed(textOf(rs->value(0)));
-        p.name = trimmed(textOf(rs->value(1)));
-        if (p.name.empty()) p.name = trimmed(textOf(rs->value(3)));
-        p.zip = trimmed(textOf(rs->value(2)));
+        p.rfc = trimmed(textOf(rs->value("Rfc")));
+        p.name = trimmed(textOf(rs->value("FiscalName")));
+        if (p.name.empty()) p.name = trimmed(textOf(rs->value("PartyName")));
+        p.zip = trimmed(textOf(rs->value("Zip")));
     }
     db.Dispose(rs);
     return p;
@@ -145,7 +147,7 @@ std::map<std::int32_t, double> extraFieldFactors(engine::DataLayer& db, std::int
             db.GetRecordset("SELECT FieldName FROM engDocumentExtraField WHERE ModuleID=?", {rt::Variant(module)});
         engine::requireOpen(db, rs);
         for (; !rs->eof(); rs->MoveNext()) {
-            std::string name = textOf(rs->value(0));
+            std::string name = textOf(rs->value("FieldName"));
             if (name.find('*') == std::string::npos) continue;
             name.erase(std::remove(name.begin(), name.end(), '*'), name.end());
             names.push_back(name);
@@ -164,6 +166,105 @@ std::map<std::int32_t, double> extraFieldFactors(engine::DataLayer& db, std::int
     }
     db.Dispose(rs);
     return factors;
+}
+
+// One amount of the voucher that may take any value inside its limits: where it is, what it is
+// exactly (before rounding) and its limits.
+struct Placeable {
+    double* amount;
+    double exact;
+    AmountLimits limits;
+};
+
+// Moves the placeable amounts one unit of the currency at a time until they add up to `target`:
+// each unit goes to the amount whose exact value lies nearest to it (the first of equals first),
+// never beyond its limits. False when the limits do not let the sum reach the target.
+bool placeSum(std::vector<Placeable>& amounts, double target, int n) {
+    const double unit = std::pow(10.0, -n);
+    double sum = 0;
+    for (const Placeable& a : amounts) sum += *a.amount;
+    long long steps = std::llround((round(target, n) - round(sum, n)) / unit);
+    for (; steps != 0; steps += steps > 0 ? -1 : 1) {
+        const bool up = steps > 0;
+        Placeable* best = nullptr;
+        double bestLead = 0;
+        for (Placeable& a : amounts) {
+            const double moved = round(*a.amount + (up ? unit : -unit), n);
+            if (up ? moved > a.limits.upper + 1e-9 : moved < a.limits.lower - 1e-9) continue;
+            // How far the exact value lies past the amount in the direction of the move.
+            const double lead = up ? a.exact - *a.amount : *a.amount - a.exact;
+            if (best == nullptr || lead > bestLead + 1e-9) {
+                best = &a;
+                bestLead = lead;
+            }
+        }
+        if (best == nullptr) return false;
+        *best->amount = round(*best->amount + (up ? unit : -unit), n);
+    }
+    return true;
+}
+
+// A line as read, before its concept's discount and taxes are placed.
+struct PendingLine {
+    double exactDiscount = 0;
+    bool storedTaxes = false;
+    std::int32_t taxType = 0;
+    double units = 0;
+};
+
+// The concepts' discounts, each its line's own share rounded either way (and never beyond the
+// concept's Importe), placed so that they add up to the document's discount.
+void placeDiscounts(CfdiVoucher& v, const std::vector<PendingLine>& lines) {
+    const int n = v.decimals;
+    const double unit = std::pow(10.0, -n);
+    std::vector<Placeable> amounts;
+    for (std::size_t i = 0; i < v.concepts.size(); ++i) {
+        VoucherConcept& c = v.concepts[i];
+        const double exact = lines[i].exactDiscount;
+        if (exact <= 0) continue;
+        AmountLimits l{std::floor(exact / unit + 1e-7) * unit, std::ceil(exact / unit - 1e-7) * unit};
+        l.upper = std::min(l.upper, c.importe);
+        amounts.push_back({&c.descuento, exact, l});
+    }
+    std::vector<double> kept;
+    for (const Placeable& a : amounts) kept.push_back(*a.amount);
+    if (!placeSum(amounts, v.document.discount, n))
+        for (std::size_t i = 0; i < amounts.size(); ++i) *amounts[i].amount = kept[i];
+}
+
+// The concepts' tax amounts placed within the SAT's limits so that the voucher's transferred and
+// withheld totals are the document's. An IEPS that goes into its concept's IVA base stays as
+// worked out (moving it would move that base). When no placement reaches a total, the amounts
+// stay as rounded and the check says why.
+void placeTaxes(CfdiVoucher& v) {
+    const int n = v.decimals;
+    for (const bool retention : {false, true}) {
+        std::vector<Placeable> amounts;
+        double fixed = 0;
+        for (VoucherConcept& c : v.concepts) {
+            bool hasIva = false;
+            for (const VoucherTax& t : c.taxes) hasIva = hasIva || (!t.retention && t.impuesto == "002");
+            for (VoucherTax& t : c.taxes) {
+                if (t.retention != retention || t.tipoFactor == "Exento") continue;
+                const bool movable = t.tipoFactor == "Tasa" && !(!retention && t.impuesto == "003" && hasIva);
+                if (!movable) {
+                    fixed += t.importe;
+                    continue;
+                }
+                amounts.push_back({&t.importe, t.base * t.tasaOCuota, taxAmountLimits(t.base, t.tasaOCuota, n)});
+            }
+            const double base = round(c.importe - c.descuento, n);
+            for (VoucherLocalTax& t : c.localTaxes) {
+                if (t.retention != retention) continue;
+                amounts.push_back({&t.importe, base * t.rate / 100, taxAmountLimits(base, t.rate / 100, n)});
+            }
+        }
+        std::vector<double> kept;
+        for (const Placeable& a : amounts) kept.push_back(*a.amount);
+        const double target = retention ? v.document.retention : v.document.tax;
+        if (!placeSum(amounts, target - fixed, n))
+            for (std::size_t i = 0; i < amounts.size(); ++i) *amounts[i].amount = kept[i];
+    }
 }
 
 }  // namespace
@@ -265,40 +366,41 @@ CfdiVoucher voucherFromDocument(engine::DataLayer& db, std::int32_t DocumentID, 
     {
         auto rs = db.GetRecordset(
             "SELECT d.FolioPrefix, d.Folio, d.DateDocument, d.CurrencyID, d.Rate, d.OwnedBusinessEntityID, "
-            "d.BusinessEntityID, d.ReceptorUsoCFDI, c.ReceptorUsoCFDI, c.MetodoPago, c.FormaPago, c.CFDTipoRelacion, "
-            "c.CFDUUIDRelacionados, d.DepotID, t.PaymentTermName, d.CreatedOn, d.SubTotal, d.TotalDiscount, "
-            "d.TotalTax, d.TotalRetention, d.Total, d.ModuleID FROM (docDocument AS d LEFT JOIN "
-            "docDocumentCFD AS c "
-            "ON c.DocumentID = d.DocumentID) LEFT JOIN engPaymentTerm AS t ON t.PaymentTermID = d.PaymentTermID "
-            "WHERE d.DocumentID=?",
+            "d.BusinessEntityID, d.ReceptorUsoCFDI AS DocumentUsoCFDI, c.ReceptorUsoCFDI AS CfdUsoCFDI, c.MetodoPago, "
+            "c.FormaPago, c.CFDTipoRelacion, c.CFDUUIDRelacionados, d.DepotID, t.PaymentTermName, d.CreatedOn, "
+            "d.SubTotal, d.TotalDiscount, d.TotalTax, d.TotalRetention, d.Total, d.ModuleID FROM (docDocument AS d "
+            "LEFT JOIN docDocumentCFD AS c ON c.DocumentID = d.DocumentID) LEFT JOIN engPaymentTerm AS t ON "
+            "t.PaymentTermID = d.PaymentTermID WHERE d.DocumentID=?",
             {key});
         engine::requireOpen(db, rs);
         if (rs->eof()) {
             db.Dispose(rs);
             rt::raise(rt::err::InvalidProcedureCall, "El documento " + std::to_string(DocumentID) + " no existe.");
         }
-        v.serie = trimmed(textOf(rs->value(0)));
-        v.folio = trimmed(textOf(rs->value(1)));
-        v.fecha = issueDate(textOf(rs->value(2)), textOf(rs->value(15)));
-        currency = engine::toId(rs->value(3));
-        v.tipoCambio = toNumber(rs->value(4));
-        owned = engine::toId(rs->value(5));
-        customer = engine::toId(rs->value(6));
-        v.usoCFDI = trimmed(textOf(rs->value(8)));
-        if (v.usoCFDI.empty()) v.usoCFDI = trimmed(textOf(rs->value(7)));
-        v.metodoPago = trimmed(textOf(rs->value(9)));
-        v.formaPago = trimmed(textOf(rs->value(10)));
-        v.tipoRelacion = trimmed(textOf(rs->value(11)));
-        const std::string related = textOf(rs->value(12));
-        depot = engine::toId(rs->value(13));
-        v.condicionesDePago = trimmed(textOf(rs->value(14)));
+        const auto text = [&](const char* column) { return trimmed(textOf(rs->value(column))); };
+        const auto number = [&](const char* column) { return toNumber(rs->value(column)); };
+        v.serie = text("FolioPrefix");
+        v.folio = text("Folio");
+        v.fecha = issueDate(textOf(rs->value("DateDocument")), textOf(rs->value("CreatedOn")));
+        currency = engine::toId(rs->value("CurrencyID"));
+        v.tipoCambio = number("Rate");
+        owned = engine::toId(rs->value("OwnedBusinessEntityID"));
+        customer = engine::toId(rs->value("BusinessEntityID"));
+        v.usoCFDI = text("CfdUsoCFDI");
+        if (v.usoCFDI.empty()) v.usoCFDI = text("DocumentUsoCFDI");
+        v.metodoPago = text("MetodoPago");
+        v.formaPago = text("FormaPago");
+        v.tipoRelacion = text("CFDTipoRelacion");
+        const std::string related = textOf(rs->value("CFDUUIDRelacionados"));
+        depot = engine::toId(rs->value("DepotID"));
+        v.condicionesDePago = text("PaymentTermName");
         v.document.known = true;
-        v.document.subTotal = toNumber(rs->value(16));
-        v.document.discount = toNumber(rs->value(17));
-        v.document.tax = toNumber(rs->value(18));
-        v.document.retention = toNumber(rs->value(19));
-        v.document.total = toNumber(rs->value(20));
-        module = engine::toId(rs->value(21));
+        v.document.subTotal = number("SubTotal");
+        v.document.discount = number("TotalDiscount");
+        v.document.tax = number("TotalTax");
+        v.document.retention = number("TotalRetention");
+        v.document.total = number("Total");
+        module = engine::toId(rs->value("ModuleID"));
         std::string uuid;
         for (char ch : related + ",") {
             if (ch == ',' || ch == ';' || ch == '|' || ch == ' ') {
@@ -336,18 +438,19 @@ CfdiVoucher voucherFromDocument(engine::DataLayer& db, std::int32_t DocumentID, 
             {key});
         engine::requireOpen(db, rs);
         for (; !rs->eof(); rs->MoveNext()) {
-            std::string code = trimmed(textOf(rs->value(4)));
+            const auto number = [&](const char* column) { return toNumber(rs->value(column)); };
+            std::string code = trimmed(textOf(rs->value("Impuesto")));
             if (code.empty()) continue;
             if (code.size() < 3) code = std::string(3 - code.size(), '0') + code;
             VoucherTax t;
-            t.retention = toNumber(rs->value(1)) != 0;
-            t.base = toNumber(rs->value(2)) != 0 ? toNumber(rs->value(2)) : toNumber(rs->value(3));
+            t.retention = number("Retention") != 0;
+            t.base = number("Base") != 0 ? number("Base") : number("TaxBase");
             t.impuesto = code;
-            t.tipoFactor = trimmed(textOf(rs->value(5)));
+            t.tipoFactor = trimmed(textOf(rs->value("TipoFactor")));
             if (t.tipoFactor.empty()) t.tipoFactor = "Tasa";
-            t.tasaOCuota = std::fabs(toNumber(rs->value(6)) != 0 ? toNumber(rs->value(6)) : toNumber(rs->value(7)));
-            t.importe = std::fabs(toNumber(rs->value(8)) != 0 ? toNumber(rs->value(8)) : toNumber(rs->value(9)));
-            details[engine::toId(rs->value(0))].push_back(t);
+            t.tasaOCuota = std::fabs(number("TasaOCuota") != 0 ? number("TasaOCuota") : number("TaxPerc"));
+            t.importe = std::fabs(number("Importe") != 0 ? number("Importe") : number("Amount"));
+            details[engine::toId(rs->value("DocumentItemID"))].push_back(t);
         }
         db.Dispose(rs);
     }
@@ -362,44 +465,60 @@ CfdiVoucher voucherFromDocument(engine::DataLayer& db, std::int32_t DocumentID, 
     const std::map<std::int32_t, double> factors = extraFieldFactors(db, DocumentID, module);
     std::map<std::int32_t, std::vector<engine::LineTaxItem>> taxTypes;
     auto rs = db.GetRecordset(
-        "SELECT i.DocumentItemID, i.LineNumber, i.Quantity, i.UnitPrice, i.Description, i.ProductKey, i.Unit, "
-        "i.DiscountAmount, i.DiscountPerc, i.TaxTypeID, i.CoefUnit, p.ClaveProdServ, p.ClaveUnidad, "
-        "p.ProductKey FROM docDocumentItem AS i LEFT JOIN orgProduct AS p ON p.ProductID = i.ProductID "
+        "SELECT i.DocumentItemID, i.LineNumber, i.Quantity, i.UnitPrice, i.Description, i.ProductKey AS LineKey, "
+        "i.Unit, i.DiscountAmount, i.DiscountPerc, i.TaxTypeID, i.CoefUnit, p.ClaveProdServ, p.ClaveUnidad, "
+        "p.ProductKey AS ProductKey FROM docDocumentItem AS i LEFT JOIN orgProduct AS p ON p.ProductID = i.ProductID "
         "WHERE i.DocumentID=? AND i.DeletedOn Is Null ORDER BY i.LineNumber, i.DocumentItemID",
         {key});
     engine::requireOpen(db, rs);
+    std::vector<PendingLine> lines;
     std::int32_t position = 0;
     for (; !rs->eof(); rs->MoveNext()) {
+        const auto text = [&](const char* column) { return trimmed(textOf(rs->value(column))); };
+        const auto number = [&](const char* column) { return toNumber(rs->value(column)); };
+        const std::int32_t itemID = engine::toId(rs->value("DocumentItemID"));
         VoucherConcept c;
+        PendingLine line;
         c.line = ++position;
-        c.cantidad = round(toNumber(rs->value(2)), 6);
+        c.cantidad = round(number("Quantity"), 6);
         // The unit value carries the line's extra-field factor, as the line's amount does.
-        const auto factor = factors.find(engine::toId(rs->value(0)));
-        c.valorUnitario =
-            round(toNumber(rs->value(3)) * (factor == factors.end() ? 1.0 : factor->second), priceDecimals);
-        c.descripcion = trimmed(textOf(rs->value(4)));
-        c.noIdentificacion = trimmed(textOf(rs->value(5)));
-        if (c.noIdentificacion.empty()) c.noIdentificacion = trimmed(textOf(rs->value(13)));
-        c.unidad = trimmed(textOf(rs->value(6)));
-        c.claveProdServ = trimmed(textOf(rs->value(11)));
-        c.claveUnidad = trimmed(textOf(rs->value(12)));
+        const auto factor = factors.find(itemID);
+        c.valorUnitario = round(number("UnitPrice") * (factor == factors.end() ? 1.0 : factor->second), priceDecimals);
+        c.descripcion = text("Description");
+        c.noIdentificacion = text("LineKey");
+        if (c.noIdentificacion.empty()) c.noIdentificacion = text("ProductKey");
+        c.unidad = text("Unit");
+        c.claveProdServ = text("ClaveProdServ");
+        c.claveUnidad = text("ClaveUnidad");
         c.importe = round(engine::lineAmount(c.cantidad, c.valorUnitario, priceDecimals), v.decimals);
-        c.descuento = toNumber(rs->value(7));
-        if (c.descuento == 0 && toNumber(rs->value(8)) != 0) c.descuento = c.importe * toNumber(rs->value(8));
-        c.descuento = round(c.descuento, v.decimals);
-        const auto found = details.find(engine::toId(rs->value(0)));
+        // The line's discount (its own and its share of the global one), as the document stored it.
+        line.exactDiscount = number("DiscountAmount");
+        if (line.exactDiscount == 0 && number("DiscountPerc") != 0)
+            line.exactDiscount = c.importe * number("DiscountPerc");
+        c.descuento = round(line.exactDiscount, v.decimals);
+        const auto found = details.find(itemID);
         if (found != details.end()) {
             c.taxes = found->second;
+            line.storedTaxes = true;
         } else {
-            const std::int32_t taxType = engine::toId(rs->value(9));
-            auto type = taxTypes.find(taxType);
-            if (type == taxTypes.end()) type = taxTypes.emplace(taxType, engine::readLineTaxItems(db, taxType)).first;
-            double units = c.cantidad * (toNumber(rs->value(10)) != 0 ? toNumber(rs->value(10)) : 1.0);
-            conceptTaxes(c, type->second, units, v.decimals);
+            line.taxType = engine::toId(rs->value("TaxTypeID"));
+            line.units = c.cantidad * (number("CoefUnit") != 0 ? number("CoefUnit") : 1.0);
         }
         v.concepts.push_back(std::move(c));
+        lines.push_back(line);
     }
     db.Dispose(rs);
+    // The discounts first, as they make the bases the taxes are worked out over.
+    placeDiscounts(v, lines);
+    for (std::size_t i = 0; i < v.concepts.size(); ++i) {
+        if (lines[i].storedTaxes) continue;
+        auto type = taxTypes.find(lines[i].taxType);
+        if (type == taxTypes.end())
+            type = taxTypes.emplace(lines[i].taxType, engine::readLineTaxItems(db, lines[i].taxType)).first;
+        conceptTaxes(v.concepts[i], type->second, lines[i].units, v.decimals);
+    }
+    computeVoucherTotals(v);
+    placeTaxes(v);
     computeVoucherTotals(v);
     return v;
 }
@@ -425,16 +544,16 @@ CfdiVoucher voucherFromPayment(engine::DataLayer& db, std::int32_t FinancialOper
             rt::raise(rt::err::InvalidProcedureCall,
                       "El cobro " + std::to_string(FinancialOperationID) + " no existe.");
         }
-        v.payment.fechaPago = voucherDate(textOf(rs->value(0)));
-        currency = engine::toId(rs->value(1));
-        v.payment.tipoCambioP = toNumber(rs->value(2));
-        v.payment.monto = toNumber(rs->value(3));
-        owned = engine::toId(rs->value(4));
-        customer = engine::toId(rs->value(5));
-        v.folio = trimmed(textOf(rs->value(6)));
-        v.payment.formaDePagoP = trimmed(textOf(rs->value(7)));
+        v.payment.fechaPago = voucherDate(textOf(rs->value("DateOperation")));
+        currency = engine::toId(rs->value("CurrencyID"));
+        v.payment.tipoCambioP = toNumber(rs->value("Rate"));
+        v.payment.monto = toNumber(rs->value("Amount"));
+        owned = engine::toId(rs->value("OwnedBusinessEntityID"));
+        customer = engine::toId(rs->value("BusinessEntityID"));
+        v.folio = trimmed(textOf(rs->value("Folio")));
+        v.payment.formaDePagoP = trimmed(textOf(rs->value("FormaPago")));
         if (v.payment.formaDePagoP.empty()) {
-            const int method = engine::toId(rs->value(8));
+            const int method = engine::toId(rs->value("PaymentMethodID"));
             if (method > 0 && method < 100) v.payment.formaDePagoP = (method < 10 ? "0" : "") + std::to_string(method);
         }
         db.Dispose(rs);
@@ -469,27 +588,28 @@ CfdiVoucher voucherFromPayment(engine::DataLayer& db, std::int32_t FinancialOper
     engine::requireOpen(db, rs);
     for (; !rs->eof(); rs->MoveNext()) {
         VoucherRelatedPayment r;
-        const rt::Variant doc = rs->value(0);
-        r.serie = trimmed(textOf(rs->value(4)));
-        r.folio = trimmed(textOf(rs->value(5)));
-        r.idDocumento = trimmed(textOf(rs->value(8)));
-        r.monedaDR = currencyCode(db, engine::toId(rs->value(7)));
-        r.metodoDePagoDR = trimmed(textOf(rs->value(9)));
+        const rt::Variant doc = rs->value("DocumentID");
+        const rt::Variant paymentRow = rs->value("DocumentPaymentID");
+        r.serie = trimmed(textOf(rs->value("FolioPrefix")));
+        r.folio = trimmed(textOf(rs->value("Folio")));
+        r.idDocumento = trimmed(textOf(rs->value("CFDIFolioFiscal")));
+        r.monedaDR = currencyCode(db, engine::toId(rs->value("CurrencyID")));
+        r.metodoDePagoDR = trimmed(textOf(rs->value("MetodoPago")));
         if (r.metodoDePagoDR.empty()) r.metodoDePagoDR = "PPD";
         const int dn = currencyDecimals(r.monedaDR);
-        const double total = toNumber(rs->value(6));
+        const double total = toNumber(rs->value("Total"));
         // What earlier live payments left of the invoice.
         const double before =
             toNumber(db.ExecuteScalar("SELECT Sum(Amount) FROM docDocumentPayment WHERE DocumentID=? AND DeletedOn Is "
                                       "Null AND DocumentPaymentID<?",
-                                      {doc, rs->value(3)}));
+                                      {doc, paymentRow}));
         const double earlier = toNumber(db.ExecuteScalar(
             "SELECT Count(*) FROM docDocumentPayment WHERE DocumentID=? AND DeletedOn Is Null AND DocumentPaymentID<?",
-            {doc, rs->value(3)}));
-        r.numParcialidad = engine::toId(rs->value(2));
+            {doc, paymentRow}));
+        r.numParcialidad = engine::toId(rs->value("PartialityNumber"));
         if (r.numParcialidad <= 0) r.numParcialidad = static_cast<std::int32_t>(earlier) + 1;
         r.impSaldoAnt = round(total - before, dn);
-        r.impPagado = round(toNumber(rs->value(1)), dn);
+        r.impPagado = round(toNumber(rs->value("Amount")), dn);
         r.impSaldoInsoluto = round(r.impSaldoAnt - r.impPagado, dn);
         v.payment.related.push_back(r);
     }

@@ -5,8 +5,14 @@
 
 #include <unistd.h>
 
+#include <openssl/asn1.h>
+#include <openssl/x509.h>
+
+#include <cstdio>
+#include <ctime>
 #include <filesystem>
 #include <fstream>
+#include <iterator>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -113,6 +119,45 @@ TEST_F(NewDatabaseFile, DemoCompanyHangsTogether) {
     EXPECT_EQ(db.rows("SELECT DocumentID, CancelledOn IS NOT NULL, DeletedOn IS NOT NULL, Total FROM docDocument "
                       "WHERE ModuleID = 21 AND (CancelledOn IS NOT NULL OR DeletedOn IS NOT NULL) ORDER BY 1"),
               (std::vector<std::string>{"9|1|0|266.8", "10|0|1|150.8"}));
+}
+
+// "YYYY-MM-DD HH:MM:SS" read as local time, in seconds since the epoch.
+std::time_t localMoment(const std::string& text) {
+    std::tm tm{};
+    std::sscanf(text.c_str(), "%d-%d-%d %d:%d:%d", &tm.tm_year, &tm.tm_mon, &tm.tm_mday, &tm.tm_hour, &tm.tm_min,
+                &tm.tm_sec);
+    tm.tm_year -= 1900;
+    tm.tm_mon -= 1;
+    tm.tm_isdst = -1;
+    return std::mktime(&tm);
+}
+
+// The demo can be stamped the day it is made: the SAT stamps a voucher issued within the last 72
+// hours and not in the future, under a CSD valid at its date. Its counter sale F 2 lies inside
+// those 72 hours, no document is dated after the moment the demo is made, and the certificate it
+// ships is valid from before its oldest document.
+TEST_F(NewDatabaseFile, TheDemoIsStampableTheDayItIsMade) {
+    const std::string path = file("demo.db");
+    platform::db::createNewDatabase(path, true);
+    const std::time_t made = std::time(nullptr);
+    Db db(path);
+    const std::time_t f2 = localMoment(db.value("SELECT DateDocument FROM docDocument WHERE DocumentID = 7"));
+    EXPECT_LE(f2, made);
+    EXPECT_LT(made - f2, 72 * 3600);
+    EXPECT_LE(localMoment(db.value("SELECT Max(DateDocument) FROM docDocument")), made);
+
+    const std::string cer = db.value("SELECT CSDCerFile FROM orgBusinessEntityCFD WHERE BusinessEntityID = 1");
+    std::ifstream in(cer, std::ios::binary);
+    const std::string der((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    ASSERT_FALSE(der.empty()) << cer;
+    const unsigned char* bytes = reinterpret_cast<const unsigned char*>(der.data());
+    X509* cert = d2i_X509(nullptr, &bytes, static_cast<long>(der.size()));
+    ASSERT_NE(cert, nullptr);
+    std::tm from{};
+    ASSERT_EQ(ASN1_TIME_to_tm(X509_get0_notBefore(cert), &from), 1);
+    X509_free(cert);
+    const std::time_t validFrom = timegm(&from);
+    EXPECT_LE(validFrom, localMoment(db.value("SELECT Min(DateDocument) FROM docDocument")));
 }
 
 TEST_F(NewDatabaseFile, TheDataLayerReadsAndWritesTheDemo) {

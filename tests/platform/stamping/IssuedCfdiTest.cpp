@@ -5,6 +5,8 @@
 
 #include <sys/stat.h>
 
+#include <ctime>
+
 #include "StampableCompany.h"
 #include "platform/engine/WebContent.h"
 #include "platform/stamping/CsdSigner.h"
@@ -51,8 +53,20 @@ std::string opensslVerdict(const fs::path& folder, const std::string& certificat
 
 class IssuedCfdi : public StampableCompany {};
 
+// This moment, local time, as the stored dates are written.
+std::string localNow() {
+    const std::time_t t = std::time(nullptr);
+    std::tm tm{};
+    localtime_r(&t, &tm);
+    char buf[32];
+    std::strftime(buf, sizeof buf, "%Y-%m-%d %H:%M:%S", &tm);
+    return buf;
+}
+
 TEST_F(IssuedCfdi, AnInvoiceIsStampedAsTheCfdiOfItsStoredRows) {
+    const std::string asked = localNow();
     ASSERT_TRUE(timbrar("7")) << cfdText("CFDStatusError", 7);
+    const std::string answered = localNow();
     const std::string uuid = cfdText("CFDIFolioFiscal", 7);
     ASSERT_EQ(provider().stampedUuids().back(), uuid);
     EXPECT_EQ(cfdText("CFDStatusID", 7), "3");
@@ -109,7 +123,12 @@ TEST_F(IssuedCfdi, AnInvoiceIsStampedAsTheCfdiOfItsStoredRows) {
     ASSERT_TRUE(stamp);
     EXPECT_EQ(cfdText("CFDISelloDigitalSAT", 7), attribute(*stamp, "SelloSAT"));
     EXPECT_EQ(cfdText("CFDINumSerieCertificadoSAT", 7), "20001000000300022323");
-    EXPECT_EQ(cfdText("CFDIFechaCertificacion", 7), "2026-12-15 10:00:00");
+    // Certified when the provider answered: not before the voucher's issue, within the request.
+    const std::string certified = cfdText("CFDIFechaCertificacion", 7);
+    EXPECT_EQ(certified, attribute(*stamp, "FechaTimbrado").replace(10, 1, " "));
+    EXPECT_GE(certified, asked);
+    EXPECT_LE(certified, answered);
+    EXPECT_GE(certified, issuedAt);
     EXPECT_EQ(cfdText("CFDICadenaOriginalCFDI", 7),
               eng->GetCadenaOriginalTFD(text, report::applicationDataFile("cadenaoriginal_TFD_1_1.xslt")));
     EXPECT_NE(cfdText("CFDICadenaOriginalCFDI", 7).find(uuid), std::string::npos);
@@ -125,6 +144,38 @@ TEST_F(IssuedCfdi, AnInvoiceIsStampedAsTheCfdiOfItsStoredRows) {
 
 // The customer's addenda travels after the stamp, outside the sealed string; one that is not XML
 // stops the voucher before it is sent.
+// A provider answers invoice F 3 with the folio fiscal it gave invoice F 2: the stamp is refused,
+// naming F 2, with F 2's file in the issued folder and again once that file was moved away. F 2
+// keeps its stamp and its file; F 3 holds no folio fiscal.
+TEST_F(IssuedCfdi, AStampWithAnotherDocumentsUuidIsRefusedNamingThatDocument) {
+    ASSERT_TRUE(timbrar("7")) << cfdText("CFDStatusError", 7);
+    const std::string uuid = cfdText("CFDIFolioFiscal", 7);
+    const std::string file = issued + uuid + ".xml";
+    const std::string content = readText(file);
+    db->ExecuteNonQuery(
+        "INSERT INTO docDocumentCFD (DocumentID, CFDStatusID, ReceptorUsoCFDI, MetodoPago, FormaPago) VALUES "
+        "(8, 0, 'G03', 'PUE', '01')");
+    const std::string refusal = "El folio fiscal " + uuid +
+                                " que dio el proveedor de timbrado ya es del documento F 2 (7); no se guarda en "
+                                "este documento.";
+    for (const bool filePresent : {true, false}) {
+        SCOPED_TRACE(filePresent ? "file present" : "file moved away");
+        if (!filePresent) fs::rename(file, files.path / "moved.xml");
+        provider().answerNextWith(uuid);
+        EXPECT_FALSE(timbrar("8"));
+        EXPECT_NE(cfdText("CFDStatusError", 8).find(refusal), std::string::npos) << cfdText("CFDStatusError", 8);
+        EXPECT_EQ(cfdText("CFDIFolioFiscal", 8), "");
+        EXPECT_NE(cfdText("CFDStatusID", 8), "3");
+        EXPECT_EQ(engine::toId(db->ExecuteScalar("SELECT Count(*) FROM docDocumentCFD WHERE CFDIFolioFiscal=?",
+                                                 {rt::Variant(uuid)})),
+                  1);
+        EXPECT_EQ(cfdText("CFDIFolioFiscal", 7), uuid);
+        EXPECT_EQ(registerRows(), 1);
+    }
+    EXPECT_FALSE(fs::exists(file));
+    EXPECT_EQ(readText((files.path / "moved.xml").string()), content);
+}
+
 TEST_F(IssuedCfdi, TheCustomersAddendaGoesOnTheVoucher) {
     db->ExecuteNonQuery("INSERT INTO engAddendaXML (BusinessEntityID, TipoModeloID, XML) VALUES (2, 1, ?)",
                         {rt::Variant("<ad:Pedido xmlns:ad=\"urn:demo\" Numero=\"PO-77\"/>")});

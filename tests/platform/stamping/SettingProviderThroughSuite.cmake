@@ -13,7 +13,6 @@ suite_run("settings" --database "${db}" setting)
 suite_expect("${out}" "\nCFDI_PAC_URL = \t" "the demo was expected without a provider address")
 suite_expect("${out}" "\nCSDCerFile = /[^\n]+\\.cer\t" "the demo's CSD certificate is not recorded")
 
-stamping_date_invoice_today()
 # Refused before anything is sent: a failure told, exit 1.
 suite_exec_refused("stamp without provider" --module 21 --open 7 TimbrarCFDI)
 suite_expect("${out}${err}" "Un administrador la fija con: suite --database BASE setting CFDI_PAC_URL "

@@ -18,24 +18,8 @@ if(NOT mode STREQUAL "600")
   message(FATAL_ERROR "the demo's CSD password file is not private (${mode}): ${passwordFile}")
 endif()
 
-# F 2 is dated three days ago, before the demo's CSD began (yesterday) and, past ten in the
-# morning, more than 72 hours ago: refused before sending, the reason naming the voucher's date.
-execute_process(
-  COMMAND "${pac}" "${WORK}/sat" --
-          "${SUITE}" --database "${db}" setting CFDI_PAC_URL "{url}" --
-          "${SUITE}" --database "${db}" exec --module 21 --open 7 TimbrarCFDI
-  RESULT_VARIABLE rc OUTPUT_VARIABLE out ERROR_VARIABLE err TIMEOUT 240)
-message(STATUS "stamping the old invoice printed:\n${out}${err}")
-if("${out}" MATCHES "request: stamp")
-  message(FATAL_ERROR "an invoice dated before its certificate was sent")
-endif()
-suite_sql_expect("SELECT CFDStatusID & '|' & CFDStatusError FROM docDocumentCFD WHERE DocumentID=7"
-                 "\n0\\|No se envió el CFDi: La fecha del comprobante [0-9T:-]+ (es anterior al inicio de la vigencia del certificado del CSD|tiene más de 72 horas)[^\n]*\\(Fecha\\)\\.\n"
-                 "the invoice dated before its certificate was not refused for its date")
-
-# Dated today in its window and saved, it is issued now and stamped.
-string(TIMESTAMP today "%Y-%m-%d")
-suite_exec("dating the invoice today" --module 21 --open 7 --set "ucGeneral.dtpDateDocument=${today}" Save)
+# F 2 as the demo ships it: dated within the last 72 hours and inside its CSD's validity, it is
+# stamped without touching its date.
 execute_process(
   COMMAND "${pac}" "${WORK}/sat" --
           "${SUITE}" --database "${db}" setting CFDI_PAC_URL "{url}" --

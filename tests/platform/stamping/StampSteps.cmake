@@ -33,18 +33,10 @@ function(stamping_expect_one_stamp output requests)
   set(uuid "${uuid}" PARENT_SCOPE)
 endfunction()
 
-# Invoice F 2 (document 7) dated today in its window and saved: the demo dates it before its CSD
-# began, and a voucher must be issued within the certificate's validity and the last 72 hours.
-function(stamping_date_invoice_today)
-  string(TIMESTAMP today "%Y-%m-%d")
-  suite_exec("dating the invoice today" --module 21 --open 7 --set "ucGeneral.dtpDateDocument=${today}" Save)
-endfunction()
-
-# A new demo database (`db`), the stand-in provider program (`pac`) and invoice F 2 dated today:
-# where the stamping roads start.
+# A new demo database (`db`) and the stand-in provider program (`pac`): where the stamping roads
+# start. The demo's invoice F 2 is stampable as shipped.
 macro(stamping_new_demo)
   suite_new_demo_database()
   get_filename_component(bin "${SUITE}" DIRECTORY)
   set(pac "${bin}/stand_in_pac")
-  stamping_date_invoice_today()
 endmacro()

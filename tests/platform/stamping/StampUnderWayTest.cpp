@@ -7,11 +7,14 @@
 #include <unistd.h>
 
 #include <atomic>
+#include <cstdlib>
+#include <ctime>
 
 #include "StampableCompany.h"
 #include "platform/stamping/IssuedCfdiStore.h"
 #include "platform/stamping/StampedCfdi.h"
 #include "runtime/Error.h"
+#include "support/ScopedEnv.h"
 
 namespace {
 
@@ -150,10 +153,15 @@ class StampOnFile : public StampableCompany {
 protected:
     std::string databasePath() override { return (files.path / "empresa.db").string(); }
 
-    // The exit status of the process (9 when it was ended where the register row is written).
-    int stampKilledWhileStoring() {
+    // The exit status of the process (9 when it was ended where the register row is written). It
+    // runs under the time zone `tz` when one is given.
+    int stampKilledWhileStoring(const char* tz = nullptr) {
         const pid_t pid = ::fork();
         if (pid == 0) {
+            if (tz != nullptr) {
+                ::setenv("TZ", tz, 1);
+                ::tzset();
+            }
             try {
                 engine::Session session;
                 session.UserID = 1;
@@ -198,5 +206,44 @@ TEST_F(StampOnFile, AStoreKilledBeforeItsCommitIsCompletedByTheRetry) {
     EXPECT_EQ(issuedFiles(), 1);
     EXPECT_EQ(registerRows(), 1);
 }
+
+// The under-way mark of a process killed while storing, taken under one time zone and read at the
+// same instant by a clerk under another: the mark holds for both, whichever is ahead.
+struct ZonePair {
+    const char* name;
+    const char* writer;  // POSIX TZ: "AHEAD-6" is six hours ahead of UTC
+    const char* reader;
+};
+
+class StampMarkClock : public StampOnFile, public ::testing::WithParamInterface<ZonePair> {};
+
+TEST_P(StampMarkClock, TheMarkHoldsUnderEveryTimeZone) {
+    const ZonePair& z = GetParam();
+    // Issued eight hours ago here: in the past under both zones.
+    db->ExecuteNonQuery("UPDATE docDocument SET DateDocument=? WHERE DocumentID=7",
+                        {rt::Variant(localTime(std::time(nullptr) - 8 * 3600))});
+    ASSERT_EQ(stampKilledWhileStoring(z.writer), 9);
+    ASSERT_EQ(cfdText("CFDStatusID", 7), "2");
+    bool stamped = true;
+    {
+        const testsupport::ScopedEnv zone("TZ", z.reader);
+        ::tzset();
+        stamped = timbrar("7");
+    }
+    ::tzset();
+    EXPECT_FALSE(stamped);
+    EXPECT_NE(cfdText("CFDStatusError", 7).find("se está timbrando en este momento"), std::string::npos)
+        << cfdText("CFDStatusError", 7);
+    EXPECT_EQ(actionsOf(service.requests()), "stamp");
+}
+
+const ZonePair kZonePairs[] = {
+    {"WriterBehindReaderAhead", "BEHIND+6", "AHEAD-6"},
+    {"WriterAheadReaderBehind", "AHEAD-6", "BEHIND+6"},
+    {"SameZone", "AHEAD-6", "AHEAD-6"},
+};
+
+INSTANTIATE_TEST_SUITE_P(Zones, StampMarkClock, ::testing::ValuesIn(kZonePairs),
+                         [](const auto& info) { return std::string(info.param.name); });
 
 }  // namespace

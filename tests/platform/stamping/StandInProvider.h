@@ -12,6 +12,7 @@
 
 #include <atomic>
 #include <cstdio>
+#include <ctime>
 #include <map>
 #include <mutex>
 #include <random>
@@ -105,7 +106,12 @@ public:
             return {"result=previous\nmessage=CFDI33307 CFDI previamente timbrado\nuuid=" + held.uuid +
                     "\nxml=" + fiscora::toBase64(held.xml) + "\n"};
         }
-        const std::string uuid = newUuid();
+        std::string uuid = newUuid();
+        {
+            std::lock_guard<std::mutex> lock(mutex_);
+            if (!nextUuid_.empty()) uuid.swap(nextUuid_);
+            nextUuid_.clear();
+        }
         const Fault f = fault.load();
         {
             std::lock_guard<std::mutex> lock(mutex_);
@@ -124,6 +130,12 @@ public:
     std::string expectedOriginal() const {
         std::lock_guard<std::mutex> lock(mutex_);
         return expectedOriginal_;
+    }
+
+    // The UUID the next stamp takes, as a faulty provider answers with one it gave before.
+    void answerNextWith(const std::string& uuid) {
+        std::lock_guard<std::mutex> lock(mutex_);
+        nextUuid_ = uuid;
     }
 
     // Forgets the stamps it made (a new test's provider).
@@ -147,7 +159,7 @@ private:
     // The voucher with its TimbreFiscalDigital 1.1, signed by the SAT certificate of test; `f`
     // spoils it as a fault asks.
     std::string stamped(const std::string& xml, const std::string& seal, std::string uuid, Fault f) const {
-        const std::string fecha = "2026-12-15T10:00:00";
+        const std::string fecha = stampedAt();
         std::string selloCFD = seal;
         if (f == Fault::OtherSeal) selloCFD = seal.substr(0, seal.size() - 4) + "AAA=";
         if (f == Fault::MalformedUuid) uuid = uuid.substr(0, uuid.size() - 1) + "Z";
@@ -178,6 +190,16 @@ private:
             }
         }
         return out;
+    }
+
+    // This moment, local time, as a provider writes FechaTimbrado: it stamps when it answers.
+    static std::string stampedAt() {
+        const std::time_t t = std::time(nullptr);
+        std::tm tm{};
+        localtime_r(&t, &tm);
+        char buf[32];
+        std::strftime(buf, sizeof buf, "%Y-%m-%dT%H:%M:%S", &tm);
+        return buf;
     }
 
     static std::string decode(const std::string& s) {
@@ -211,5 +233,6 @@ private:
     std::mt19937 random_{std::random_device{}()};
     std::vector<std::string> stampedUuids_;
     std::string expectedOriginal_;
+    std::string nextUuid_;
     std::map<std::string, Stamp> stamps_;  // by the voucher's seal
 };

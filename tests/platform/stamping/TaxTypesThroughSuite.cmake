@@ -1,7 +1,7 @@
 # The demo's tax types stamped as a company would: on a new demo database for each, line 1 of
 # invoice F 2 (2 × 185.00 = 370.00; line 2, 3 × 65.00, and line 3, 230.00, stay at IVA 16 %:
-# 31.20 and 36.80) is given the tax type in its window's grid, the invoice is dated today and
-# saved, then stamped through `suite exec … TimbrarCFDI` against the stand-in provider. The stored
+# 31.20 and 36.80) is given the tax type in its window's grid and the invoice is saved, dated as
+# the demo ships it, then stamped through `suite exec … TimbrarCFDI` against the stand-in provider. The stored
 # CFDi's original string is the one worked out here by hand from the SAT's rules (its Fecha and
 # certificate number read from the file), openssl verifies the file's seal over that hand-worked
 # string, and the CFDi's SubTotal, taxes and Total are the document's.
@@ -11,7 +11,6 @@ include("${CMAKE_CURRENT_LIST_DIR}/SealSteps.cmake")
 
 get_filename_component(bin "${SUITE}" DIRECTORY)
 set(pac "${bin}/stand_in_pac")
-string(TIMESTAMP today "%Y-%m-%d")
 
 # Finds `pattern` in `text` (one group) and sets `var` to it, or fails saying `what`.
 function(xml_value var text pattern what)
@@ -26,8 +25,7 @@ endfunction()
 function(tax_type_case type line1 taxes locals total)
   message(STATUS "---- ${type}")
   suite_new_demo_database()
-  suite_exec("line 1 under ${type}" --module 21 --open 7 --set "ucGeneral.jgdItems[1].TaxTypeID=${type}"
-             --set "ucGeneral.dtpDateDocument=${today}" Save)
+  suite_exec("line 1 under ${type}" --module 21 --open 7 --set "ucGeneral.jgdItems[1].TaxTypeID=${type}" Save)
   execute_process(
     COMMAND "${pac}" "${WORK}/sat" --
             "${SUITE}" --database "${db}" setting CFDI_PAC_URL "{url}" --

@@ -147,10 +147,12 @@ INSTANTIATE_TEST_SUITE_P(DemoTaxTypes, VoucherTaxes, ::testing::ValuesIn(kTaxTyp
 
 class VoucherAmounts : public StampableCompany {};
 
-// Three lines of 10.03 at 16 %: each concept's IVA is 1.6048, written 1.60; the voucher's IVA is the
-// sum of those, 4.80, and its Total 30.09 + 4.80 = 34.89. A document whose IVA is computed over the
-// sum of its lines (30.09 × 0.16 = 4.8144, 4.81) cannot say that in a CFDi: it is refused, and why.
-TEST_F(VoucherAmounts, TheVoucherSumsTheConceptsRoundedTaxes) {
+// Three lines of 10.03 at 16 %. The document rounds its IVA once over the lines: 30.09 x 0.16 =
+// 4.8144, stored 4.81, Total 34.90. Each concept's IVA may be any amount within the SAT's limits:
+// 10.025 x 0.16 = 1.604, truncated 1.60, up to 10.035 x 0.16 = 1.6056, rounded up 1.61. So the CFDi
+// carries 1.61 + 1.60 + 1.60 = 4.81 (the cent on the first of three equal concepts) and the
+// document's own totals.
+TEST_F(VoucherAmounts, TheConceptsTaxesArePlacedWithinTheLimitsToTheDocumentsTotal) {
     db->ExecuteNonQuery("DELETE FROM docDocumentItem WHERE DocumentID=8");
     db->ExecuteNonQuery(
         "INSERT INTO docDocumentItem (DocumentID, LineNumber, ProductID, Description, Quantity, UnitPrice, TaxTypeID, "
@@ -160,24 +162,69 @@ TEST_F(VoucherAmounts, TheVoucherSumsTheConceptsRoundedTaxes) {
     db->ExecuteNonQuery(
         "INSERT INTO docDocumentCFD (DocumentID, CFDStatusID, ReceptorUsoCFDI, MetodoPago, FormaPago) VALUES "
         "(8, 0, 'G03', 'PUE', '01')");
-    db->ExecuteNonQuery("UPDATE docDocument SET SubTotal=30.09, TotalTax=4.80, Total=34.89 WHERE DocumentID=8");
+    db->ExecuteNonQuery("UPDATE docDocument SET SubTotal=30.09, TotalTax=4.81, Total=34.90 WHERE DocumentID=8");
     fiscora::CfdiVoucher v = fiscora::voucherFromDocument(*db, 8, "I");
     ASSERT_EQ(v.concepts.size(), 3u);
-    for (const fiscora::VoucherConcept& c : v.concepts)
-        EXPECT_EQ(fiscora::amountText(c.taxes.at(0).importe, 2), "1.60");
+    const char* expected[] = {"1.61", "1.60", "1.60"};
+    for (std::size_t i = 0; i < 3; ++i) {
+        SCOPED_TRACE(i);
+        ASSERT_EQ(v.concepts[i].taxes.size(), 1u);
+        EXPECT_EQ(fiscora::amountText(v.concepts[i].taxes[0].base, 2), "10.03");
+        EXPECT_EQ(fiscora::amountText(v.concepts[i].taxes[0].importe, 2), expected[i]);
+    }
     ASSERT_EQ(v.transfers.size(), 1u);
-    EXPECT_EQ(fiscora::amountText(v.transfers[0].importe, 2), "4.80");
-    EXPECT_EQ(fiscora::amountText(v.totalTransferred, 2), "4.80");
-    EXPECT_EQ(fiscora::amountText(v.total, 2), "34.89");
+    EXPECT_EQ(fiscora::amountText(v.transfers[0].importe, 2), "4.81");
+    EXPECT_EQ(fiscora::amountText(v.totalTransferred, 2), "4.81");
+    EXPECT_EQ(fiscora::amountText(v.total, 2), "34.90");
     EXPECT_EQ(fiscora::voucherProblem(v, *db), "");
 
-    db->ExecuteNonQuery("UPDATE docDocument SET TotalTax=4.81, Total=34.90 WHERE DocumentID=8");
-    EXPECT_FALSE(timbrar("8"));
-    EXPECT_EQ(
-        cfdText("CFDStatusError", 8),
-        "No se envió el CFDi: El total de impuestos trasladados del CFDi (4.80) no es el del documento (4.81): el "
-        "CFDi suma el impuesto redondeado de cada concepto y el documento calcula sus impuestos de otra forma o "
-        "con otro tipo de impuesto (TotalImpuestosTrasladados).");
+    // Sealed over the original string written here by hand and stamped.
+    const std::string fecha = issuedAt.substr(0, 10) + "T" + issuedAt.substr(11);
+    const std::string original = "||3.3|F|3|" + fecha +
+                                 "|01|30001000000400002434|30.09|MXN|34.90|I|PUE|64000"
+                                 "|EKU9003173C9|ESCUELA KEMPER URGATE|601"
+                                 "|CNO081215AB1|CONSTRUCCIONES DEL NORTE|G03"
+                                 "|30111601|CEM-50|1|KGM|Kilo|Cemento gris|10.03|10.03|10.03|002|Tasa|0.160000|1.61"
+                                 "|30111601|CEM-50|1|KGM|Kilo|Cemento blanco|10.03|10.03|10.03|002|Tasa|0.160000|1.60"
+                                 "|30111601|CEM-50|1|KGM|Kilo|Cemento rojo|10.03|10.03|10.03|002|Tasa|0.160000|1.60"
+                                 "|002|Tasa|0.160000|4.81|4.81||";
+    provider().expectOriginal(original);
+    ASSERT_TRUE(timbrar("8")) << cfdText("CFDStatusError", 8);
+    EXPECT_EQ(cfdText("CFDCadenaOriginal", 8), original);
+}
+
+// A document total no placement within the limits reaches is refused before sending, naming the
+// document's amount and the limit: three concepts of 10.03 carry at most 3 x 1.61 = 4.83 of IVA
+// and at least 3 x 1.60 = 4.80.
+TEST_F(VoucherAmounts, ATotalBeyondTheConceptsLimitsIsRefusedNamingTheLimit) {
+    db->ExecuteNonQuery("DELETE FROM docDocumentItem WHERE DocumentID=8");
+    db->ExecuteNonQuery(
+        "INSERT INTO docDocumentItem (DocumentID, LineNumber, ProductID, Description, Quantity, UnitPrice, TaxTypeID, "
+        "TaxPerc, Total, ProductKey, Unit) VALUES (8, 1, 2, 'Cemento gris', 1, 10.03, 16, 0.16, 10.03, 'CEM-50', "
+        "'Kilo'), (8, 2, 2, 'Cemento blanco', 1, 10.03, 16, 0.16, 10.03, 'CEM-50', 'Kilo'), (8, 3, 2, 'Cemento "
+        "rojo', 1, 10.03, 16, 0.16, 10.03, 'CEM-50', 'Kilo')");
+    db->ExecuteNonQuery(
+        "INSERT INTO docDocumentCFD (DocumentID, CFDStatusID, ReceptorUsoCFDI, MetodoPago, FormaPago) VALUES "
+        "(8, 0, 'G03', 'PUE', '01')");
+    struct Row {
+        double tax, total;
+        const char* message;
+    };
+    const Row rows[] = {
+        {4.84, 34.93,
+         "El total de impuestos trasladados del documento (4.84) no cabe en un CFDi: con el impuesto de cada "
+         "concepto dentro de los límites del SAT llega a lo más a 4.83 (TotalImpuestosTrasladados)."},
+        {4.79, 34.88,
+         "El total de impuestos trasladados del documento (4.79) no cabe en un CFDi: con el impuesto de cada "
+         "concepto dentro de los límites del SAT llega a lo menos a 4.80 (TotalImpuestosTrasladados)."},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.tax);
+        db->ExecuteNonQuery("UPDATE docDocument SET SubTotal=30.09, TotalTax=?, Total=? WHERE DocumentID=8",
+                            {rt::Variant(row.tax), rt::Variant(row.total)});
+        EXPECT_FALSE(timbrar("8"));
+        EXPECT_EQ(cfdText("CFDStatusError", 8), std::string("No se envió el CFDi: ") + row.message);
+    }
     EXPECT_TRUE(service.requests().empty());
 }
 

@@ -90,7 +90,9 @@ INSERT INTO orgProductSupplier (ProductID, SupplierID, RefSupplier, CostPrice, C
     (5, 2, 'HP-PV19', 57.65, 1),
     (6, 1, 'AT-CEM50', 190, 3);
 
--- Documents (amounts follow from the lines further down).
+-- Documents (amounts follow from the lines further down), dated back from the day the demo is made:
+-- the counter sale F 2 two days back, inside the SAT's 72 hours for stamping; today's at the start
+-- of the day, never later than the moment the demo is made.
 CREATE TEMP TABLE demoDocument (
     DocumentID INTEGER PRIMARY KEY, ModuleID INTEGER, BusinessEntityID INTEGER, DepotID INTEGER,
     FolioPrefix TEXT, Folio TEXT, DaysAgo INTEGER, Title TEXT, PaymentTermID INTEGER,
@@ -103,7 +105,7 @@ INSERT INTO temp.demoDocument VALUES
     (4, 158, 3, 1, 'P', '1', 10, 'Material para obra Cumbres', 3, 3, 5, 3, 'SIETE MIL CIENTO TREINTA Y CUATRO PESOS 00/100 M.N.'),
     (5, 22, 3, 1, 'R', '1', 8, 'Material para obra Cumbres', 3, 4, 6, 3, 'SIETE MIL CIENTO TREINTA Y CUATRO PESOS 00/100 M.N.'),
     (6, 21, 3, 1, 'F', '1', 8, 'Material para obra Cumbres', 3, 5, 0, 3, 'SIETE MIL CIENTO TREINTA Y CUATRO PESOS 00/100 M.N.'),
-    (7, 21, 5, 1, 'F', '2', 3, 'Venta de mostrador', 1, 0, 0, 3, 'NOVECIENTOS VEINTIDÓS PESOS 20/100 M.N.'),
+    (7, 21, 5, 1, 'F', '2', 2, 'Venta de mostrador', 1, 0, 0, 3, 'NOVECIENTOS VEINTIDÓS PESOS 20/100 M.N.'),
     (8, 40, 1, 1, 'T', '1', 5, 'Surtido de la sucursal Centro', 0, 0, 0, 0, 'NOVECIENTOS TREINTA PESOS 00/100 M.N.'),
     (9, 21, 5, 1, 'F', '3', 2, 'Venta de mostrador cancelada', 1, 0, 0, 3, 'DOSCIENTOS SESENTA Y SEIS PESOS 80/100 M.N.'),
     (10, 21, 5, 1, 'F', '4', 1, 'Venta capturada por error', 1, 0, 0, 3, 'CIENTO CINCUENTA PESOS 80/100 M.N.'),
@@ -114,9 +116,11 @@ INSERT INTO docDocument (DocumentID, OwnedBusinessEntityID, BusinessEntityID, Mo
                          StatusExtraID, CreatedOn, CreatedBy, SourceDocumentID, DestinationDocumentID,
                          DocumentTypeID, DocRecipientID)
 SELECT d.DocumentID, 1, d.BusinessEntityID, d.ModuleID, d.DepotID, d.FolioPrefix, d.Folio,
-       strftime('%Y-%m-%d 10:00:00', 'now', 'localtime', '-' || d.DaysAgo || ' days'), d.Title, d.SalesRep, 3, 3, 1,
+       min(strftime('%Y-%m-%d 10:00:00', 'now', 'localtime', '-' || d.DaysAgo || ' days'),
+           strftime('%Y-%m-%d 00:00:00', 'now', 'localtime')), d.Title, d.SalesRep, 3, 3, 1,
        d.PaymentTermID, d.TotalLetter, 0,
-       strftime('%Y-%m-%d 10:00:00', 'now', 'localtime', '-' || d.DaysAgo || ' days'), 1,
+       min(strftime('%Y-%m-%d 10:00:00', 'now', 'localtime', '-' || d.DaysAgo || ' days'),
+           strftime('%Y-%m-%d 00:00:00', 'now', 'localtime')), 1,
        d.SourceDocumentID, d.DestinationDocumentID, p.DocumentTypeID, p.DocRecipient
 FROM temp.demoDocument AS d
 INNER JOIN vwQTVDocumentMainParameters AS p ON p.ModuleID = d.ModuleID;
@@ -237,8 +241,8 @@ VALUES
     (1, 3, strftime('%Y-%m-%d 12:00:00', 'now', 'localtime', '-2 days'), strftime('%Y-%m-%d 12:00:00', 'now', 'localtime', '-2 days'),
      2, 3000, 1, 3000, 3, 'Anticipo de la factura F 1', 1, 0, strftime('%Y-%m-%d 12:00:00', 'now', 'localtime', '-2 days'), 1,
      NULL, 3, 3000, 'SPEI 4471', 248, 1, 0, 3000, 31, 1, 'CNO081215AB1', 'CONSTRUCCIONES DEL NORTE', 'TRES MIL PESOS 00/100 M.N.'),
-    (2, 3, strftime('%Y-%m-%d 13:00:00', 'now', 'localtime', '-3 days'), strftime('%Y-%m-%d 13:00:00', 'now', 'localtime', '-3 days'),
-     1, 922.2, 1, 922.2, 1, 'Pago de la factura F 2', 1, 0, strftime('%Y-%m-%d 13:00:00', 'now', 'localtime', '-3 days'), 1,
+    (2, 3, strftime('%Y-%m-%d 13:00:00', 'now', 'localtime', '-2 days'), strftime('%Y-%m-%d 13:00:00', 'now', 'localtime', '-2 days'),
+     1, 922.2, 1, 922.2, 1, 'Pago de la factura F 2', 1, 0, strftime('%Y-%m-%d 13:00:00', 'now', 'localtime', '-2 days'), 1,
      NULL, 5, 922.2, '', 248, 1, 0, 922.2, 31, 1, 'XAXX010101000', 'PUBLICO EN GENERAL', 'NOVECIENTOS VEINTIDÓS PESOS 20/100 M.N.');
 INSERT INTO docDocumentPayment (DocumentPaymentID, DocumentID, FinancialOperationID, PaymentWithDocumentID, DateOperation, Amount, Rate, AmountPaidCurrency, PartialityNumber)
 SELECT 1, 6, 1, 0, DateOperation, 3000, 1, 3000, 1 FROM docFinancialOperation WHERE FinancialOperationID = 1
