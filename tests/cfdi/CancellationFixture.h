@@ -51,7 +51,8 @@ public:
     void doc(int id, int type, int recipient, const std::string& prefix = "F", int module = 21, int source = 0) {
         exec(
             "INSERT INTO docDocument (DocumentID, DocumentTypeID, DocRecipientID, ModuleID, FolioPrefix, Folio, "
-            "SourceDocumentID, Legend, DateDocument) VALUES (?, ?, ?, ?, ?, ?, ?, 'Nota', '2024-01-10 00:00:00')",
+            "SourceDocumentID, Legend, DateDocument, OwnedBusinessEntityID) VALUES (?, ?, ?, ?, ?, ?, ?, 'Nota', "
+            "'2024-01-10 00:00:00', 1)",
             {rt::Variant(id), rt::Variant(type), rt::Variant(recipient), rt::Variant(module), rt::Variant(prefix),
              rt::Variant(std::to_string(id)), rt::Variant(source)});
     }
