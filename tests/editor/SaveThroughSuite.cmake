@@ -13,7 +13,7 @@ math(EXPR new_invoice "${last_id} + 1")
 math(EXPR new_copy "${last_id} + 2")
 
 # Validation refuses a new invoice without a customer; nothing is written.
-suite_exec("save without customer" --module 21 --new Save)
+suite_exec_refused("save without customer" --module 21 --new Save)
 suite_expect("${out}" "Validación: Tiene que escoger un cliente en la lista" "the missing customer was not refused")
 suite_sql_expect("SELECT COUNT(*) FROM docDocument" "^COUNT\\(\\*\\)\n${demo_documents}\n" "a document was written")
 
