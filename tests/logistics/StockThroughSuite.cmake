@@ -26,9 +26,8 @@ suite_sql_expect("SELECT d.ModuleID, k.Quantity FROM orgProductKardex AS k INNER
 suite_sql_expect("SELECT SUM(Quantity) FROM vwQTVProductKardex WHERE ProductID=(SELECT ProductID FROM orgProduct WHERE ProductKey='MAR-16') AND DepotID=1"
                  "\n12\n$" "the hammers left after the count")
 
-# Damaged goods of a reception move to quarantine once, however often it is saved.
-suite_run("sql" --database "${db}" sql
-          "INSERT INTO engModuleParameter (ModuleID, ParameterKey, Value) VALUES (31, 'CreateTransferToCuarentineBasedOnDamaged', '1')")
+# Damaged goods of a reception move to quarantine (as the demo's receptions are set up) once,
+# however often it is saved.
 suite_run("sql" --database "${db}" sql "UPDATE docDocumentItem SET Damaged = 2 WHERE DocumentID = 1 AND LineNumber = 1")
 suite_exec("reception" --module 31 --open 1 Save)
 suite_sql_expect("SELECT DepotIDFrom, DepotIDTo FROM docDocument WHERE ModuleID=204 AND SourceDocumentID=1" "\n1\t3\n$"

@@ -732,6 +732,19 @@ INSERT INTO engModuleParameter (ModuleID, Section, ParameterKey, ParameterCaptio
 DELETE FROM engModuleParameter WHERE ModuleID = 42 AND ParameterKey = 'ItemQuantityInventory';
 INSERT INTO engModuleParameter (ModuleID, Section, ParameterKey, ParameterCaption, Value) VALUES
     (42, 'Columnas', 'ItemQuantityInventory', 'Cant. Presente', '1');
+-- Damaged goods received go to the quarantine store: a reception with damaged lines makes their
+-- transfer on save.
+DELETE FROM engModuleParameter WHERE ModuleID = 31 AND ParameterKey = 'CreateTransferToCuarentineBasedOnDamaged';
+INSERT INTO engModuleParameter (ModuleID, Section, ParameterKey, ParameterCaption, Value) VALUES
+    (31, 'Funcionalidad', 'CreateTransferToCuarentineBasedOnDamaged', 'Transferir a cuarentena lo dañado', '1');
+-- The invoices name where the goods are delivered ("Dirección de entrega"), and an invoice becomes
+-- a quotation or a purchase order of its goods from the ribbon.
+DELETE FROM engModuleParameter
+WHERE ModuleID = 21 AND ParameterKey IN ('ShowAddressDelivery', 'CopyToQuote', 'CopyToPurchaseOrder');
+INSERT INTO engModuleParameter (ModuleID, Section, ParameterKey, ParameterCaption, Value) VALUES
+    (21, 'Componentes', 'ShowAddressDelivery', 'Dirección de Entrega', '1'),
+    (21, 'Menu', 'CopyToQuote', 'Copiar a Cotización', '1'),
+    (21, 'Menu', 'CopyToPurchaseOrder', 'Copiar a Orden de compra', '1');
 -- The invoices name the contact in charge of transport and the tender they answer, each found or
 -- added in its own module, and show the transport tab.
 DELETE FROM engModuleParameter
