@@ -320,6 +320,10 @@ INSERT INTO engAddendaDefinicionItem (AddendaDefinicionID, ModuleTypeID, CampoEx
     (1, 4, 'Addenda1', 'Orden de compra', 1, NULL),
     (1, 4, 'Addenda2', 'Andén', 2, 'A1=Andén 1;A2=Andén 2');
 UPDATE orgCustomer SET AddendaDefinicionID = 1 WHERE CustomerID = 2;
+-- and a header field, the store's supplier number at the customer (not required).
+INSERT INTO engAddendaDefinicionItem (AddendaDefinicionID, ModuleTypeID, CampoExistente, CampoObligatorio, NombreCampo,
+                                      TipoControlID) VALUES
+    (1, 2, 'NumProveedor', 0, 'Número de proveedor', 1);
 
 -- The store numbers its documents: one series per document module in the general store, each
 -- continuing after the demo's own documents, the next folio given on save without asking.
@@ -745,6 +749,10 @@ INSERT INTO engModuleParameter (ModuleID, Section, ParameterKey, ParameterCaptio
     (21, 'Componentes', 'ShowAddressDelivery', 'Dirección de Entrega', '1'),
     (21, 'Menu', 'CopyToQuote', 'Copiar a Cotización', '1'),
     (21, 'Menu', 'CopyToPurchaseOrder', 'Copiar a Orden de compra', '1');
+-- The invoices' second custom field holds the construction site ("Obra") the goods go to.
+DELETE FROM engModuleParameter WHERE ModuleID = 21 AND ParameterKey = 'Custom2Caption';
+INSERT INTO engModuleParameter (ModuleID, Section, ParameterKey, ParameterCaption, Value) VALUES
+    (21, 'Componentes', 'Custom2Caption', 'Campo de Texto Personalizado 2', 'Obra');
 -- The invoices name the contact in charge of transport and the tender they answer, each found or
 -- added in its own module, and show the transport tab.
 DELETE FROM engModuleParameter
