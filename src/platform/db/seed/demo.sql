@@ -753,6 +753,12 @@ INSERT INTO engModuleParameter (ModuleID, Section, ParameterKey, ParameterCaptio
 DELETE FROM engModuleParameter WHERE ModuleID = 21 AND ParameterKey = 'Custom2Caption';
 INSERT INTO engModuleParameter (ModuleID, Section, ParameterKey, ParameterCaption, Value) VALUES
     (21, 'Componentes', 'Custom2Caption', 'Campo de Texto Personalizado 2', 'Obra');
+-- Goods the store leaves on consignment at a site are recovered on a date: the invoices' lines
+-- carry it ("Fecha de Recuperación").
+UPDATE engParameter SET Value = '1' WHERE "Key" = 'UseConsignation';
+DELETE FROM engModuleParameter WHERE ModuleID = 21 AND ParameterKey = 'ItemRecoveringDate';
+INSERT INTO engModuleParameter (ModuleID, Section, ParameterKey, ParameterCaption, Value) VALUES
+    (21, 'Columnas', 'ItemRecoveringDate', 'Fecha de Recuperación', '1');
 -- The invoices name the contact in charge of transport and the tender they answer, each found or
 -- added in its own module, and show the transport tab.
 DELETE FROM engModuleParameter
