@@ -53,7 +53,7 @@ ModuleListQuery moduleListQuery(const std::string& tableName) {
             "r.Status, IIf(Nz(r.DocumentID, 0) > 0, r.DocumentID, Null) AS Documento "
             "FROM docDocumentCFDiSAT AS r WHERE r.OwnedBusinessEntityID=? AND r.DeletedOn Is Null "
             "ORDER BY r.FechaEmision DESC, r.DocSATID DESC";
-        q.columns = {{"ID", K::Id},           {"UUID", K::Text},         {"Emisión", K::Text},
+        q.columns = {{"ID", K::Id},           {"UUID", K::Uuid},         {"Emisión", K::Text},
                      {"RFC emisor", K::Text}, {"RFC receptor", K::Text}, {"Cliente o proveedor", K::Text},
                      {"Fecha", K::Date},      {"Total", K::Amount},      {"Tipo", K::Text},
                      {"Estado SAT", K::Text}, {"Documento", K::Text}};

@@ -175,26 +175,32 @@ TEST(SuiteWindow, TheListShowsAFolioFiscalWhole) {
     engine->db().ExecuteNonQuery(
         "UPDATE docDocument SET Title = 'Material para la obra de la torre norte de Cumbres, segunda etapa, "
         "entregas parciales de marzo' WHERE DocumentID = 6");
-    const QString uuid = QStringLiteral("5FB2822E-396D-4725-8521-CDC4BDD20CCF");
-    // At 1366 px the whole list fits once the title gives up width; at 1024 px it does not, and the
-    // folio fiscal is still whole, reached by scrolling.
-    struct Case {
+    // The invoices' folio fiscal and the SAT register's UUID (a demo row), each in its own column.
+    // At 1366 px the whole invoices list fits once the title gives up width; at 1024 px it does not,
+    // and the folio fiscal is still whole, reached by scrolling.
+    const struct {
+        int module, row, column;
+        const char* uuid;
         int width;
         bool inView;
-    } const cases[] = {{1366, true}, {1024, false}};
-    for (const auto& [width, inView] : cases) {
-        SCOPED_TRACE(width);
+    } cases[] = {
+        {21, 2, 10, "5FB2822E-396D-4725-8521-CDC4BDD20CCF", 1366, true},
+        {21, 2, 10, "5FB2822E-396D-4725-8521-CDC4BDD20CCF", 1024, false},
+        {60, 0, 1, "7B1E4A20-5C3D-4E6F-8A90-1B2C3D4E5F22", 1366, false},
+        {60, 0, 1, "7B1E4A20-5C3D-4E6F-8A90-1B2C3D4E5F22", 1024, false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::to_string(c.module) + " at " + std::to_string(c.width));
         suite::SuiteWindow window(engine);
-        window.resize(width, 768);
+        window.resize(c.width, 768);
         window.show();
-        ASSERT_TRUE(window.selectModule(21));
+        ASSERT_TRUE(window.selectModule(c.module));
         QTableView* table = window.listWindow()->table();
-        const int column = 10;
-        ASSERT_EQ(table->model()->index(2, column).data().toString(), uuid);
-        const int needed = table->fontMetrics().horizontalAdvance(uuid);
-        EXPECT_GE(table->columnWidth(column), needed);
-        if (inView)
-            EXPECT_LE(table->columnViewportPosition(column) + table->columnWidth(column), table->viewport()->width());
+        ASSERT_EQ(table->model()->index(c.row, c.column).data().toString(), QString::fromUtf8(c.uuid));
+        EXPECT_GE(table->columnWidth(c.column), table->fontMetrics().horizontalAdvance(QString::fromUtf8(c.uuid)));
+        if (c.inView)
+            EXPECT_LE(table->columnViewportPosition(c.column) + table->columnWidth(c.column),
+                      table->viewport()->width());
     }
 }
 
