@@ -1,10 +1,25 @@
 #include "app/ModuleListQuery.h"
 
+#include <string>
+
+#include "model/SatCancellationState.h"
+
 namespace suite {
 
 namespace {
 
 using K = ListColumnKind;
+
+// The state of a record whose own CFDi row (docDocumentCFD AS s) matches `own`: "Cancelado", told
+// apart when the record is cancelled only in the books and its CFDi is still valid at the SAT;
+// else "Timbrado" once stamped.
+std::string stateColumn(const std::string& cancelledOn, const std::string& own) {
+    const std::string stamped = "(SELECT Count(*) FROM docDocumentCFD AS s WHERE " + own + " AND s.CFDStatusID = 3)";
+    const std::string validAtSat = "(SELECT Count(*) FROM docDocumentCFD AS s WHERE " + own + " AND " +
+                                   model::stampedValidAtSatCondition("s") + ")";
+    return "IIf(" + cancelledOn + " Is Not Null, IIf(" + validAtSat + " > 0, '" + model::kCancelledValidAtSat + "', '" +
+           model::kCancelledText + "'), IIf(" + stamped + " > 0, 'Timbrado', '')) AS Estado";
+}
 
 }  // namespace
 
@@ -13,15 +28,17 @@ bool listsTheCompanyRows(const std::string& tableName) { return tableName == "do
 ModuleListQuery moduleListQuery(const std::string& tableName) {
     ModuleListQuery q;
     if (tableName == "docFinancialOperation") {
-        // A collection stamped as a payment CFDi shows its folio fiscal.
-        q.sql =
-            "SELECT f.FinancialOperationID, f.DateOperation, f.Description, f.Amount, c.IntlSymbol, "
-            "(SELECT Max(s.CFDIFolioFiscal) FROM docDocumentCFD AS s WHERE s.FinancialOperationID = "
-            "f.FinancialOperationID AND s.CFDStatusID = 3) AS FolioFiscal "
-            "FROM docFinancialOperation AS f LEFT JOIN engRefCurrency AS c ON c.CurrencyID = f.CurrencyID "
-            "WHERE f.ModuleID=? AND f.DeletedOn Is Null ORDER BY f.DateOperation DESC, f.FinancialOperationID DESC";
-        q.columns = {{"ID", K::Id},          {"Fecha", K::Date},  {"Descripción", K::Text},
-                     {"Importe", K::Amount}, {"Moneda", K::Text}, {"Folio fiscal", K::Text}};
+        // A collection shows its state as a document does, and its folio fiscal once stamped as a
+        // payment CFDi.
+        q.sql = "SELECT f.FinancialOperationID, f.DateOperation, f.Description, f.Amount, c.IntlSymbol, " +
+                stateColumn("f.CancelledOn", "s.FinancialOperationID = f.FinancialOperationID") +
+                ", (SELECT Max(s.CFDIFolioFiscal) FROM docDocumentCFD AS s WHERE s.FinancialOperationID = "
+                "f.FinancialOperationID AND s.CFDStatusID = 3) AS FolioFiscal "
+                "FROM docFinancialOperation AS f LEFT JOIN engRefCurrency AS c ON c.CurrencyID = f.CurrencyID "
+                "WHERE f.ModuleID=? AND f.DeletedOn Is Null ORDER BY f.DateOperation DESC, f.FinancialOperationID DESC";
+        q.columns = {{"ID", K::Id},       {"Fecha", K::Date},  {"Descripción", K::Text}, {"Importe", K::Amount},
+                     {"Moneda", K::Text}, {"Estado", K::Text}, {"Folio fiscal", K::Uuid}};
+        q.statusColumn = 5;
     } else if (listsTheCompanyRows(tableName)) {
         // The SAT register: what a CFDi is, whether the company issued or received it, the other
         // party (RazonSocial holds the customer of an issued CFDi and the supplier of a received
@@ -36,26 +53,26 @@ ModuleListQuery moduleListQuery(const std::string& tableName) {
             "r.Status, IIf(Nz(r.DocumentID, 0) > 0, r.DocumentID, Null) AS Documento "
             "FROM docDocumentCFDiSAT AS r WHERE r.OwnedBusinessEntityID=? AND r.DeletedOn Is Null "
             "ORDER BY r.FechaEmision DESC, r.DocSATID DESC";
-        q.columns = {{"ID", K::Id},           {"UUID", K::Text},         {"Emisión", K::Text},
+        q.columns = {{"ID", K::Id},           {"UUID", K::Uuid},         {"Emisión", K::Text},
                      {"RFC emisor", K::Text}, {"RFC receptor", K::Text}, {"Cliente o proveedor", K::Text},
                      {"Fecha", K::Date},      {"Total", K::Amount},      {"Tipo", K::Text},
                      {"Estado SAT", K::Text}, {"Documento", K::Text}};
     } else {
-        // Documents: a cancelled one is marked, a stamped one shows its folio fiscal, and the
-        // balance tells what is still owed.
+        // Documents: a cancelled one is marked (apart when its CFDi is still valid at the SAT) and
+        // owes nothing, a stamped one shows its folio fiscal, and the balance tells what is still
+        // owed.
         q.sql =
             "SELECT d.DocumentID, d.FolioPrefix, d.Folio, d.DateDocument, b.OfficialName, d.Title, d.Total, "
-            "d.Balance, c.IntlSymbol, "
-            "IIf(d.CancelledOn Is Not Null, 'Cancelado', IIf((SELECT Count(*) FROM docDocumentCFD AS s WHERE "
-            "s.DocumentID = d.DocumentID AND s.CFDStatusID = 3) > 0, 'Timbrado', '')) AS Estado, "
-            "(SELECT Max(s.CFDIFolioFiscal) FROM docDocumentCFD AS s WHERE s.DocumentID = d.DocumentID AND "
+            "IIf(d.CancelledOn Is Null, d.Balance, Null) AS Saldo, c.IntlSymbol, " +
+            stateColumn("d.CancelledOn", "s.DocumentID = d.DocumentID AND Nz(s.FinancialOperationID, 0) = 0") +
+            ", (SELECT Max(s.CFDIFolioFiscal) FROM docDocumentCFD AS s WHERE s.DocumentID = d.DocumentID AND "
             "s.CFDStatusID = 3) AS FolioFiscal "
             "FROM (docDocument AS d LEFT JOIN orgBusinessEntity AS b ON b.BusinessEntityID = d.BusinessEntityID) "
             "LEFT JOIN engRefCurrency AS c ON c.CurrencyID = d.CurrencyID "
             "WHERE d.ModuleID=? AND d.DeletedOn Is Null ORDER BY d.DateDocument DESC, d.DocumentID DESC";
         q.columns = {{"ID", K::Id},       {"Serie", K::Text},  {"Folio", K::Text},       {"Fecha", K::Date},
                      {"Nombre", K::Text}, {"Título", K::Text}, {"Total", K::Amount},     {"Saldo", K::Amount},
-                     {"Moneda", K::Text}, {"Estado", K::Text}, {"Folio fiscal", K::Text}};
+                     {"Moneda", K::Text}, {"Estado", K::Text}, {"Folio fiscal", K::Uuid}};
         q.statusColumn = 9;
     }
     return q;

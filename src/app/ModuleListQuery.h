@@ -7,7 +7,8 @@
 
 namespace suite {
 
-enum class ListColumnKind { Id, Text, Date, Amount };
+// Uuid: a folio fiscal, shown whole.
+enum class ListColumnKind { Id, Text, Date, Amount, Uuid };
 
 struct ListColumn {
     const char* caption;
@@ -17,7 +18,7 @@ struct ListColumn {
 struct ModuleListQuery {
     std::string sql;                  // one parameter: the module (documents) or the company (register)
     std::vector<ListColumn> columns;  // in the statement's order; the first is the record's key
-    int statusColumn = -1;            // a column whose text "Cancelado" marks a cancelled row
+    int statusColumn = -1;            // a column whose text beginning "Cancelado" marks a cancelled row
 };
 
 // The list of a module whose records live in `tableName` (its TableName parameter).

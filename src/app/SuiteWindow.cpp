@@ -12,12 +12,14 @@
 #include <QListWidget>
 #include <QLocale>
 #include <QMenu>
+#include <QResizeEvent>
 #include <QSplitter>
 #include <QStandardItemModel>
 #include <QTableView>
 #include <QToolBar>
 #include <QToolButton>
 #include <QVBoxLayout>
+#include <algorithm>
 #include <cctype>
 
 #include "app/ModuleHost.h"
@@ -186,7 +188,8 @@ ModuleListWindow::ModuleListWindow(std::shared_ptr<engine::Engine> engine, QWidg
     table_->setEditTriggers(QAbstractItemView::NoEditTriggers);
     table_->setAlternatingRowColors(true);
     table_->verticalHeader()->hide();
-    table_->horizontalHeader()->setStretchLastSection(true);
+    table_->setWordWrap(false);
+    table_->setTextElideMode(Qt::ElideRight);
     connect(table_, &QTableView::doubleClicked, this, [this] { openSelected(); });
     status_ = new QLabel(this);
 
@@ -266,7 +269,8 @@ void ModuleListWindow::reload() {
         model_->setHorizontalHeaderLabels(headers);
         for (; !rs->eof(); rs->MoveNext()) {
             QList<QStandardItem*> row;
-            const bool cancelled = query.statusColumn >= 0 && rs->value(query.statusColumn).toString() == "Cancelado";
+            const bool cancelled =
+                query.statusColumn >= 0 && rs->value(query.statusColumn).toString().rfind("Cancelado", 0) == 0;
             for (int c = 0; c < rs->fieldCount() && c < static_cast<int>(query.columns.size()); ++c) {
                 const rt::Variant v = rs->value(c);
                 const ListColumnKind kind = query.columns[static_cast<std::size_t>(c)].kind;
@@ -278,6 +282,7 @@ void ModuleListWindow::reload() {
                 else
                     text = ui::qs(v.toString());
                 auto* item = new QStandardItem(text);
+                if (kind == ListColumnKind::Text && !text.isEmpty()) item->setToolTip(text);
                 if (c == 0) item->setData(static_cast<int>(engine::toNumber(v)), Qt::UserRole);
                 if (kind == ListColumnKind::Amount || kind == ListColumnKind::Id)
                     item->setTextAlignment(Qt::AlignRight | Qt::AlignVCenter);
@@ -293,12 +298,41 @@ void ModuleListWindow::reload() {
             model_->appendRow(row);
         }
         db.Dispose(rs);
-        table_->resizeColumnsToContents();
+        kinds_.clear();
+        for (const ListColumn& c : query.columns) kinds_.push_back(c.kind);
+        fitColumns();
         const int n = model_->rowCount();
         status_->setText(n == 1 ? QStringLiteral("1 registro") : QStringLiteral("%1 registros").arg(n));
     } catch (const rt::Error& e) {
         status_->setText(ui::qs(e.description()));
     }
+}
+
+void ModuleListWindow::fitColumns() {
+    table_->resizeColumnsToContents();
+    const int columns = std::min(model_->columnCount(), static_cast<int>(kinds_.size()));
+    const auto isText = [this](int c) { return kinds_[static_cast<std::size_t>(c)] == ListColumnKind::Text; };
+    int total = 0;
+    for (int c = 0; c < columns; ++c) total += table_->columnWidth(c);
+    // The widest text column gives up width, one step at a time, down to a readable minimum.
+    constexpr int kNarrowestText = 120;
+    int excess = total - table_->viewport()->width();
+    while (excess > 0) {
+        int widest = -1;
+        for (int c = 0; c < columns; ++c)
+            if (isText(c) && table_->columnWidth(c) > kNarrowestText &&
+                (widest < 0 || table_->columnWidth(c) > table_->columnWidth(widest)))
+                widest = c;
+        if (widest < 0) break;
+        const int step = std::min(excess, std::min(20, table_->columnWidth(widest) - kNarrowestText));
+        table_->setColumnWidth(widest, table_->columnWidth(widest) - step);
+        excess -= step;
+    }
+}
+
+void ModuleListWindow::resizeEvent(QResizeEvent* event) {
+    QWidget::resizeEvent(event);
+    if (model_->columnCount() > 0) fitColumns();
 }
 
 int ModuleListWindow::rowCount() const { return model_->rowCount(); }

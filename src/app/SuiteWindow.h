@@ -11,6 +11,7 @@
 #include <string>
 #include <vector>
 
+#include "app/ModuleListQuery.h"
 #include "runtime/Object.h"
 
 class QLabel;
@@ -74,14 +75,21 @@ public:
 
     const rt::ObjectRef& hostForm() const noexcept { return hostForm_; }
 
+protected:
+    void resizeEvent(QResizeEvent* event) override;
+
 private:
     // The module's entry object with the engine, the module, the selection and the host form;
     // Nothing (after telling the user) when the documents module is not installed.
     rt::Variant documentMain(const std::string& ids);
     void afterModuleCall(const rt::Variant& main);
     void nameCommands();
+    // Columns as wide as their texts on one line; when they do not fit, the names and titles give
+    // up width first, never a folio fiscal.
+    void fitColumns();
 
     std::shared_ptr<engine::Engine> engine_;
+    std::vector<ListColumnKind> kinds_;
     std::int32_t moduleID_ = 0;
     std::string table_name_;
     std::string key_;

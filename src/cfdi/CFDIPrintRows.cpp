@@ -7,6 +7,7 @@
 #include "cfdi/PrintedAmounts.h"
 #include "cfdi/TaxLineText.h"
 #include "model/CfdiVerification.h"
+#include "model/SatCancellationState.h"
 #include "model/clsDoctoRelacionado.h"
 #include "model/clsDoctoRelacionados.h"
 #include "model/clsDocument.h"
@@ -94,6 +95,21 @@ private:
     engine::DataLayer& db_;
     std::vector<std::pair<std::string, rt::Variant>> seen_;
 };
+
+// A code with the SAT's name for it ("01 - Efectivo"); the code as read when the catalogue lacks it.
+rt::Variant catalogueName(PrintCatalogue& catalogue, const char* view, const std::string& code) {
+    const rt::Variant name = catalogue.value(view, code);
+    return name.isNull() || name.isEmpty() ? rt::Variant(code) : name;
+}
+
+// A payment's date as the page shows its dates ("2026-12-17"), with its time only when it has
+// one ("2026-12-17 12:30:00"); a text that is not a date stays as read.
+std::string paymentDateText(const std::string& text) {
+    if (text.size() < 10 || text[4] != '-' || text[7] != '-') return text;
+    std::string time = text.size() >= 19 ? text.substr(11, 8) : std::string();
+    if (time == "00:00:00") time.clear();
+    return text.substr(0, 10) + (time.empty() ? "" : " " + time);
+}
 
 // Table A of both print tables: the voucher's header, parties, stamp and taxes.
 void headerColumns(PrintColumns& c, std::int32_t id, const model::clsDocument& r) {
@@ -247,8 +263,10 @@ int writeInvoicePrintRows(engine::DataLayer& db, std::int32_t DocSATID, model::c
     int rows = 0;
     PrintColumns c;
     const std::optional<std::string> voucherTaxes = voucherTaxesHtml(record);
+    const rt::Variant state = printNullWhenEmpty(model::PrintedCancellationState(db, record.UUID));
     for (const auto& item : *record.DocumentItems()) {
         headerColumns(c, DocSATID, record);
+        c.emplace_back("EstadoCFDI", state);
         c.insert(c.end(), {{"DetailQuantity", rt::Variant(item->Quantity)},
                            {"DetailUnit", printNullWhenEmpty(item->Unit)},
                            {"DetailProductKey", printCut(item->ProductKey, 50)},
@@ -293,9 +311,11 @@ int writePaymentPrintRows(engine::DataLayer& db, std::int32_t DocSATID, model::c
     std::string sqlOlder;
     int rows = 0;
     PrintColumns c;
+    const rt::Variant state = printNullWhenEmpty(model::PrintedCancellationState(db, record.UUID));
     for (const auto& dr : *related) {
         headerColumns(c, DocSATID, record);
         c.emplace_back("QR", rt::Variant(qr));
+        c.emplace_back("EstadoCFDI", state);
         if (v33) {
             version33Columns(c, record, catalogue);
             closingColumns(c, record, catalogue);
@@ -331,13 +351,22 @@ int writePaymentPrintRows(engine::DataLayer& db, std::int32_t DocSATID, model::c
             engine::readNumber(std::string_view(record.Monto), monto);
             char rate[32];
             std::snprintf(rate, sizeof rate, "%.6f", dr->TipoCambioDR);
-            c.insert(c.end(),
-                     {{"Serie", printNullWhenEmpty(record.FolioPrefix)},
-                      {"ImporteMonto", record.Monto.empty() ? rt::Variant::null() : rt::Variant(MoneyText(monto))},
-                      {"DR_TipoCambio", dr->TipoCambioDR > 0 ? rt::Variant(std::string(rate)) : rt::Variant::null()},
-                      {"DR_ImporteSaldoAnt", rt::Variant(MoneyText(dr->ImpSaldoAnt))},
-                      {"DR_ImportePagado", rt::Variant(MoneyText(dr->ImpPagado))},
-                      {"DR_ImporteSaldoInsoluto", rt::Variant(MoneyText(dr->ImpSaldoInsoluto))}});
+            c.insert(
+                c.end(),
+                {{"Serie", printNullWhenEmpty(record.FolioPrefix)},
+                 {"FechaDePago", printNullWhenEmpty(paymentDateText(record.FechaPago))},
+                 {"FormaDePagoP", record.FormaDePagoP.empty()
+                                      ? rt::Variant::null()
+                                      : catalogueName(catalogue, "vwcboAnexo20v33_FormaPago", record.FormaDePagoP)},
+                 {"TipoCadenaPago",
+                  record.TipoCadPago.empty()
+                      ? rt::Variant::null()
+                      : catalogueName(catalogue, "vwcboAnexo20v33_TipoCadenaPago", record.TipoCadPago)},
+                 {"ImporteMonto", record.Monto.empty() ? rt::Variant::null() : rt::Variant(MoneyText(monto))},
+                 {"DR_TipoCambio", dr->TipoCambioDR > 0 ? rt::Variant(std::string(rate)) : rt::Variant::null()},
+                 {"DR_ImporteSaldoAnt", rt::Variant(MoneyText(dr->ImpSaldoAnt))},
+                 {"DR_ImportePagado", rt::Variant(MoneyText(dr->ImpPagado))},
+                 {"DR_ImporteSaldoInsoluto", rt::Variant(MoneyText(dr->ImpSaldoInsoluto))}});
             insertRow(db, "docDocumentCFDIPagoPrintTMP", c, sql);
         } else {
             // Older payments write table A alone.

@@ -11,6 +11,7 @@
 #include "host/ModuleState.h"
 #include "model/EngineAccess.h"
 #include "model/RecordStore.h"
+#include "model/SatCancellationState.h"
 #include "platform/engine/DataLayer.h"
 #include "platform/engine/Engine.h"
 #include "platform/engine/Recordset.h"
@@ -28,21 +29,26 @@ struct Collection {
     std::int32_t id = 0;
     std::string folio;  // as the user knows it: its folio, else its id
     bool stamped = false;
+    bool cancelledHere = false;  // cancelled in the books alone: its payment CFDi is still valid at the SAT
 };
 
 std::vector<Collection> liveCollections(engine::Engine& eng, const std::vector<std::int32_t>& ids) {
     engine::DataLayer& db = eng.db();
     std::vector<Collection> out;
-    model::RecordsetGuard rs{db, db.GetRecordset("SELECT FinancialOperationID, Folio FROM docFinancialOperation WHERE "
-                                                 "FinancialOperationID IN (" +
-                                                 document::JoinIds(ids) +
-                                                 ") AND DeletedOn Is Null AND CancelledOn Is Null ORDER BY "
-                                                 "FinancialOperationID")};
+    // Live ones, and those cancelled only in the books, which the SAT may still cancel.
+    model::RecordsetGuard rs{
+        db, db.GetRecordset("SELECT FinancialOperationID, Folio, CancelledOn FROM docFinancialOperation WHERE "
+                            "FinancialOperationID IN (" +
+                            document::JoinIds(ids) +
+                            ") AND DeletedOn Is Null AND (CancelledOn Is Null OR FinancialOperationID IN (SELECT "
+                            "cfd.FinancialOperationID FROM docDocumentCFD AS cfd WHERE " +
+                            model::stampedValidAtSatCondition("cfd") + ")) ORDER BY FinancialOperationID")};
     engine::requireOpen(db, rs.rs);
     for (; !rs->eof(); rs->MoveNext()) {
         Collection c;
         c.id = engine::toId(rs->value(0));
         c.folio = engine::textOf(rs->value(1));
+        c.cancelledHere = !rs->value(2).isNull();
         if (c.folio.empty()) c.folio = std::to_string(c.id);
         out.push_back(std::move(c));
     }
@@ -102,12 +108,15 @@ bool cancel(const std::string& AllIDs, bool& CancelStampedAtSAT) {
         engine::Transaction tx(eng.db());
         for (const Collection& c : collections) {
             if (!(CancelStampedAtSAT && c.stamped)) {
+                // One cancelled in the books already stays as it is.
+                if (c.cancelledHere) continue;
                 cancelHere(eng, c.id, date);
                 ++done;
                 continue;
             }
-            const std::string why =
-                CancelHereAndAtSAT(eng, "FinancialOperationID", c.id, type, [&] { cancelHere(eng, c.id, date); });
+            const std::string why = CancelHereAndAtSAT(eng, "FinancialOperationID", c.id, type, [&] {
+                if (!c.cancelledHere) cancelHere(eng, c.id, date);
+            });
             if (why.empty())
                 ++done;
             else

@@ -44,9 +44,10 @@ constexpr const char* kSatTitle = "Cancelación de documentos";
 struct DocumentToCancel {
     std::int32_t DocumentID = 0;
     std::int32_t DocumentTypeID = 0;
-    bool stamped = false;       // CFDStatusID 3
-    bool sent = false;          // CFDStatusID 2: sent to be stamped, whether it was not known yet
-    bool satCandidate = false;  // a customer CFDi of a company that issues CFDi
+    bool stamped = false;        // CFDStatusID 3
+    bool sent = false;           // CFDStatusID 2: sent to be stamped, whether it was not known yet
+    bool satCandidate = false;   // a customer CFDi of a company that issues CFDi
+    bool cancelledHere = false;  // cancelled in the books already: only the SAT's cancellation is left
 };
 
 // What runs after the commit: accounting texts to show and SAT cancellations to ask for.
@@ -74,9 +75,10 @@ std::vector<DocumentToCancel> readDocuments(engine::Engine& eng, const std::stri
         engine::toNumber(eng.Dlookupvalue("CFDIBusinessEntityID", "orgBusinessEntityCFD", "BusinessEntityID=?",
                                           {rt::Variant(eng.OwnedBusinessEntityID())})) != 0;
     std::vector<DocumentToCancel> docs;
-    model::RecordsetGuard rs{db, db.GetRecordset("SELECT DocumentID, ModuleID, DocumentTypeID, DocRecipientID FROM "
-                                                 "docDocument WHERE DocumentID in(" +
-                                                 list + ") ORDER BY DocumentID")};
+    model::RecordsetGuard rs{
+        db, db.GetRecordset("SELECT DocumentID, ModuleID, DocumentTypeID, DocRecipientID, CancelledOn FROM "
+                            "docDocument WHERE DocumentID in(" +
+                            list + ") ORDER BY DocumentID")};
     engine::requireOpen(db, rs.rs);
     for (; !rs->eof(); rs->MoveNext()) {
         DocumentToCancel d;
@@ -88,6 +90,7 @@ std::vector<DocumentToCancel> readDocuments(engine::Engine& eng, const std::stri
         d.sent = status == 2;
         d.satCandidate =
             issuesCFDi && document::IsCFDDocumentType(d.DocumentTypeID) && idOf(rs->value("DocRecipientID")) == 1;
+        d.cancelledHere = !rs->value("CancelledOn").isNull();
         docs.push_back(d);
     }
     return docs;
@@ -270,9 +273,17 @@ void settleSent(engine::Engine& eng, const std::vector<DocumentToCancel>& docs) 
 std::string cancelAtSat(engine::Engine& eng, const DocumentToCancel& d, const CancellationReasonChoice& reason,
                         AfterCommit& after) {
     AfterCommit mine;
+    // One cancelled in the books already keeps its date, legend, stock and payments as they are;
+    // the SAT is told the reason chosen now.
+    const auto cancelHere = [&] {
+        if (d.cancelledHere)
+            eng.db().ExecuteNonQuery("UPDATE docDocument SET CancellationReasonID=? WHERE DocumentID=?",
+                                     {rt::Variant(reason.CancellationReasonID), rt::Variant(d.DocumentID)});
+        else
+            cancelLocally(eng, std::to_string(d.DocumentID), {d}, reason, mine);
+    };
     const std::string why =
-        CancelHereAndAtSAT(eng, "DocumentID", d.DocumentID, static_cast<std::int16_t>(d.DocumentTypeID),
-                           [&] { cancelLocally(eng, std::to_string(d.DocumentID), {d}, reason, mine); });
+        CancelHereAndAtSAT(eng, "DocumentID", d.DocumentID, static_cast<std::int16_t>(d.DocumentTypeID), cancelHere);
     if (why.empty()) {
         after.accountingTexts.insert(after.accountingTexts.end(), mine.accountingTexts.begin(),
                                      mine.accountingTexts.end());
@@ -313,17 +324,22 @@ bool cancelDocuments(const std::string& AllIDs, bool& CancelStampedAtSAT) {
         CancelStampedAtSAT = true;
 
     // The documents the SAT must cancel go one by one, each cancelled in the books only when the
-    // SAT cancelled it; the others all at once.
+    // SAT cancelled it; the others all at once. One cancelled in the books already is left as it
+    // is unless the SAT is asked.
     std::vector<DocumentToCancel> local, atSat;
-    for (const DocumentToCancel& d : docs)
-        (CancelStampedAtSAT && d.stamped && d.satCandidate ? atSat : local).push_back(d);
+    for (const DocumentToCancel& d : docs) {
+        if (CancelStampedAtSAT && d.stamped && d.satCandidate)
+            atSat.push_back(d);
+        else if (!d.cancelledHere)
+            local.push_back(d);
+    }
     AfterCommit after;
     std::string refused;
     std::size_t cancelled = local.size();
     {
         engine::Transaction tx(db);
         for (const DocumentToCancel& d : docs)
-            if (d.stamped && d.satCandidate) {
+            if (d.stamped && d.satCandidate && (!d.cancelledHere || CancelStampedAtSAT)) {
                 const auto s = substitutes.find(d.DocumentID);
                 db.ExecuteNonQuery(
                     "UPDATE docDocumentCFD SET CFDUUIDSustitucion=? WHERE DocumentID=?",

@@ -29,7 +29,10 @@ std::optional<CancellationReasonChoice> askCancellationReason(std::optional<std:
 // cancellation without a question; it becomes True when the user answers Yes to it. Failures are
 // shown under "CancelMultipleDocument" and leave every row as it was. A stamped customer CFDi
 // cancelled with the SAT's reason 01 needs a stamped substitute (relation 04): without one nothing
-// is written. A document the SAT does not cancel stays as it was, its reason in its CFDi row. True
+// is written. A document the SAT does not cancel stays as it was, its reason in its CFDi row. A
+// stamped customer CFDi cancelled only in the books (the SAT question answered No) is offered again:
+// with the SAT's cancellation its reason becomes the one chosen now and nothing else is redone;
+// without it, it stays as it is. True
 // when documents were cancelled. MustRefreshList becomes -1 once the check passed (also when the reason dialog was
 // cancelled), not after a stop or a failure.
 bool CancelMultipleDocument(const std::string& AllIDs, bool& CancelStampedAtSAT);

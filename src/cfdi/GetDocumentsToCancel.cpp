@@ -10,6 +10,7 @@
 #include "model/DocumentKinds.h"
 #include "model/EngineAccess.h"
 #include "model/RecordStore.h"
+#include "model/SatCancellationState.h"
 #include "platform/engine/DataLayer.h"
 #include "platform/engine/Engine.h"
 #include "platform/engine/Recordset.h"
@@ -31,6 +32,7 @@ struct SelectedDocument {
     std::string UUID;
     std::string StatusSAT;
     bool cancelled = false;
+    bool pendingAtSat = false;  // cancelled only in the books: its customer CFDi is still valid at the SAT
 };
 
 // What the rows of the selection add up to.
@@ -76,6 +78,11 @@ bool hasStampedPayments(engine::DataLayer& db, std::int32_t id) {
     return engine::toNumber(v) > 0;
 }
 
+bool companyIssuesCFDi(engine::Engine& eng) {
+    return engine::toNumber(eng.Dlookupvalue("CFDIBusinessEntityID", "orgBusinessEntityCFD", "BusinessEntityID=?",
+                                             {rt::Variant(eng.OwnedBusinessEntityID())})) != 0;
+}
+
 // Reads the rows: the first row of a document wins, deleted documents are only counted.
 std::vector<SelectedDocument> readSelection(const std::vector<std::int32_t>& ids, SelectionTallies& t) {
     engine::Engine& eng = model::currentEngine();
@@ -101,6 +108,11 @@ std::vector<SelectedDocument> readSelection(const std::vector<std::int32_t>& ids
             d.UUID = engine::textOf(r.value("UUID"));
             d.StatusSAT = engine::textOf(r.value("StatusSAT"));
             d.cancelled = !r.value("CancelledOn").isNull();
+            // A customer CFDi cancelled only in the books may still be cancelled at the SAT.
+            d.pendingAtSat = d.cancelled && engine::toNumber(r.value("DocRecipientID")) == model::Recipient::Customer &&
+                             document::IsCFDDocumentType(d.DocumentTypeID) && companyIssuesCFDi(eng) &&
+                             model::CancelledOnlyInBooks(db, id);
+            if (d.pendingAtSat) d.cancelled = false;
             if (d.DocumentTypeID != model::DocKind::Invoice)
                 t.invoicesFromSales += std::fabs(engine::toNumber(r.value("Facturado")));
             if (engine::toNumber(r.value("TotalPaid")) > 0) paid.push_back(id);
@@ -119,11 +131,6 @@ std::vector<SelectedDocument> readSelection(const std::vector<std::int32_t>& ids
         if (hasStampedPayments(db, id)) ++t.withStampedPayments;
     }
     return docs;
-}
-
-bool companyIssuesCFDi(engine::Engine& eng) {
-    return engine::toNumber(eng.Dlookupvalue("CFDIBusinessEntityID", "orgBusinessEntityCFD", "BusinessEntityID=?",
-                                             {rt::Variant(eng.OwnedBusinessEntityID())})) != 0;
 }
 
 // Supplier invoices of a company that issues CFDi are cancelled only once their XML is in the
@@ -183,7 +190,8 @@ std::string GetDocumentsToCancel(std::string_view AllIDs) {
     SelectionTallies tallies;
     const std::vector<SelectedDocument> docs = readSelection(ids, tallies);
     if (!decide(docs, tallies, ids.size())) return {};
-    // Documents already cancelled keep their first date, reason and legend.
+    // Documents already cancelled keep their first date, reason and legend; one cancelled only in
+    // the books goes on, for the SAT alone.
     std::vector<std::int32_t> result;
     for (const SelectedDocument& d : docs)
         if (!d.cancelled) result.push_back(d.DocumentID);

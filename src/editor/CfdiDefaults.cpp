@@ -24,15 +24,18 @@ bool IsEgreso(engine::DataLayer& db, std::int32_t DocumentTypeID) {
 CfdiDefaults CfdiDefaultsFor(engine::DataLayer& db, std::int32_t DocumentTypeID, std::int32_t CustomerID,
                              std::int32_t RelatedDocumentID) {
     CfdiDefaults d;
+    d.MetodoPago = text(db, "MetodoPago", "orgCustomer", "CustomerID", CustomerID);
     d.FormaPago = text(db, "FormaPago", "orgCustomer", "CustomerID", CustomerID);
+    d.UsoCFDI = text(db, "ReceptorUsoCFDI", "orgCustomer", "CustomerID", CustomerID);
     if (IsEgreso(db, DocumentTypeID)) {
-        d.MetodoPago = "PUE";
         d.UsoCFDI = "G02";
-        const std::string related = text(db, "FormaPago", "docDocumentCFD", "DocumentID", RelatedDocumentID);
-        if (!related.empty()) d.FormaPago = related;
-    } else {
-        d.MetodoPago = text(db, "MetodoPago", "orgCustomer", "CustomerID", CustomerID);
-        d.UsoCFDI = text(db, "ReceptorUsoCFDI", "orgCustomer", "CustomerID", CustomerID);
+        // The method and the form go together, as the related CFDi was paid: a credit note never
+        // pairs a single payment (PUE) with a form still to be defined (99).
+        const std::string metodo = text(db, "MetodoPago", "docDocumentCFD", "DocumentID", RelatedDocumentID);
+        if (!metodo.empty()) {
+            d.MetodoPago = metodo;
+            d.FormaPago = text(db, "FormaPago", "docDocumentCFD", "DocumentID", RelatedDocumentID);
+        }
     }
     if (d.FormaPago.empty()) d.FormaPago = "99";
     return d;

@@ -1,7 +1,8 @@
 // The CFDi 3.3 values a new document proposes once its customer is chosen: the payment method,
 // the form of payment and the CFDi use. An income voucher takes the customer's; an egreso (a
-// credit note) takes PUE, G02 (returns, discounts or bonuses) and the form of payment of the CFDi
-// it relates, or the customer's while it relates none.
+// credit note) takes G02 (returns, discounts or bonuses) and the payment method and form of the
+// CFDi it relates, both together, or the customer's while it relates none (or one without a
+// method), as a credit note made from a document takes that document's.
 #pragma once
 
 #include <cstdint>
@@ -14,7 +15,7 @@ class DataLayer;
 namespace editor {
 
 struct CfdiDefaults {
-    std::string MetodoPago;  // "" when the customer has none
+    std::string MetodoPago;  // "" when neither the related CFDi nor the customer has one
     std::string FormaPago;   // "99" when none is known
     std::string UsoCFDI;     // "" when the customer has none
 };

@@ -2,13 +2,13 @@
 
 namespace editor {
 
-CancelledMarking SetBackColorControlsBasedOnCancelledStatus(bool cancelled, bool deleted) {
+CancelledMarking SetBackColorControlsBasedOnCancelledStatus(bool cancelled, bool deleted, bool validAtSat) {
     CancelledMarking m;
     m.off = cancelled || deleted;
     if (deleted)
         m.caption = "SUPRIMIDO";
     else if (cancelled)
-        m.caption = "CANCELADO";
+        m.caption = validAtSat ? kCancelledValidAtSatCaption : "CANCELADO";
     const bool off = m.off;
     auto set = [&](const char* control, ColourRole role, std::int32_t whenOff, std::int32_t otherwise) {
         m.colours.push_back({control, role, off ? whenOff : otherwise});

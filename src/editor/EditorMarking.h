@@ -1,6 +1,7 @@
 // How the editor marks a cancelled or deleted document: the title bar in the alarm colour with
-// "CANCELADO" or "SUPRIMIDO", pale grid and tab strip, alarm-coloured panels; and how the
-// title bar is put back. Colours are 24-bit numbers (blue x 65536 + green x 256 + red).
+// "CANCELADO" (told apart while its CFDi is still valid at the SAT) or "SUPRIMIDO", pale grid and
+// tab strip, alarm-coloured panels; and how the title bar is put back. Colours are 24-bit numbers (blue x 65536 + green
+// x 256 + red).
 #pragma once
 
 #include <cstdint>
@@ -31,7 +32,10 @@ struct CancelledMarking {
     std::vector<ColourSetting> colours;  // in the order they are set
 };
 
-CancelledMarking SetBackColorControlsBasedOnCancelledStatus(bool cancelled, bool deleted);
+// `validAtSat`: the document is cancelled only in the books and its stamped CFDi is still valid at
+// the SAT; its mark says so.
+CancelledMarking SetBackColorControlsBasedOnCancelledStatus(bool cancelled, bool deleted, bool validAtSat = false);
+inline constexpr const char* kCancelledValidAtSatCaption = "CANCELADO; VIGENTE ANTE EL SAT";
 
 // The title bar as the load leaves it before marking: picTitle(0) and chkValidated take the
 // footer's back colour, lblTitleGeneral the title blue and the caption "General".

@@ -20,6 +20,7 @@
 #include "host/ToolRegistry.h"
 #include "host/frmMain.h"
 #include "model/EngineAccess.h"
+#include "model/SatCancellationState.h"
 #include "model/Services.h"
 #include "model/clsAddendaValores.h"
 #include "model/services/AddendaService.h"
@@ -560,7 +561,10 @@ void Delete(CommandCall& c) {
 void CancelDocument(CommandCall& c) {
     frmMain& w = windowOf(c.form);
     FinancialTableSwap swap(w);
-    if (w.Cancelled) {
+    // A stamped document cancelled only in the books is cancelled at the SAT from here, with the
+    // reason and the SAT question as a live one; the list's reactivation still brings it back.
+    const bool onlyInBooks = w.Cancelled && !swap.active() && model::CancelledOnlyInBooks(db(), w.ID);
+    if (w.Cancelled && !onlyInBooks) {
         const rt::ObjectRef general = requirePanel(w, "ucGeneral", {"ValidData"});
         if (!rt::CBool(rt::callMethod(rt::Variant(general), "ValidData"))) {
             ui::countRefusalTold();

@@ -238,7 +238,7 @@ void scanFolder(const std::string& folder, bool received, ConciliationCounts& co
                         unreadable(name);
                     } else {
                         if (conciliateRow(db, *row, parsed, name, received))
-                            ++counts.added;
+                            ++counts.matched;
                         else
                             ++counts.differing;
                         engine::MoveToProcesado(path);
@@ -249,7 +249,7 @@ void scanFolder(const std::string& folder, bool received, ConciliationCounts& co
         ++n;
         if (anyLoaded) progress.update(progressText(n, total, lastUUID), n);
     }
-    if (counts.added > 0) propagateProducts(db);
+    if (counts.added > 0 || counts.matched > 0) propagateProducts(db);
 }
 
 std::string folderOf(std::string folder) {
@@ -265,7 +265,7 @@ std::string folderOf(std::string folder) {
 }  // namespace
 
 std::string conciliationSummary(const ConciliationCounts& c) {
-    const bool none = c.previous <= 0 && c.added <= 0 && c.differing <= 0;
+    const bool none = c.previous <= 0 && c.added <= 0 && c.matched <= 0 && c.differing <= 0;
     // Files left aside are told even when nothing was conciliated.
     if (none && c.unreadable <= 0 && c.noUUID <= 0 && c.otherRFC <= 0) return "Ningún archivo conciliado.";
     std::string text = std::string(none ? "Ningún archivo conciliado." : "Documentos conciliados:") + kLineBreak;
@@ -275,6 +275,7 @@ std::string conciliationSummary(const ConciliationCounts& c) {
     line(c.previous, " documentos importados anteriormente");
     // What the scan makes is the register's rows, not documents.
     line(c.added, " CFDi nuevos en la lista del SAT");
+    line(c.matched, " CFDi que ya estaban en la lista del SAT, conciliados con su archivo");
     line(c.differing, " documentos importados con error");
     line(c.unreadable, " documentos no se pudieron leer");
     for (const auto& name : c.unreadableNames) text += "    " + name + kLineBreak;
@@ -298,7 +299,8 @@ ConciliationCounts ConciliateXMLFolder(std::string& Folder, const std::string& K
         return counts;
     }
     model::showInformation(kScanTitle, conciliationSummary(counts));
-    if (counts.previous > 0 || counts.added > 0 || counts.differing > 0) document::moduleState().MustRefreshList = -1;
+    if (counts.previous > 0 || counts.added > 0 || counts.matched > 0 || counts.differing > 0)
+        document::moduleState().MustRefreshList = -1;
     return counts;
 }
 

@@ -21,7 +21,8 @@ inline constexpr const char* kIssuedKind = "EMITIDOS";
 // What one scan counted; the names are those of the files that could not be read or recorded.
 struct ConciliationCounts {
     std::int32_t previous = 0;    // registered rows conciliated before
-    std::int32_t added = 0;       // new rows recorded, and registered rows that now agree
+    std::int32_t added = 0;       // new rows recorded
+    std::int32_t matched = 0;     // rows already registered (from the SAT's listing) that now agree with their file
     std::int32_t differing = 0;   // registered rows with differences
     std::int32_t unreadable = 0;  // files that could not be read (or recorded)
     std::int32_t noUUID = 0;      // files without UUID

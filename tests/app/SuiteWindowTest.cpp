@@ -128,23 +128,108 @@ TEST(SuiteWindow, TheListTellsCancelledStampedAndOwedDocumentsApart) {
     fs::copy_file(demoDatabase(), db);
     auto engine = suite::openSuiteEngine(db.string());
     engine->db().ExecuteNonQuery("UPDATE docDocumentCFD SET CFDStatusID = 3 WHERE DocumentID = 6");
+    // The counter sale F 2, stamped, then cancelled in the books alone: its CFDi is still valid.
+    engine->db().ExecuteNonQuery(
+        "UPDATE docDocumentCFD SET CFDStatusID = 3, CFDCancelledStatusID = 0, "
+        "CFDIFolioFiscal = 'AB0C93F1-77D2-4E61-9C1A-0D6A4F1E2B37' WHERE DocumentID = 7");
+    engine->db().ExecuteNonQuery("UPDATE docDocument SET CancelledOn = '2026-12-16 00:00:00' WHERE DocumentID = 7");
 
     suite::SuiteWindow window(engine);
+    window.resize(1366, 768);
+    window.show();
     ASSERT_TRUE(window.selectModule(21));
     suite::ModuleListWindow& list = *window.listWindow();
     EXPECT_EQ(listHeaders(list), (QStringList{"ID", "Serie", "Folio", "Fecha", "Nombre", "Título", "Total", "Saldo",
                                               "Moneda", "Estado", "Folio fiscal"}));
-    QStringList rows = listRows(list);
+    const QStringList rows = listRows(list);
     ASSERT_EQ(rows.size(), 3);
-    // Newest first: the cancelled counter sale, the paid one, the stamped invoice with its balance.
-    EXPECT_TRUE(rows[0].startsWith("9|F|3|")) << rows[0].toStdString();
-    EXPECT_TRUE(rows[0].endsWith("|266.80|266.80|MXN|Cancelado|")) << rows[0].toStdString();
-    EXPECT_TRUE(rows[1].endsWith("|922.20|0.00|MXN||")) << rows[1].toStdString();
-    EXPECT_TRUE(rows[2].endsWith("|7,134.00|4,134.00|MXN|Timbrado|5FB2822E-396D-4725-8521-CDC4BDD20CCF"))
-        << rows[2].toStdString();
+    // Newest first: the counter sale cancelled in the books and at the SAT (never stamped), the one
+    // cancelled in the books alone, the stamped invoice with its balance. A cancelled document owes
+    // nothing.
+    struct Row {
+        const char* start;
+        const char* end;
+        bool struck;
+    } const expected[] = {
+        {"9|F|3|", "|266.80||MXN|Cancelado|", true},
+        {"7|F|2|", "|922.20||MXN|Cancelado; vigente ante el SAT|AB0C93F1-77D2-4E61-9C1A-0D6A4F1E2B37", true},
+        {"6|F|1|", "|7,134.00|4,134.00|MXN|Timbrado|5FB2822E-396D-4725-8521-CDC4BDD20CCF", false},
+    };
     QAbstractItemModel* m = list.table()->model();
-    EXPECT_TRUE(m->index(0, 5).data(Qt::FontRole).value<QFont>().strikeOut());
-    EXPECT_FALSE(m->index(1, 5).data(Qt::FontRole).value<QFont>().strikeOut());
+    for (int r = 0; r < 3; ++r) {
+        const Row& e = expected[r];
+        SCOPED_TRACE(e.start);
+        EXPECT_TRUE(rows[r].startsWith(e.start)) << rows[r].toStdString();
+        EXPECT_TRUE(rows[r].endsWith(e.end)) << rows[r].toStdString();
+        EXPECT_EQ(m->index(r, 5).data(Qt::FontRole).value<QFont>().strikeOut(), e.struck);
+    }
+}
+
+TEST(SuiteWindow, TheListShowsAFolioFiscalWhole) {
+    ScratchFolder work("uuid");
+    const fs::path db = work.path / "demo.db";
+    fs::copy_file(demoDatabase(), db);
+    auto engine = suite::openSuiteEngine(db.string());
+    engine->db().ExecuteNonQuery("UPDATE docDocumentCFD SET CFDStatusID = 3 WHERE DocumentID = 6");
+    // A long title and name, as a clerk may type, take the room first.
+    engine->db().ExecuteNonQuery(
+        "UPDATE docDocument SET Title = 'Material para la obra de la torre norte de Cumbres, segunda etapa, "
+        "entregas parciales de marzo' WHERE DocumentID = 6");
+    // The invoices' folio fiscal and the SAT register's UUID (a demo row), each in its own column.
+    // At 1366 px the whole invoices list fits once the title gives up width; at 1024 px it does not,
+    // and the folio fiscal is still whole, reached by scrolling.
+    const struct {
+        int module, row, column;
+        const char* uuid;
+        int width;
+        bool inView;
+    } cases[] = {
+        {21, 2, 10, "5FB2822E-396D-4725-8521-CDC4BDD20CCF", 1366, true},
+        {21, 2, 10, "5FB2822E-396D-4725-8521-CDC4BDD20CCF", 1024, false},
+        {60, 0, 1, "7B1E4A20-5C3D-4E6F-8A90-1B2C3D4E5F22", 1366, false},
+        {60, 0, 1, "7B1E4A20-5C3D-4E6F-8A90-1B2C3D4E5F22", 1024, false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::to_string(c.module) + " at " + std::to_string(c.width));
+        suite::SuiteWindow window(engine);
+        window.resize(c.width, 768);
+        window.show();
+        ASSERT_TRUE(window.selectModule(c.module));
+        QTableView* table = window.listWindow()->table();
+        ASSERT_EQ(table->model()->index(c.row, c.column).data().toString(), QString::fromUtf8(c.uuid));
+        EXPECT_GE(table->columnWidth(c.column), table->fontMetrics().horizontalAdvance(QString::fromUtf8(c.uuid)));
+        if (c.inView)
+            EXPECT_LE(table->columnViewportPosition(c.column) + table->columnWidth(c.column),
+                      table->viewport()->width());
+    }
+}
+
+TEST(SuiteWindow, TheCollectionsListMarksCancelledCollections) {
+    ScratchFolder work("collections");
+    const fs::path db = work.path / "demo.db";
+    fs::copy_file(demoDatabase(), db);
+    auto engine = suite::openSuiteEngine(db.string());
+    // The advance of F 1, stamped as a payment CFDi and cancelled in the books alone; the payment of
+    // F 2 cancelled.
+    engine->db().ExecuteNonQuery(
+        "INSERT INTO docDocumentCFD (DocumentID, FinancialOperationID, CFDStatusID, CFDCancelledStatusID, "
+        "CFDIFolioFiscal) VALUES (0, 1, 3, 0, '4C1D2E3F-0A1B-4C2D-8E3F-5A6B7C8D9E01')");
+    engine->db().ExecuteNonQuery(
+        "UPDATE docFinancialOperation SET CancelledOn = '2026-12-16 00:00:00' WHERE FinancialOperationID IN (1, 2)");
+    suite::SuiteWindow window(engine);
+    ASSERT_TRUE(window.selectModule(248));
+    suite::ModuleListWindow& list = *window.listWindow();
+    EXPECT_EQ(listHeaders(list),
+              (QStringList{"ID", "Fecha", "Descripción", "Importe", "Moneda", "Estado", "Folio fiscal"}));
+    const QStringList rows = listRows(list);
+    ASSERT_EQ(rows.size(), 2);
+    EXPECT_TRUE(rows[0].startsWith("1|15/12/2026|Anticipo de la factura F 1|3,000.00|"));
+    EXPECT_TRUE(rows[0].endsWith("|Cancelado; vigente ante el SAT|4C1D2E3F-0A1B-4C2D-8E3F-5A6B7C8D9E01"))
+        << rows[0].toStdString();
+    EXPECT_TRUE(rows[1].endsWith("|922.20|MXN|Cancelado|")) << rows[1].toStdString();
+    QAbstractItemModel* m = list.table()->model();
+    EXPECT_TRUE(m->index(0, 2).data(Qt::FontRole).value<QFont>().strikeOut());
+    EXPECT_TRUE(m->index(1, 2).data(Qt::FontRole).value<QFont>().strikeOut());
 }
 
 TEST(SuiteWindow, TheSatRegisterListsItsRowsAndTheDocumentEachBecame) {

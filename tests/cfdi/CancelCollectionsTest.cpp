@@ -107,6 +107,42 @@ TEST_F(CancellingCollections, AStampedCollectionGoesWithTheSat) {
     }
 }
 
+// The stamped collection 40 cancelled here alone (No to the SAT question) keeps its payment CFDi
+// valid; cancelled again, No leaves it as it is and Yes has the SAT cancel it, nothing here redone.
+TEST_F(CancellingCollections, OneCancelledOnlyHereIsCancelledAtTheSatLater) {
+    messages.queueAnswer(MsgResult::Yes);  // cancel the collection
+    messages.queueAnswer(MsgResult::No);   // not before the SAT
+    bool atSat = false;
+    EXPECT_TRUE(cfdi::CancelCollections("40", atSat));
+    EXPECT_TRUE(asked.empty());
+    EXPECT_EQ(collections(), "40/-1 41/0");
+    const std::string cancelledOn =
+        value("SELECT CancelledOn FROM docFinancialOperation WHERE FinancialOperationID=40");
+    const std::string payments = rows("SELECT * FROM docDocumentPayment ORDER BY 1");
+
+    messages.clear();
+    messages.queueAnswer(MsgResult::Yes);
+    messages.queueAnswer(MsgResult::No);
+    atSat = false;
+    EXPECT_FALSE(cfdi::CancelCollections("40", atSat));
+    EXPECT_TRUE(asked.empty());
+
+    messages.clear();
+    messages.queueAnswer(MsgResult::Yes);
+    messages.queueAnswer(MsgResult::Yes);
+    atSat = false;
+    EXPECT_TRUE(cfdi::CancelCollections("40", atSat));
+    EXPECT_EQ(asked, std::vector<std::string>{"31:40"});
+    EXPECT_EQ(value("SELECT CFDCancelledStatusID FROM docDocumentCFD WHERE FinancialOperationID=40"), "3");
+    EXPECT_EQ(value("SELECT CancelledOn FROM docFinancialOperation WHERE FinancialOperationID=40"), cancelledOn);
+    EXPECT_EQ(rows("SELECT * FROM docDocumentPayment ORDER BY 1"), payments);
+
+    // Cancelled at the SAT too, there is nothing left to cancel.
+    messages.clear();
+    EXPECT_FALSE(cfdi::CancelCollections("40", atSat));
+    EXPECT_EQ(messages.last().text, "Los cobros seleccionados ya están cancelados o suprimidos.");
+}
+
 TEST_F(CancellingCollections, NoAnswerNoChange) {
     messages.queueAnswer(MsgResult::No);
     bool atSat = false;

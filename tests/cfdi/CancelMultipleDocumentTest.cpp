@@ -319,6 +319,50 @@ TEST_F(Cancelling, CancelAndStampSendsNoUnstampedDocument) {
     EXPECT_EQ(stamped, (std::vector<std::string>{"5:1:force"}));
 }
 
+// The stamped invoice (1) cancelled in the books alone (No to the SAT question) stays valid at the
+// SAT and can be cancelled there later: the reason dialog and the SAT question again, the SAT told
+// the reason chosen now, nothing else of the first cancellation redone. Once the SAT cancelled it,
+// it is cancelled like any other.
+TEST_F(Cancelling, ADocumentCancelledOnlyInTheBooksIsCancelledAtTheSatLater) {
+    messages.queueAnswer(MsgResult::No);  // SAT question: the books only
+    ASSERT_TRUE(cancel("1,2"));
+    EXPECT_TRUE(stamped.empty());
+    const char* books =
+        "SELECT DocumentID, CancelledOn, CancelledBy, CancellationReasonID, Legend FROM docDocument WHERE DocumentID "
+        "IN (1,2) ORDER BY 1";
+    EXPECT_EQ(rows(books), "1/2024-03-05/7/2/NotaOperación no realizada 2/2024-03-05/7/2/Operación no realizada");
+    EXPECT_EQ(rows("SELECT CFDStatusID, CFDCancelledStatusID FROM docDocumentCFD WHERE DocumentID=1"), "3/0");
+
+    // Asked again with No: nothing changes and nothing is cancelled.
+    reason = cfdi::CancellationReasonChoice{1, "Error en los datos del documento", rt::DateSerial(2024, 3, 9), ""};
+    const std::string kardex = rows("SELECT * FROM orgProductKardex ORDER BY 1");
+    messages.clear();
+    messages.queueAnswer(MsgResult::Yes);  // some already cancelled: go on
+    messages.queueAnswer(MsgResult::No);   // SAT question
+    EXPECT_FALSE(cancel("1,2"));
+    EXPECT_EQ(dialogShown, 2);
+    EXPECT_TRUE(stamped.empty());
+    EXPECT_EQ(rows(books), "1/2024-03-05/7/2/NotaOperación no realizada 2/2024-03-05/7/2/Operación no realizada");
+
+    // With Yes the SAT cancels it; the date, legend, stock and payments of the books stay.
+    messages.clear();
+    messages.queueAnswer(MsgResult::Yes);
+    messages.queueAnswer(MsgResult::Yes);
+    EXPECT_TRUE(cancel("1,2"));
+    EXPECT_EQ(dialogShown, 3);
+    EXPECT_EQ(messages.entries()[1].text, "¿Desea cancelar los documentos timbrados ante el SAT?");
+    EXPECT_EQ(stamped, (std::vector<std::string>{"5:1:force"}));
+    EXPECT_EQ(rows(books), "1/2024-03-05/7/1/NotaOperación no realizada 2/2024-03-05/7/2/Operación no realizada");
+    EXPECT_EQ(rows("SELECT CFDStatusID, CFDCancelledStatusID FROM docDocumentCFD WHERE DocumentID=1"), "3/3");
+    EXPECT_EQ(rows("SELECT * FROM orgProductKardex ORDER BY 1"), kardex);
+
+    // Cancelled at the SAT, it is as cancelled as the counter sale.
+    messages.clear();
+    EXPECT_FALSE(cancel("1,2"));
+    EXPECT_EQ(messages.last().text, "Los documentos seleccionados ya están cancelados");
+    EXPECT_EQ(stamped.size(), 1u);
+}
+
 // The SAT keeps the invoice (1) and cancels the credit note (4): the invoice stays as it was, its
 // stock, payments and stamp untouched, with the SAT's reason kept; the credit note is cancelled.
 TEST_F(Cancelling, ADocumentTheSatRefusedStaysAsItWas) {

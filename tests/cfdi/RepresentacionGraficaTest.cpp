@@ -343,6 +343,79 @@ TEST_F(PrintRows, APaymentShowsItsAmountsAsMoney) {
     }
 }
 
+// The payment's date as a date, its form of payment and chain type with the SAT's names
+// (c_FormaPago 01 "Efectivo", 03 "Transferencia electrónica de fondos"; c_TipoCadenaPago 01 "SPEI",
+// the only one the SAT defines), and nothing for what the CFDi does not carry.
+TEST_F(PrintRows, APaymentShowsItsDateAndCodesAsTheSatNamesThem) {
+    const struct {
+        const char* fecha;
+        const char* forma;
+        const char* cadena;
+        const char* expected;
+    } cases[] = {
+        {"2026-12-17T00:00:00", "01", "", "2026-12-17|01 - Efectivo|NULL"},
+        {"2026-12-17T12:30:00", "03", "01", "2026-12-17 12:30:00|03 - Transferencia electrónica de fondos|01 - SPEI"},
+        {"", "", "", "NULL|NULL|NULL"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.expected);
+        auto d = record("3.3");
+        d->FechaPago = c.fecha;
+        d->FormaDePagoP = c.forma;
+        d->TipoCadPago = c.cadena;
+        auto related = std::make_shared<model::clsDoctoRelacionados>();
+        related->Add("IDNew")->IdDocumento = "UUID-A";
+        d->DoctoRelacionados = related;
+        EXPECT_EQ(cfdi::writePaymentPrintRows(*db, 5, *d, "Q"), 1);
+        EXPECT_EQ(column("IFNULL(FechaDePago, 'NULL') || '|' || IFNULL(FormaDePagoP, 'NULL') || '|' || "
+                         "IFNULL(TipoCadenaPago, 'NULL')",
+                         "docDocumentCFDIPagoPrintTMP"),
+                  c.expected);
+    }
+}
+
+// A printed CFDi says whether it is cancelled: at the SAT, or only in the books of its document or
+// collection while the SAT still holds it valid.
+TEST_F(PrintRows, APrintedCfdiSaysWhetherItIsCancelledAndWhere) {
+    exec("INSERT INTO docDocument (DocumentID, ModuleID, DocumentTypeID) VALUES (40, 21, 5)");
+    exec("INSERT INTO docFinancialOperation (FinancialOperationID, ModuleID) VALUES (41, 248)");
+    exec(
+        "INSERT INTO docDocumentCFD (DocumentID, FinancialOperationID, CFDStatusID, CFDIFolioFiscal) VALUES "
+        "(40, 0, 3, 'U-1'), (0, 41, 3, 'U-2')");
+    const struct {
+        const char* name;
+        const char* uuid;
+        const char* documentCancelled;  // docDocument 40's CancelledOn, or Null
+        const char* collectionCancelled;
+        int satStatus;  // CFDCancelledStatusID of both rows
+        const char* expected;
+    } cases[] = {
+        {"live invoice", "U-1", nullptr, nullptr, 0, "NULL"},
+        {"invoice cancelled in the books", "U-1", "2026-12-16", nullptr, 0, "Cancelado; vigente ante el SAT"},
+        {"invoice cancelled at the SAT", "U-1", "2026-12-16", nullptr, 3, "Cancelado"},
+        {"collection cancelled in the books", "U-2", nullptr, "2026-12-16", 0, "Cancelado; vigente ante el SAT"},
+        {"live collection, its document cancelled", "U-2", "2026-12-16", nullptr, 0, "NULL"},
+        {"a CFDi no record holds", "U-9", "2026-12-16", "2026-12-16", 0, "NULL"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        exec("UPDATE docDocument SET CancelledOn=? WHERE DocumentID=40",
+             {c.documentCancelled ? rt::Variant(c.documentCancelled) : rt::Variant::null()});
+        exec("UPDATE docFinancialOperation SET CancelledOn=? WHERE FinancialOperationID=41",
+             {c.collectionCancelled ? rt::Variant(c.collectionCancelled) : rt::Variant::null()});
+        exec("UPDATE docDocumentCFD SET CFDCancelledStatusID=?", {rt::Variant(c.satStatus)});
+        auto d = record("3.3");
+        d->UUID = c.uuid;
+        EXPECT_EQ(cfdi::writeInvoicePrintRows(*db, 5, *d, "Q"), 1);
+        EXPECT_EQ(column("IFNULL(EstadoCFDI, 'NULL')"), c.expected);
+        auto related = std::make_shared<model::clsDoctoRelacionados>();
+        related->Add("IDNew")->IdDocumento = "UUID-A";
+        d->DoctoRelacionados = related;
+        EXPECT_EQ(cfdi::writePaymentPrintRows(*db, 5, *d, "Q"), 1);
+        EXPECT_EQ(column("IFNULL(EstadoCFDI, 'NULL')", "docDocumentCFDIPagoPrintTMP"), c.expected);
+    }
+}
+
 // ---- The driver --------------------------------------------------------------------------------
 
 class PrintDriver : public CompanyFoldersDb {

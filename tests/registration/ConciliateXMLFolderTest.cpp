@@ -71,7 +71,10 @@ TEST_F(Conciliation, ARegisteredRowIsCheckedAgainstItsFile) {
         const ConciliationCounts counts = scan();
         EXPECT_EQ(column(cfdi33::kUUID, "ConciliationStatusID"), c.statusAfter);
         EXPECT_EQ(column(cfdi33::kUUID, "ConciliationError"), c.error);
-        EXPECT_EQ(counts.added + counts.differing, 1);
+        // An already registered row is never counted as new.
+        EXPECT_EQ(counts.added, 0);
+        EXPECT_EQ(counts.matched + counts.differing, 1);
+        EXPECT_EQ(counts.matched, std::string(c.statusAfter) == "1" ? 1 : 0);
         EXPECT_EQ(column(cfdi33::kUUID, "XMLFileName"), "A.xml");
         EXPECT_EQ(column(cfdi33::kUUID, "Serie"), "A");
         EXPECT_EQ(column(cfdi33::kUUID, "TipoCambio"), "1");  // the file's rate, kept as read
@@ -204,17 +207,24 @@ TEST_F(Conciliation, AFileOfAVersionNoReaderReadsIsRefusedByNameAndLeftWithNoRow
     EXPECT_EQ(shown().find("no está timbrado"), std::string::npos) << shown();
 }
 
-TEST_F(Conciliation, TheSummaryCountsWhatWasMetBeforeAndWhatIsNew) {
+// Two files met before, one the SAT's listing registered and now matched with its file, one new:
+// each counted under its own line.
+TEST_F(Conciliation, TheSummaryCountsWhatWasMetBeforeWhatWasRegisteredAndWhatIsNew) {
     listed("U-1", 1160, "AAA010101AAA", "2018-01-10 09:08:07", rt::Variant(std::int32_t{1}));
     listed("U-2", 1160, "AAA010101AAA", "2018-01-10 09:08:07", rt::Variant(std::int32_t{1}));
+    listed("U-4", 1160, "AAA010101AAA", "2018-01-10 09:08:07", rt::Variant(std::int32_t{0}));
     put(received, "1.xml", voucher("U-1"));
     put(received, "2.xml", voucher("U-2"));
     put(received, "3.xml", voucher("U-3"));
+    put(received, "4.xml", voucher("U-4"));
     document::moduleState().MustRefreshList = 0;
-    scan();
+    const ConciliationCounts counts = scan();
+    EXPECT_EQ(counts.previous, 2);
+    EXPECT_EQ(counts.added, 1);
+    EXPECT_EQ(counts.matched, 1);
     EXPECT_EQ(messages.last().text,
               "Documentos conciliados:\r\n2 documentos importados anteriormente\r\n1 CFDi nuevos en la lista del "
-              "SAT\r\n");
+              "SAT\r\n1 CFDi que ya estaban en la lista del SAT, conciliados con su archivo\r\n");
     EXPECT_EQ(document::moduleState().MustRefreshList, -1);
 }
 
@@ -298,7 +308,7 @@ TEST_F(Conciliation, ApostrophesInUUIDAndRFCConciliateCleanly) {
     put(received, "1.xml",
         cfdi_fixture::replaced(voucher("U&apos;1"), R"(Rfc="AAA010101AAA")", R"(Rfc="AA&apos;A010101AAA")"));
     const ConciliationCounts counts = scan();
-    EXPECT_EQ(counts.added, 1) << shown();
+    EXPECT_EQ(counts.matched, 1) << shown();
     EXPECT_EQ(column("U'1", "ConciliationStatusID"), "1");
 }
 

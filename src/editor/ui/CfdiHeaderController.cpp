@@ -260,6 +260,7 @@ void CfdiHeaderController::AssignRelatedFormaDePago(std::int32_t DocumentID) {
     if (!IsEgreso(eng.db(), windowId(p_.form(), "DocumentTypeID"))) return;
     const CfdiDefaults defaults =
         CfdiDefaultsFor(eng.db(), windowId(p_.form(), "DocumentTypeID"), s_.CustomerID, DocumentID);
+    fillMetodoDePago(defaults.MetodoPago);
     fillFormaDePago(defaults.FormaPago);
 }
 

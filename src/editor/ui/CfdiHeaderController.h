@@ -35,7 +35,8 @@ public:
     // The CFDi 3.3 receiver fields.
     void SetControlsAnexo20v33();
     void AssignCustomerDefaultValue();
-    // An egreso relating `DocumentID` takes that CFDi's form of payment; other documents keep theirs.
+    // An egreso relating `DocumentID` takes that CFDi's payment method and form of payment
+    // together; other documents keep theirs.
     void AssignRelatedFormaDePago(std::int32_t DocumentID);
     void SyncPaymentConditionFromText();
     void SyncFormaDePagoFromText();

@@ -29,6 +29,7 @@
 #include "editor/ui/WindowMembers.h"
 #include "host/ModuleParameterAccess.h"
 #include "host/ModuleState.h"
+#include "model/SatCancellationState.h"
 #include "platform/engine/Engine.h"
 #include "platform/engine/FormServices.h"
 #include "platform/engine/Recordset.h"
@@ -273,8 +274,11 @@ void LayoutController::SetControlLockStatus() {
 
 void LayoutController::SetBackColorControlsBasedOnCancelledStatus() {
     if (!p_.form()) return;
+    const bool cancelled = rt::CBool(windowMember(p_.form(), "Cancelled"));
+    const std::shared_ptr<engine::Engine> eng = p_.engineInUse();
+    const bool validAtSat = cancelled && eng && model::CancelledOnlyInBooks(eng->db(), windowId(p_.form(), "ID"));
     const CancelledMarking m = editor::SetBackColorControlsBasedOnCancelledStatus(
-        rt::CBool(windowMember(p_.form(), "Cancelled")), rt::CBool(windowMember(p_.form(), "Deleted")));
+        cancelled, rt::CBool(windowMember(p_.form(), "Deleted")), validAtSat);
     if (m.caption) p_.controls().at("lblCancelled").Caption = *m.caption;
     if (m.off) {
         rt::letProperty(rt::Variant(p_.form()), "AllowEdit", rt::Variant(false));

@@ -54,7 +54,7 @@ void composeInMailDialog(engine::Engine& eng, QWidget* owner, const PaymentCalen
     ui::MailDialog dlg(owner);
     dlg.OutboxFolder = ui::mailOutboxFolder();
     dlg.LoadSettings = [&db] { return office::loadMailSettings(db); };
-    dlg.From = ui::recordMailAddress(db, eng.OwnedBusinessEntityID(), 0);
+    dlg.From = ui::companyMailSender(db, eng.OwnedBusinessEntityID());
     dlg.txtTo->setText(ui::qs(draft.To));
     dlg.txtCc->setText(ui::qs(draft.Cc));
     dlg.txtSubject->setText(ui::qs(draft.Subject));

@@ -107,7 +107,7 @@ bool FormServices::ReactivateDocument(const rt::Variant& window) {
         // A CFDi whose cancellation the SAT accepted cannot come back.
         const std::string lines = cancelledCfdiLines(db, r.id);
         if (!lines.empty()) {
-            notify("Lo siguientes documentos no se pueden reactivar porque han estan cancelados\r\n\r\n" + lines,
+            notify("Los siguientes documentos no se pueden reactivar porque el SAT ya canceló su CFDi:\r\n\r\n" + lines,
                    "Documento");
             return false;
         }

@@ -22,6 +22,7 @@
 #include "platform/ui/QtConvert.h"
 #include "platform/ui/ScriptedUser.h"
 #include "runtime/Error.h"
+#include "runtime/Text.h"
 
 namespace ui {
 
@@ -169,6 +170,12 @@ std::string recordMailAddress(engine::DataLayer& db, std::int32_t businessEntity
     return {};
 }
 
+std::string companyMailSender(engine::DataLayer& db, std::int32_t companyBusinessEntityID) {
+    std::string sender = rt::Trim(engine::GetDefaultValue(db, "MailSender"));
+    if (sender == "0") sender.clear();  // a missing text setting reads "0"
+    return sender.empty() ? recordMailAddress(db, companyBusinessEntityID, 0) : sender;
+}
+
 bool QtFormServices::SendModuleMessage(std::int32_t /*moduleID*/, std::int32_t /*id*/, std::string_view caption,
                                        const std::vector<std::string>& files, std::int32_t businessEntityID,
                                        std::int32_t contactID) {
@@ -177,7 +184,7 @@ bool QtFormServices::SendModuleMessage(std::int32_t /*moduleID*/, std::int32_t /
     QPointer<MailDialog> dlg = new MailDialog(QApplication::activeWindow());
     dlg->OutboxFolder = mailOutboxFolder();
     dlg->LoadSettings = [&db] { return office::loadMailSettings(db); };
-    dlg->From = recordMailAddress(db, engine().OwnedBusinessEntityID(), 0);
+    dlg->From = companyMailSender(db, engine().OwnedBusinessEntityID());
     dlg->MaxAttachmentBytes = engine::sizeCapSetting(db, office::kAttachmentCapSetting, 25);
     dlg->setAttachments(files);
     dlg->txtTo->setText(qs(recordMailAddress(db, businessEntityID, contactID)));

@@ -85,4 +85,8 @@ std::string mailOutboxFolder();
 // that stands for the contact), else the business entity's own; "" when neither has one.
 std::string recordMailAddress(engine::DataLayer& db, std::int32_t businessEntityID, std::int32_t contactID);
 
+// The sender a message of the company names in its From: the sender the company configured
+// (MailSender), which is also the envelope's, else the company's own address.
+std::string companyMailSender(engine::DataLayer& db, std::int32_t companyBusinessEntityID);
+
 }  // namespace ui

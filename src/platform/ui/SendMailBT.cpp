@@ -16,6 +16,8 @@ void SendMailBT(engine::DataLayer& db, const std::string& to, const std::string&
     m.Subject = subject;
     m.Html = html;
     const office::MailSettings settings = office::loadMailSettings(db);
+    // The configured sender names the message as it names its envelope.
+    m.From = settings.Sender;
     const std::string folder = office::outboxFolder(office::defaultOutboxFolder());
     const std::string path = office::writeEml(m, folder);
     if (ScriptedUser* user = scriptedUser()) {

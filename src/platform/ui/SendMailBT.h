@@ -1,5 +1,5 @@
-// The engine's mail call for tools that mail without a window: one HTML message written into the
-// outbox and sent at once when a mail server is set, else left waiting there for
+// The engine's mail call for tools that mail without a window: one HTML message from the configured
+// sender (MailSender) written into the outbox and sent at once when a mail server is set, else left waiting there for
 // "suite mail --send-outbox". Under a scripted user it is written down as "[mail] TO SUBJECT" and
 // not sent.
 #pragma once

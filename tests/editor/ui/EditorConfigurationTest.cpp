@@ -259,18 +259,34 @@ TEST_F(EditorConfiguration, ALockedDocumentKeepsThePermittedFieldsEditable) {
 
 TEST_F(EditorConfiguration, CancelledAndDeletedDocumentsAreMarked) {
     using namespace editor;
+    // `stored`: how invoice 6 stands in the database (CancelledOn, CFDStatusID, CFDCancelledStatusID).
+    struct Stored {
+        const char* cancelledOn;
+        int stamp, satCancel;
+    };
+    const Stored live{nullptr, 0, 0}, inBooks{"2026-12-16", 3, 0}, atSat{"2026-12-16", 3, 3};
     struct Case {
         bool cancelled, deleted;
+        Stored stored;
         const char* caption;
         bool off;
     } const cases[] = {
-        {false, false, "CANCELADO", false},
-        {true, false, "CANCELADO", true},
-        {false, true, "SUPRIMIDO", true},
-        {true, true, "SUPRIMIDO", true},
+        {false, false, live, "CANCELADO", false},
+        {true, false, live, "CANCELADO", true},
+        {false, true, live, "SUPRIMIDO", true},
+        {true, true, live, "SUPRIMIDO", true},
+        // Stamped and cancelled only in the books: the CFDi is still valid at the SAT.
+        {true, false, inBooks, "CANCELADO; VIGENTE ANTE EL SAT", true},
+        {true, false, atSat, "CANCELADO", true},
+        {true, true, inBooks, "SUPRIMIDO", true},
     };
     for (const Case& c : cases) {
-        SCOPED_TRACE(std::to_string(c.cancelled) + std::to_string(c.deleted));
+        SCOPED_TRACE(std::to_string(c.cancelled) + std::to_string(c.deleted) + std::to_string(c.stored.satCancel) +
+                     (c.stored.cancelledOn ? "c" : ""));
+        exec("UPDATE docDocument SET CancelledOn=? WHERE DocumentID=6",
+             {c.stored.cancelledOn ? rt::Variant(c.stored.cancelledOn) : rt::Variant::null()});
+        exec("UPDATE docDocumentCFD SET CFDStatusID=?, CFDCancelledStatusID=? WHERE DocumentID=6",
+             {rt::Variant(c.stored.stamp), rt::Variant(c.stored.satCancel)});
         editor::ucGeneral& panel = open(6);
         auto w = current();
         w->AllowEdit = w->AllowAdd = true;

@@ -2,7 +2,8 @@
 # for a customer that buys on credit (PPD, 4,007.80) is stamped, paid in two collections from its
 # payments tab (2,000.00 and 2,007.80), and both collections are stamped from the list of module
 # 248 (Cobros) as payment CFDi: each carries pago10:DoctoRelacionado with the invoice's UUID, its
-# part and the balances before and after; the second collection's page prints, and it is
+# part and the balances before and after; the second collection's page prints (its payment date as a
+# date, its form of payment with the SAT's name, no chain type the CFDi lacks), and it is
 # cancelled from the list, before the SAT too.
 # Variables: SUITE (the program), WORK (a scratch folder).
 include("${CMAKE_CURRENT_LIST_DIR}/../../support/SuiteSteps.cmake")
@@ -56,7 +57,10 @@ endforeach()
 suite_exec("print" --module 248 --ids ${second} RepresentacionGraficaDocumento)
 suite_sql_value(second_uuid "SELECT CFDIFolioFiscal FROM docDocumentCFD WHERE FinancialOperationID=${second}")
 suite_expect_printed_page("${out}" "the collection's page" "Recepción de pagos" "${second_uuid}" "${invoice_uuid}"
-                          "Sello digital del SAT" ">\\$2,007\\.80<" ">\\$0\\.00<")
+                          "Sello digital del SAT" ">\\$2,007\\.80<" ">\\$0\\.00<"
+                          "<th>Fecha de pago</th><td>20[0-9][0-9]-[01][0-9]-[0-3][0-9]( [0-9][0-9]:[0-9][0-9]:[0-9][0-9])?</td>"
+                          "<th>Forma de pago</th><td>[0-9][0-9] - [A-Za-zé][^<]+</td>"
+                          "<th>Tipo de cadena de pago</th><td></td>")
 
 # The second collection cancelled from the same list, before the SAT too: the SAT is asked with
 # reason 02, the collection is cancelled and the invoice owes its part again; no document of the

@@ -25,6 +25,7 @@
 #include "platform/ui/EngineForms.h"
 #include "platform/ui/MailDialog.h"
 #include "platform/ui/MessageService.h"
+#include "platform/ui/SendMailBT.h"
 #include "runtime/Convert.h"
 #include "runtime/Object.h"
 #include "support/SchemaCopy.h"
@@ -303,6 +304,39 @@ TEST_F(MailFixture, RecipientIsTheContactsAddressElseTheBusinessEntitys) {
     };
     for (const auto& c : cases)
         EXPECT_EQ(ui::recordMailAddress(*db, c.entity, c.contact), c.expected) << c.entity << "/" << c.contact;
+}
+
+// A message's From is the sender the company configured (MailSender, the envelope's sender too),
+// else the company's own address; the window's dialog and the windowless mail alike.
+TEST_F(MailFixture, TheMessageIsFromTheConfiguredSender) {
+    const struct {
+        const char* setting;  // MailSender, or nullptr when not set
+        const char* from;     // the From of the dialog's message
+        const char* fromWithoutWindow;
+    } cases[] = {
+        {"cobranza@miempresa.mx", "cobranza@miempresa.mx", "cobranza@miempresa.mx"},
+        {nullptr, "ventas@miempresa.mx", ""},
+        {"0", "ventas@miempresa.mx", ""},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.setting ? c.setting : "unset");
+        db->ExecuteNonQuery("DELETE FROM engParameter WHERE [Key] = 'MailSender'");
+        if (c.setting)
+            db->ExecuteNonQuery("INSERT INTO engParameter ([Key], Value) VALUES ('MailSender', ?)",
+                                {Variant(c.setting)});
+        fs::remove_all(outbox);
+        sendModuleMessage("Factura 7", "", kCustomer, 0, [](ui::MailDialog& d) { d.cmdSend->click(); });
+        std::vector<fs::path> written = outboxFiles();
+        ASSERT_EQ(written.size(), 1u);
+        EXPECT_EQ(emltest::parseMessage(emltest::readFile(written[0].string())).top.header("From"), c.from);
+
+        fs::remove_all(outbox);
+        ui::SendMailBT(*db, "compras@cliente.mx", "Recordatorio", "<p>Hola</p>", "", "");
+        written = outboxFiles();
+        ASSERT_EQ(written.size(), 1u);
+        EXPECT_EQ(emltest::parseMessage(emltest::readFile(written[0].string())).top.header("From"),
+                  c.fromWithoutWindow);
+    }
 }
 
 // With a mail server set, "Enviar" sends at once: the message leaves and moves to "sent", or it

@@ -150,7 +150,7 @@ TEST_F(Reactivation, RefusesWhatTheSatCancelledOrIsCancelling) {
     };
     const Case cases[] = {
         {"accepted", 3, false,
-         "Lo siguientes documentos no se pueden reactivar porque han estan cancelados\r\n\r\nID: ", "Documento"},
+         "Los siguientes documentos no se pueden reactivar porque el SAT ya canceló su CFDi:\r\n\r\nID: ", "Documento"},
         {"under way", 2, true, "No se puede reactivar el documento ID: ", "CFD"},
         {"under way, no CFDi", 2, false, "", ""},
     };
