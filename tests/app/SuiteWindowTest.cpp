@@ -6,6 +6,7 @@
 #include <QAbstractItemModel>
 #include <QAction>
 #include <QApplication>
+#include <QDate>
 #include <QFont>
 #include <QLabel>
 #include <QMap>
@@ -223,10 +224,21 @@ TEST(SuiteWindow, TheCollectionsListMarksCancelledCollections) {
               (QStringList{"ID", "Fecha", "Descripción", "Importe", "Moneda", "Estado", "Folio fiscal"}));
     const QStringList rows = listRows(list);
     ASSERT_EQ(rows.size(), 2);
-    EXPECT_TRUE(rows[0].startsWith("1|15/12/2026|Anticipo de la factura F 1|3,000.00|"));
-    EXPECT_TRUE(rows[0].endsWith("|Cancelado; vigente ante el SAT|4C1D2E3F-0A1B-4C2D-8E3F-5A6B7C8D9E01"))
-        << rows[0].toStdString();
-    EXPECT_TRUE(rows[1].endsWith("|922.20|MXN|Cancelado|")) << rows[1].toStdString();
+    // The demo dates its collections back from the day it was made: the list shows the stored day.
+    const QString advanceDay =
+        QDate::fromString(
+            QString::fromStdString(engine::textOf(engine->db().ExecuteScalar(
+                                       "SELECT DateOperation FROM docFinancialOperation WHERE FinancialOperationID=1")))
+                .left(10),
+            QStringLiteral("yyyy-MM-dd"))
+            .toString(QStringLiteral("dd/MM/yyyy"));
+    const int advance = rows[0].startsWith("1|") ? 0 : 1;
+    EXPECT_TRUE(rows[advance].startsWith("1|" + advanceDay + "|Anticipo de la factura F 1|3,000.00|"))
+        << rows[advance].toStdString();
+    EXPECT_TRUE(rows[advance].endsWith("|Cancelado; vigente ante el SAT|4C1D2E3F-0A1B-4C2D-8E3F-5A6B7C8D9E01"))
+        << rows[advance].toStdString();
+    EXPECT_TRUE(rows[1 - advance].startsWith("2|")) << rows[1 - advance].toStdString();
+    EXPECT_TRUE(rows[1 - advance].endsWith("|922.20|MXN|Cancelado|")) << rows[1 - advance].toStdString();
     QAbstractItemModel* m = list.table()->model();
     EXPECT_TRUE(m->index(0, 2).data(Qt::FontRole).value<QFont>().strikeOut());
     EXPECT_TRUE(m->index(1, 2).data(Qt::FontRole).value<QFont>().strikeOut());

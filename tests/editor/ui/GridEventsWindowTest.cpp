@@ -223,7 +223,8 @@ TEST_F(GridEventsWindow, TheCustomersAddendaLineFieldsAreGridColumns) {
     EXPECT_FALSE(g.columnByKey(QStringLiteral("Addenda3"))->Visible());
     const rt::ObjectRef window = rt::ObjectRef(current());
     EXPECT_TRUE(rt::CBool(editor::windowMember(window, "ShowAddendaPreview")));
-    EXPECT_FALSE(rt::CBool(editor::windowMember(window, "ShowAddenda")));
+    // The customer's addenda also has a header field: the window offers the addenda's own dialog.
+    EXPECT_TRUE(rt::CBool(editor::windowMember(window, "ShowAddenda")));
     // A picked dock is the line's field.
     type(1, "Addenda2", "Andén 2");
     EXPECT_EQ(engine::textOf(g.value(1, g.columnIndex(QStringLiteral("Addenda2")))), "A2");
