@@ -365,6 +365,22 @@ std::string WalOwnerMarker::nameHeldOnAnotherFile() const {
            database_ + "-wal): cierre ese programa y vuelva a abrirla.";
 }
 
+void WalOwnerMarker::letGoOfNames(const std::string& database) {
+    std::lock_guard<std::mutex> guard(openFilesLock());
+    struct stat st {};
+    if (::stat(database.c_str(), &st) != 0) return;
+    const auto it = openFiles().find({st.st_dev, st.st_ino});
+    if (it == openFiles().end()) return;
+    for (int fd : it->second.descriptors) {
+        struct flock lock {};
+        lock.l_type = F_UNLCK;
+        lock.l_whence = SEEK_SET;
+        lock.l_start = kSlots;
+        lock.l_len = kSlotCount;
+        (void)::fcntl(fd, F_OFD_SETLK, &lock);
+    }
+}
+
 void WalOwnerMarker::holdNameAndFile() {
     if (file_ >= 0) holdSlot(file_, slotOf(keyOf(canonicalName(database_))));
     if (fd_ >= 0 && file_ >= 0) holdSlot(fd_, slotOf(fileKey(device_, inode_)));

@@ -70,6 +70,9 @@ public:
     std::string nameHeldOnAnotherFile() const;
     // From here until the marker goes: this process writes the file under this name.
     void holdNameAndFile();
+    // The names this process holds `database` under are let go: the file is about to be renamed
+    // into place by this process, whose connections under the old name write nothing more.
+    static void letGoOfNames(const std::string& database);
 
 private:
     void openMarker();
