@@ -13,6 +13,7 @@
 #include <system_error>
 #include <thread>
 
+#include "platform/db/LeftoverSideFiles.h"
 #include "platform/engine/DataLayer.h"
 #include "platform/engine/DatabaseMessages.h"
 #include "runtime/Error.h"
@@ -95,6 +96,26 @@ void removeAbandonedCopies(const fs::path& folder, const fs::path& target) {
     }
 }
 
+// The path a name leads to, with the links of its folder followed (the name itself need not exist).
+fs::path resolved(const fs::path& name) {
+    std::error_code ec;
+    const fs::path absolute = fs::absolute(name, ec);
+    const fs::path folder = fs::weakly_canonical(absolute.parent_path(), ec);
+    return ec ? absolute.lexically_normal() : folder / absolute.filename();
+}
+
+// A copy under one of the database's own side-file names would be taken by its next open as the
+// database's log or journal: replayed into it, or deleted.
+void refuseSideFileName(const std::string& database, const std::string& target) {
+    const fs::path wanted = resolved(target);
+    for (const std::string& side : platform::db::sideFileNames(resolved(database).string()))
+        if (wanted == fs::path(side))
+            refuseBackup("No se hizo la copia: " + target + " es el nombre de un archivo que la base de datos " +
+                         database +
+                         " usa a su lado, y la siguiente apertura la tomaría como suya (la aplicaría o la "
+                         "borraría). Elija otro nombre o guárdela en otra carpeta.");
+}
+
 }  // namespace
 
 int runBackupCommand(const suite::SuiteDatabase& database, const std::vector<std::string>& args, std::ostream& out,
@@ -117,6 +138,7 @@ int runBackupCommand(const suite::SuiteDatabase& database, const std::vector<std
     try {
         std::error_code ec;
         if (fs::exists(fs::symlink_status(target, ec))) refuseBackup(taken);
+        refuseSideFileName(database.address, target);
         auto db = suite::openDatabase(database);
         const fs::path folder = fs::path(target).parent_path().empty() ? fs::path(".") : fs::path(target).parent_path();
         if (::access(folder.c_str(), W_OK | X_OK) != 0)

@@ -152,6 +152,11 @@ std::string parseExecArguments(const std::vector<std::string>& args, ExecScript&
     if (script.hasHost && (script.hasCommands() || windowSteps || script.opensWindow()))
         return "--host no va con comandos ni con --open/--new";
     if (!script.hasHost && !script.opensWindow() && !script.hasCommands()) return "Falta el comando";
+    // The host's command dispatcher takes any function name, list command or not: a command is
+    // written as a step, where it is checked as a clerk's list command.
+    if (script.hasHost && rt::iequals(script.hostMember, "ExecuteFunction"))
+        return "ExecuteFunction no se llama con --host: escriba el comando como paso (suite exec --module N "
+               "[--ids LISTA] COMANDO)";
     return {};
 }
 

@@ -127,6 +127,18 @@ void removeVouchers(const std::vector<Voucher>& vouchers) {
 
 void showFailure(const std::string& description) { ui::tellFailure(description, "CascadeDelete"); }
 
+// The cascade is the second step of a deletion: the list marks the rows deleted first, in the same
+// transaction. Rows still live are refused, so that the step alone never takes a live document's
+// stock movements, register link or vouchers.
+std::vector<std::int32_t> liveRows(engine::DataLayer& db, const std::string& table, const std::string& in) {
+    const std::string key = table == "docDocument" ? "DocumentID" : "FinancialOperationID";
+    std::vector<std::int32_t> live;
+    for (const rt::Variant& id : firstColumn(
+             db, "SELECT " + key + " FROM " + table + " WHERE " + key + " IN(" + in + ") AND DeletedOn Is Null"))
+        live.push_back(rt::CLng(id));
+    return live;
+}
+
 }  // namespace
 
 void CascadeDelete(const std::string& sID) {
@@ -143,6 +155,13 @@ void CascadeDelete(const std::string& sID) {
         std::vector<Voucher> vouchers;
         {
             engine::Transaction transaction(db);
+            if (const std::vector<std::int32_t> live = liveRows(db, table, in); !live.empty()) {
+                showFailure("No se completó la supresión: " +
+                            std::string(live.size() == 1 ? "el registro " : "los registros ") + JoinIds(live) +
+                            (live.size() == 1 ? " no está suprimido" : " no están suprimidos") +
+                            ". Suprima los registros desde la lista; nada se cambió.");
+                return;
+            }
             if (table == "docDocument")
                 cascadeDocuments(db, in, vouchers);
             else

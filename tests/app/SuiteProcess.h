@@ -76,6 +76,7 @@ public:
     }
 
     void kill() { ::kill(pid_, SIGKILL); }
+    pid_t pid() const { return pid_; }
 
     // Waits for the program to end; one that runs past `limit` (ample on a busy, slow machine:
     // no command of the tests takes a tenth of it there) is killed and fails the test, so that a

@@ -20,12 +20,17 @@ protected:
         meridon::clearRecordedCalls();
     }
 
-    void document(int id, int module, int type, int source = 0, int destination = 0) {
+    // A document the list has marked deleted (the cascade's documents), or a live one.
+    void document(int id, int module, int type, int source = 0, int destination = 0, bool deleted = true) {
         exec(
             "INSERT INTO docDocument (DocumentID, ModuleID, DocumentTypeID, SourceDocumentID, DestinationDocumentID, "
-            "Globalized) VALUES (?, ?, ?, ?, ?, ?)",
+            "Globalized, DeletedOn, DeletedBy) VALUES (?, ?, ?, ?, ?, ?, ?, ?)",
             {rt::Variant(id), rt::Variant(module), rt::Variant(type), rt::Variant(source), rt::Variant(destination),
-             rt::Variant(destination != 0)});
+             rt::Variant(destination != 0), deleted ? rt::Variant("2026-12-17 09:00:00") : rt::Variant::null(),
+             deleted ? rt::Variant(1) : rt::Variant::null()});
+    }
+    void liveDocument(int id, int module, int type, int source = 0, int destination = 0) {
+        document(id, module, type, source, destination, false);
     }
     void voucher(int polizaID, int documentID, const char* deletedOn = nullptr) {
         exec(
@@ -43,11 +48,11 @@ protected:
     // Deliveries 1 (from order 120) and 2 (no source) with what hangs off them, and document 4
     // that is not deleted.
     void deliveries() {
-        document(120, 158, 2);
+        liveDocument(120, 158, 2);
         document(1, 22, 3, 120);
         document(2, 22, 3);
-        document(3, 22, 3, 0, 1);  // globalised into delivery 1
-        document(4, 22, 2);
+        liveDocument(3, 22, 3, 0, 1);  // globalised into delivery 1
+        liveDocument(4, 22, 2);
         for (int d : {1, 2, 4})
             exec("INSERT INTO orgProductKardex (DocumentID, ProductID, Quantity) VALUES (?, 1, 1)", {rt::Variant(d)});
         exec("INSERT INTO docDocumentSerialNumber (DocumentID, SerialNumber) VALUES (1, 'S1')");
@@ -130,8 +135,8 @@ TEST_F(CascadeDelete, IdsMissingFromDocumentsStillMarkTheirVouchers) {
 }
 
 TEST_F(CascadeDelete, OnlyAListThatStartsWithADeliveryRefreshesDeliveryStatus) {
-    document(120, 158, 2);
-    document(121, 158, 2);
+    liveDocument(120, 158, 2);
+    liveDocument(121, 158, 2);
     document(5, 22, 2);  // not a delivery, first in the list the database returns
     document(6, 22, 3, 120);
     document(7, 22, 3, 121);
@@ -140,6 +145,40 @@ TEST_F(CascadeDelete, OnlyAListThatStartsWithADeliveryRefreshesDeliveryStatus) {
     EXPECT_TRUE(recording->calls.empty());
     cascade("8,7,6");
     EXPECT_EQ(recording->calls, (std::vector<std::string>{"UpdateStatusDelivery(120)", "UpdateStatusDelivery(121)"}));
+}
+
+// The cascade is the second step of the list's deletion, reachable alone (exec --host): rows the
+// list has not marked deleted are refused, and nothing of any listed row changes.
+TEST_F(CascadeDelete, LiveRowsAreRefusedAndNothingChanges) {
+    deliveries();
+    accounting("1", "2", "0");
+    parameter(26, "DocumentTypeID", "31");  // collections: the list's rows are financial operations
+    exec("INSERT INTO docFinancialOperation (FinancialOperationID) VALUES (30)");
+    exec("INSERT INTO docDocumentPayment (DocumentID, FinancialOperationID, Amount) VALUES (4, 30, 10)");
+    const struct {
+        const char* ids;
+        std::int32_t module;
+        const char* said;
+    } cases[] = {
+        {"4", 22, "No se completó la supresión: el registro 4 no está suprimido. "},
+        {"1,4,3", 22, "No se completó la supresión: los registros 3,4 no están suprimidos. "},
+        {"30", 26, "No se completó la supresión: el registro 30 no está suprimido. "},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.ids);
+        messages.clear();
+        recording->calls.clear();
+        cascade(c.ids, c.module);
+        ASSERT_EQ(messages.count(), 1u);
+        EXPECT_EQ(messages.last().title, "CascadeDelete");
+        EXPECT_TRUE(messages.last().text.starts_with(c.said)) << messages.last().text;
+        EXPECT_EQ(value("SELECT GROUP_CONCAT(DocumentID) FROM orgProductKardex"), "1,2,4");
+        EXPECT_EQ(value("SELECT GROUP_CONCAT(DocSATID || ':' || DocumentID) FROM docDocumentCFDiSAT"), "10:1,11:4");
+        EXPECT_EQ(value("SELECT DestinationDocumentID FROM docDocument WHERE DocumentID = 3"), "1");
+        EXPECT_EQ(count("SELECT COUNT(*) FROM accPoliza WHERE DeletedOn Is Null"), 2);
+        EXPECT_TRUE(recording->calls.empty());
+        EXPECT_TRUE(meridon::recordedCalls().empty());
+    }
 }
 
 TEST_F(CascadeDelete, EmptyZeroOrUnreadableIdsRunNothing) {

@@ -60,6 +60,13 @@ std::string setAside(const std::string& path) {
     rt::raise(detail::kDatabaseError, "No se pudo apartar " + path + ": ya hay demasiados archivos apartados.");
 }
 
+std::vector<std::string> sideFileNames(const std::string& file) {
+    std::vector<std::string> names;
+    for (const char* suffix : kJournals) names.push_back(file + suffix);
+    names.push_back(WalOwnerMarker::nameOf(file));
+    return names;
+}
+
 std::vector<std::string> orphanSideFiles(const std::string& file) {
     std::vector<std::string> found;
     if (file.empty() || present(file)) return found;
@@ -98,10 +105,43 @@ std::string setAsideForeignWal(const std::string& file) {
     std::vector<std::pair<std::string, std::string>> moved;
     for (const char* suffix : {"-wal", "-shm"})
         if (present(file + suffix)) moved.emplace_back(file + suffix, setAside(file + suffix));
+    std::string log;
+    for (const auto& [from, to] : moved)
+        if (from == file + "-wal") log = to;
     return "El registro de cambios " + file + "-wal no es de la base de datos " + file +
            " (el archivo se reemplazó o se restauró después de que se escribió). No se aplicó, para no "
            "deshacer ni dañar el archivo: se apartó sin borrarlo (" +
-           moves(moved) + "). La base de datos queda como está en " + file + ".";
+           moves(moved) + "). La base de datos queda como está en " + file +
+           ". Los cambios apartados son del archivo para el que se escribió: para recuperarlos, con todas las "
+           "ventanas cerradas, vuelva a poner ese archivo en " +
+           file + " y " + (log.empty() ? file + "-wal apartado" : log) + " de nuevo en " + file + "-wal, y ábrala.";
+}
+
+std::string takeBackLogOfFormerName(const std::string& file, const WalOwnerMarker& owner) {
+    const fs::path folder = fs::path(file).parent_path();
+    const std::string suffix = "-wal-owner";
+    std::error_code ec;
+    for (const fs::directory_entry& entry : fs::directory_iterator(folder.empty() ? fs::path(".") : folder, ec)) {
+        const std::string name = entry.path().filename().string();
+        if (!name.ends_with(suffix) || name.size() == suffix.size()) continue;
+        const std::string former = (folder / name.substr(0, name.size() - suffix.size())).string();
+        // The former name may since hold another file (the two swapped): the log is still this one's.
+        if (former == file || !present(former + "-wal")) continue;
+        WalOwnerMarker marker(former);
+        // Held alone: no live process writes under that name any more.
+        if (!marker.holdAlone() || !owner.recordedUnder(marker)) continue;
+        if (::renameat2(AT_FDCWD, (former + "-wal").c_str(), AT_FDCWD, (file + "-wal").c_str(), RENAME_NOREPLACE) != 0)
+            return {};
+        std::string moved = former + "-wal → " + file + "-wal";
+        if (present(former + "-shm") &&
+            ::renameat2(AT_FDCWD, (former + "-shm").c_str(), AT_FDCWD, (file + "-shm").c_str(), RENAME_NOREPLACE) == 0)
+            moved += ", " + former + "-shm → " + file + "-shm";
+        return "Los últimos cambios guardados en " + file + " estaban junto a su nombre anterior, " + former +
+               " (el archivo se renombró mientras un programa lo tenía abierto, y ese programa se cerró sin "
+               "terminar): se pasaron a su nombre actual (" +
+               moved + ") y están en la base de datos.";
+    }
+    return {};
 }
 
 }  // namespace platform::db

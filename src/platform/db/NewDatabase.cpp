@@ -22,6 +22,7 @@
 #include "platform/db/NewServerDatabase.h"
 #include "platform/db/OpenDatabase.h"
 #include "platform/db/SqlExec.h"
+#include "platform/db/WalOwnerMarker.h"
 #include "runtime/Error.h"
 
 namespace platform::db {
@@ -218,6 +219,9 @@ bool createNewDatabase(const std::string& file, bool demo, const std::function<v
         steps.step();
         finish(temporary);
         steps.step();
+        // A connection of the completing step may still hold the temporary name: the file is
+        // under its own name from here, and others open it by that name.
+        WalOwnerMarker::letGoOfNames(temporary);
         const bool placed = publish(temporary, file);
         steps.step();
         // The side files of the temporary name: the database is whole in its file. (The documents

@@ -178,15 +178,23 @@ std::shared_ptr<engine::DataLayer> openSuiteDatabase(const std::string& file,
     std::error_code ec;
     if (uri.ends_with("?mode=rw")) {
         owner = std::make_shared<WalOwnerMarker>(file);
+        const bool alone = owner->holdAlone();
+        // A file renamed or swapped under a live writer: its log (under the other name, or this
+        // name's log of the other file) is never joined with this file's.
+        if (const std::string refused = owner->openUnderAnotherName(); !refused.empty()) refuse(refused);
+        if (const std::string refused = owner->nameHeldOnAnotherFile(); !refused.empty()) refuse(refused);
         // Only while nobody else has the file open: a live writer's log is its own.
-        if (owner->holdAlone() && fs::exists(file + "-wal", ec) &&
-            owner->compare() == WalOwnerMarker::Match::Replaced) {
+        if (alone && fs::exists(file + "-wal", ec) && owner->compare() == WalOwnerMarker::Match::Replaced) {
             const std::string told = setAsideForeignWal(file);
             if (notice) notice(told);
         }
+        // Renamed under a writer since killed: its saves wait beside the former name.
+        if (alone && !fs::exists(file + "-wal", ec))
+            if (const std::string told = takeBackLogOfFormerName(file, *owner); !told.empty() && notice) notice(told);
         // Shared from here (waiting for one who holds it alone): the others opening the file
         // meanwhile need not wait for these checks.
         owner->holdShared();
+        owner->holdNameAndFile();
     } else if (fs::exists(file + "-wal", ec) && fs::exists(WalOwnerMarker::nameOf(file), ec)) {
         // Read-only, another file's log cannot be moved aside: read through, it would show a mix.
         WalOwnerMarker marker(file);
@@ -197,6 +205,7 @@ std::shared_ptr<engine::DataLayer> openSuiteDatabase(const std::string& file,
                    file + "-wal y " + file + "-shm.");
     }
     const bool hadLog = fs::exists(file + "-wal", ec) || fs::exists(file + "-shm", ec);
+    const bool logWasEmpty = fs::file_size(file + "-wal", ec) == 0 || ec;
     bool checked = false;
     try {
         CheckingConnection check(readOnlyUri(uri), file);
@@ -219,7 +228,7 @@ std::shared_ptr<engine::DataLayer> openSuiteDatabase(const std::string& file,
     firstValue(db->nativeHandle(), file, "PRAGMA schema_version");
     if (owner) {
         owner->record();
-        owner->watch(db->nativeHandle());
+        owner->watch(db->nativeHandle(), logWasEmpty);
         WalOwnerMarker* marker = owner.get();
         db->keepWithConnection(owner, [marker] { marker->beginChange(); });
     }

@@ -74,8 +74,12 @@ std::optional<std::string> PgSchemaConnection::run(const std::string& sql, std::
                                  values.data(), nullptr, nullptr, 0);
     const ExecStatusType status = PQresultStatus(res);
     if (status != PGRES_COMMAND_OK && status != PGRES_TUPLES_OK) {
+        // A connection lost, a server that did not answer, a right the role lacks: told in Spanish,
+        // as the data layer tells them.
+        const std::string told = db_.failureText(res);
         std::string message = PQresultErrorMessage(res);
         PQclear(res);
+        if (!told.empty()) rt::raise(detail::kDatabaseError, told);
         pgsFail(context, message);
     }
     std::optional<std::string> value;

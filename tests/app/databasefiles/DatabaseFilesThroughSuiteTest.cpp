@@ -204,6 +204,45 @@ TEST(DatabaseFiles, TheOnlineBackupHoldsTheSavesStillInTheLog) {
         << lost.err;
 }
 
+TEST(DatabaseFiles, ABackupIsNeverMadeUnderTheDatabasesOwnSideFileNames) {
+    ScratchFolder work("backup-side-names");
+    const fs::path file = work.path / "suite.db";
+    fs::copy_file(demoDatabase(), file);
+    fs::create_directory_symlink(work.path, work.path / "enlace");
+    const std::string kept = readAll(file);
+    struct Name {
+        const char* shown;
+        fs::path target;
+    };
+    const std::vector<Name> names{
+        {"journal", file.string() + "-journal"},
+        {"log", file.string() + "-wal"},
+        {"shared memory", file.string() + "-shm"},
+        {"log owner", file.string() + "-wal-owner"},
+        // Other spellings of the same name.
+        {"through a linked folder", work.path / "enlace" / "suite.db-journal"},
+        {"with dots", work.path / "enlace" / ".." / work.path.filename() / "suite.db-wal"},
+    };
+    for (const Name& name : names) {
+        SCOPED_TRACE(name.shown);
+        const Finished f = runSuite({"--database", file.string(), "backup", name.target.string()}, work.path / "run");
+        EXPECT_EQ(f.exitCode, 1) << f.out;
+        EXPECT_NE(f.err.find("No se hizo la copia: " + name.target.string() +
+                             " es el nombre de un archivo que la base de datos " + file.string() + " usa a su lado"),
+                  std::string::npos)
+            << f.err;
+        EXPECT_EQ(f.out, "");
+        for (const std::string& suffix : {"-journal", "-wal", "-shm", "-wal-owner"})
+            EXPECT_FALSE(fs::exists(file.string() + suffix)) << suffix;
+        EXPECT_EQ(readAll(file), kept);
+    }
+    // A name that only looks like one is copied.
+    const fs::path like = work.path / "suite.db-journal.db";
+    const Finished made = runSuite({"--database", file.string(), "backup", like.string()}, work.path / "like");
+    EXPECT_EQ(made.exitCode, 0) << made.err;
+    EXPECT_EQ(sqlValue(like, kTitles, work.path / "titles"), demoTitles());
+}
+
 namespace {
 
 enum class Refused { TwoHardLinks, DamagedBesideItsLog };

@@ -221,6 +221,9 @@ TEST(ExecArguments, ReadTheScriptOrSayWhatIsWrong) {
         {{"--module", "21", "--set", "ucGeneral.txtTitle=X", "--host", "EmailPreview", "aviso.htm"},
          "--host no va con comandos ni con --open/--new"},
         {{"--module", "21", "--answer", "yes"}, "Falta el comando"},
+        {{"--module", "21", "--ids", "7", "--host", "executefunction", "DeleteDocument"},
+         "ExecuteFunction no se llama con --host: escriba el comando como paso (suite exec --module N [--ids LISTA] "
+         "COMANDO)"},
         {{"--ids", "1", "Save"}, "Falta --module"},
         {{"--module", "21", "Save", "--bogus"}, "Argumento desconocido: --bogus"},
     };

@@ -105,6 +105,35 @@ TEST(SchemaOnServer, ReRunningAppliesNothing) {
     EXPECT_EQ(serverCount(*layer, "SELECT COUNT(*) FROM engModuleParameter"), parameters);
 }
 
+// The schema's own statements (the version read as a database opens, the migrations) on a
+// connection the server ended: told in Spanish, never in libpq's or the server's English.
+TEST(SchemaOnServer, AConnectionLostIsToldInSpanish) {
+    SERVERDB_REQUIRE_SERVER();
+    serverdb::ServerDatabase server(serverdb::SchemaOnly);
+    auto layer = server.open();
+    auto admin = engine::PgConnection::open(server.address);
+    const std::string process = layer->server()->scalar("SELECT pg_backend_pid()").toString();
+    admin->execNative("SELECT pg_terminate_backend(" + process + ")");
+    bool gone = false;
+    for (int i = 0; i < 500 && !gone; ++i) {
+        gone = admin->scalar("SELECT count(*) FROM pg_stat_activity WHERE pid = " + process).toDouble() == 0;
+        if (!gone) ::usleep(10000);
+    }
+    ASSERT_TRUE(gone);
+    platform::db::PgSchemaConnection db(*layer->server());
+    for (int step = 0; step < 2; ++step) {
+        SCOPED_TRACE(step == 0 ? "the version read" : "again");
+        try {
+            db.queryInt("SELECT MAX(Version) FROM engSchemaVersion");
+            FAIL() << "read on an ended connection";
+        } catch (const rt::Error& e) {
+            EXPECT_EQ(e.description(),
+                      "Se perdió la conexión con el servidor de la base de datos (se detuvo o la red se cortó): la "
+                      "operación no terminó. Compruebe lo guardado cuando vuelva a abrir la base de datos.");
+        }
+    }
+}
+
 // A database recorded at a schema newer than the program's is refused, on a server as on a file,
 // and nothing is written to it.
 TEST(SchemaOnServer, NewerSchemaIsRefused) {
