@@ -122,6 +122,31 @@ bool newInvoiceAllowed(engine::Engine& eng, const InvoiceConversionSource& s, co
             return false;
         }
     }
+    {
+        // The sale the document was made from (an order a delivery came from) may have been
+        // invoiced itself: one sale, one invoice.
+        const std::int32_t source =
+            engine::toId(engine::getValue(db.DLookup("SourceDocumentID", "docDocument", "DocumentID=?", {id})));
+        if (source > 0 && source != s.DocumentID) {
+            RecordsetGuard invoiced{
+                db, db.GetRecordset(
+                        "SELECT vwQTVModuleDocumentTypeName.DocumentTypeName, docDocument.FolioPrefix, "
+                        "docDocument.Folio, docDocument.DocumentID FROM docDocument INNER JOIN "
+                        "vwQTVModuleDocumentTypeName ON docDocument.ModuleID = vwQTVModuleDocumentTypeName.ModuleID "
+                        "WHERE docDocument.DeletedOn Is Null AND docDocument.CancelledOn Is Null AND "
+                        "docDocument.SourceDocumentID=? AND docDocument.DocumentID<>? AND "
+                        "docDocument.DocumentTypeID=5 AND docDocument.DocRecipientID=? ORDER BY docDocument.DocumentID",
+                        {rt::Variant(source), id, rt::Variant(s.DocRecipient)})};
+            if (!invoiced->eof()) {
+                std::string folio = rt::Trim(engine::textOf(invoiced->value(1)) + engine::textOf(invoiced->value(2)));
+                if (folio.empty()) folio = "ID " + std::to_string(engine::toId(invoiced->value(3)));
+                ui::showInfo("No se puede crear la factura porque el documento de origen ya se copió a " +
+                                 engine::textOf(invoiced->value(0)) + " " + folio + " anteriormente.",
+                             kDocumentTitle);
+                return false;
+            }
+        }
+    }
     return ui::askYesNo("¿Está seguro de querer crear una nueva factura?", "Creación de factura");
 }
 
@@ -258,17 +283,6 @@ void fillMissingCFDChoices(engine::Engine& eng, std::int32_t newID, std::int32_t
         db.ExecuteNonQuery(
             "UPDATE docDocument SET ReceptorUsoCFDI=? WHERE DocumentID=? AND IFNULL(ReceptorUsoCFDI, '')=''",
             {rt::Variant(uso), rt::Variant(newID)});
-}
-
-// The invoice's balance: its total less what is paid.
-void storeBalance(engine::DataLayer& db, std::int32_t newID) {
-    RecordsetGuard row{
-        db, db.GetRecordset("SELECT Total, TotalPaid FROM docDocument WHERE DocumentID=?", {rt::Variant(newID)})};
-    if (row->eof()) return;
-    const double balance = engine::roundValue(
-        engine::toNumber(engine::getValue(row->value(0))) - engine::toNumber(engine::getValue(row->value(1))), 2);
-    db.ExecuteNonQuery("UPDATE docDocument SET Balance=? WHERE DocumentID=?",
-                       {rt::Variant(balance), rt::Variant(newID)});
 }
 
 // ---- Lines, serial numbers and lots -------------------------------------------------------------
@@ -448,13 +462,15 @@ void writeInvoice(engine::Engine& eng, const InvoiceConversionSource& s, const I
         // The order's prices make the invoice's amounts.
         storeTotals(newID);
     }
-    storeBalance(db, newID);
     copySerialsAndLots(db, s.DocumentID, newID);
 
     copyExtraData(db, s.DocumentID, newID);
     eng.AffectStock(newID);
     JustificarPedimentos(newID, s.UseProductImport);
     copyDetailRows(db, "docDocumentPayment", "DocumentPaymentID", s.DocumentID, newID);
+    // Paid amount, balance and paid status from the payments it now carries, as the paid-status
+    // rebuild computes them.
+    eng.UpdateDocumentPaidInfo(newID);
     if (version) version->release();
     out.NewDocumentID = newID;
 }
