@@ -243,6 +243,8 @@ void writeLines(engine::DataLayer& db, const clsDeliverItems& items, const model
         rs->setValue("ProductKey", textOrNull(item->ProductKey));
         rs->setValue("ProductSupplierKey", textOrNull(item->ProductSupplierKey));
         rs->setValue("UnitPrice", rt::Variant(item->UnitPrice));
+        // The order line's cost goes out with the goods: the kardex books the delivery at it.
+        rs->setValue("CostPrice", rt::Variant(item->CostPrice));
         rs->setValue("Total", rt::Variant(item->UnitPrice * quantity));
         rs->setValue("MatrixKey1", textOrNull(item->MatrixKey1));
         rs->setValue("MatrixKey2", textOrNull(item->MatrixKey2));
