@@ -364,10 +364,10 @@ std::int32_t writeInvoice(engine::Engine& eng, std::int32_t saleID, bool byAgend
     }
     copyCFDRow(db, saleID, newID);
     db.ExecuteNonQuery("UPDATE docDocument SET DestinationDocumentID=? WHERE DocumentID=?", {id, Variant(saleID)});
-    if (byAgenda)
-        eng.UpdateDocumentPaidInfo(newID);  // its own paid amount and balance, not the sale's
-    else
-        copyPayments(db, saleID, newID);
+    if (!byAgenda) copyPayments(db, saleID, newID);
+    // Its own paid amount, balance and paid status, from the payments it carries (none for a
+    // partiality), as the paid-status rebuild computes them.
+    eng.UpdateDocumentPaidInfo(newID);
     eng.AffectStock(saleID);
     return newID;
 }

@@ -126,6 +126,7 @@ TEST_F(SaleInvoice, AgendaModeWithoutAnAgendaOrTotalIsRefusedAndWritesNothing) {
 TEST_F(SaleInvoice, TheWholeSaleCarriesItsAgendaPaymentsAndCFDiRow) {
     sale(100);
     agenda(100, {300, 300});
+    exec("INSERT INTO docFinancialOperation (FinancialOperationID, Amount) VALUES (8, 50)");
     exec("INSERT INTO docDocumentPayment (DocumentID, FinancialOperationID, Amount) VALUES (100, 8, 50)");
     exec(
         "INSERT INTO docDocumentCFD (DocumentID, FinancialOperationID, MetodoPago, CFDStatusID) VALUES (100, 0, "
@@ -134,6 +135,8 @@ TEST_F(SaleInvoice, TheWholeSaleCarriesItsAgendaPaymentsAndCFDiRow) {
     ASSERT_GT(id, 0);
     EXPECT_EQ(header(id), "Obra:0:600:50:550:LA CONTRAPRESTACIÓN SE HACE EN PARCIALIDADES:21:5:100:F:2");
     EXPECT_EQ(rows("SELECT FinancialOperationID, Amount FROM docDocumentPayment WHERE DocumentID = ?", id), "8:50");
+    // Paid in part by the payment it carries, as the paid-status rebuild computes it.
+    EXPECT_EQ(rows("SELECT StatusPaidID FROM docDocument WHERE DocumentID = ?", id), "2");
     EXPECT_EQ(rows("SELECT MetodoPago FROM docDocumentCFD WHERE DocumentID = ?", id), "PPD");
     EXPECT_EQ(count("SELECT COUNT(*) FROM docDocumentCFD WHERE DocumentID = 100"), 1);
     EXPECT_EQ(text("SELECT DestinationDocumentID FROM docDocument WHERE DocumentID = ?", 100), std::to_string(id));
