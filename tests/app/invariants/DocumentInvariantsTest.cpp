@@ -365,6 +365,15 @@ const Command kCommands[] = {
        "Una orden iniciada"},
       {{"--module", "294", "--ids", "{294:OP:1}", "--answer", "yes", "EndProduction"}, "Una orden terminada"}}},
     {"commissions_paid", {{{"--module", "44", "--answer", "yes", "PayEmployeeCommission"}, "Se generó un documento"}}},
+    // Row 1 of the SAT register: the demo's received invoice of ACEROS Y TORNILLOS DE MEXICO, paid
+    // in cash by the responsible person, then settled.
+    {"expense_settlement",
+     {{{"--module", "60", "--ids", "1", "--set", "frmGastoPorComprobarPago.cboMetodoDePago=Efectivo", "--press",
+        "frmGastoPorComprobarPago.cmdOK", "--press", "frmGastosPorResponsable.cmdGenerate", "--set",
+        "frmGastosPorResponsableInfo.cboResponsable=Dispersora Demo", "--set",
+        "frmGastosPorResponsableInfo.cboReferencia=Gastos 1", "--press", "frmGastosPorResponsableInfo.cmdOK",
+        "--answer", "no", "no", "AbrirGastosPorResponsable"},
+       "Comprobación de gastos"}}},
 };
 
 INSTANTIATE_TEST_SUITE_P(Commands, DocumentInvariants, ::testing::ValuesIn(kCommands),
