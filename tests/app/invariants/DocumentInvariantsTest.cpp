@@ -67,7 +67,8 @@ public:
     std::map<std::int32_t, std::int64_t> versions() {
         std::map<std::int32_t, std::int64_t> out;
         engine::RecordsetRef rs = db_->GetRecordset("SELECT DocumentID, RowVersion FROM docDocument");
-        for (; !rs->eof(); rs->MoveNext()) out[rt::CLng(rs->value(0))] = static_cast<std::int64_t>(number(rs->value(1)));
+        for (; !rs->eof(); rs->MoveNext())
+            out[rt::CLng(rs->value(0))] = static_cast<std::int64_t>(number(rs->value(1)));
         db_->Dispose(rs);
         return out;
     }
@@ -166,11 +167,10 @@ private:
             withheld += taxes.withheld;
         }
         db_.Dispose(lines);
-        const double worked[3] = {
-            engine::roundValue(subTotal, 2), engine::roundValue(tax, 2),
-            engine::roundValue(engine::roundValue(subTotal, 2) - engine::roundValue(discount, 2) +
-                                   engine::roundValue(tax, 2) - engine::roundValue(withheld, 2),
-                               2)};
+        const double worked[3] = {engine::roundValue(subTotal, 2), engine::roundValue(tax, 2),
+                                  engine::roundValue(engine::roundValue(subTotal, 2) - engine::roundValue(discount, 2) +
+                                                         engine::roundValue(tax, 2) - engine::roundValue(withheld, 2),
+                                                     2)};
         const char* names[3] = {"SubTotal", "TotalTax", "Total"};
         for (int i = 0; i < 3; ++i)
             if (std::fabs(stored[i] - worked[i]) >= 0.005)
@@ -247,9 +247,8 @@ class DocumentInvariants : public ::testing::TestWithParam<Command> {};
 
 TEST_P(DocumentInvariants, EveryDocumentTheCommandWritesHoldsWhatItsReadersCompute) {
     const Command& command = GetParam();
-    suitetest::ScratchFolder scratch(std::string("invariants-") + ::testing::UnitTest::GetInstance()
-                                                                      ->current_test_info()
-                                                                      ->name());
+    suitetest::ScratchFolder scratch(std::string("invariants-") +
+                                     ::testing::UnitTest::GetInstance()->current_test_info()->name());
     const fs::path file = scratch.path / "demo.db";
     fs::copy_file(suitetest::demoDatabase(), file);
 
@@ -267,9 +266,8 @@ TEST_P(DocumentInvariants, EveryDocumentTheCommandWritesHoldsWhatItsReadersCompu
         }
         const Finished f = runSuite(args, scratch.path / ("run" + std::to_string(++run)));
         ASSERT_EQ(f.exitCode, 0) << f.out << f.err;
-        ASSERT_NE((f.out + f.err).find(step.expect), std::string::npos)
-            << "the command did not do its work:\n"
-            << f.out << f.err;
+        ASSERT_NE((f.out + f.err).find(step.expect), std::string::npos) << "the command did not do its work:\n"
+                                                                        << f.out << f.err;
     }
 
     Copy copy(file);
@@ -368,11 +366,16 @@ const Command kCommands[] = {
     // Row 1 of the SAT register: the demo's received invoice of ACEROS Y TORNILLOS DE MEXICO, paid
     // in cash by the responsible person, then settled.
     {"expense_settlement",
-     {{{"--module", "60", "--ids", "1", "--set", "frmGastoPorComprobarPago.cboMetodoDePago=Efectivo", "--press",
-        "frmGastoPorComprobarPago.cmdOK", "--press", "frmGastosPorResponsable.cmdGenerate", "--set",
-        "frmGastosPorResponsableInfo.cboResponsable=Dispersora Demo", "--set",
-        "frmGastosPorResponsableInfo.cboReferencia=Gastos 1", "--press", "frmGastosPorResponsableInfo.cmdOK",
-        "--answer", "no", "no", "AbrirGastosPorResponsable"},
+     {{{"--module", "60",
+        "--ids",    "1",
+        "--set",    "frmGastoPorComprobarPago.cboMetodoDePago=Efectivo",
+        "--press",  "frmGastoPorComprobarPago.cmdOK",
+        "--press",  "frmGastosPorResponsable.cmdGenerate",
+        "--set",    "frmGastosPorResponsableInfo.cboResponsable=Dispersora Demo",
+        "--set",    "frmGastosPorResponsableInfo.cboReferencia=Gastos 1",
+        "--press",  "frmGastosPorResponsableInfo.cmdOK",
+        "--answer", "no",
+        "no",       "AbrirGastosPorResponsable"},
        "Comprobación de gastos"}}},
 };
 
