@@ -363,6 +363,11 @@ const Command kCommands[] = {
        "Una orden iniciada"},
       {{"--module", "294", "--ids", "{294:OP:1}", "--answer", "yes", "EndProduction"}, "Una orden terminada"}}},
     {"commissions_paid", {{{"--module", "44", "--answer", "yes", "PayEmployeeCommission"}, "Se generó un documento"}}},
+    {"payroll_dispersion",
+     {{{"--module", "1170", "--ids", "{1170:N:1},{1170:N:2}", "--set",
+        "frmDispersionNomina.cboAcreedor=Dispersora Demo", "--set", "frmDispersionNomina.cboReferencia=Nómina 1",
+        "--press", "frmDispersionNomina.cmdOK", "DispersarNomina"},
+       "closed: pressed cmdOK"}}},
     // Row 1 of the SAT register: the demo's received invoice of ACEROS Y TORNILLOS DE MEXICO, paid
     // in cash by the responsible person, then settled.
     {"expense_settlement",
