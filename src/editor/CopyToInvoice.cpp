@@ -18,6 +18,7 @@
 #include "model/DocumentKinds.h"
 #include "model/EngineAccess.h"
 #include "model/RecordStore.h"
+#include "model/SourceInvoice.h"
 #include "model/clsDocument.h"
 #include "model/clsDocumentItems.h"
 #include "platform/engine/DataLayer.h"
@@ -122,30 +123,13 @@ bool newInvoiceAllowed(engine::Engine& eng, const InvoiceConversionSource& s, co
             return false;
         }
     }
-    {
-        // The sale the document was made from (an order a delivery came from) may have been
-        // invoiced itself: one sale, one invoice.
-        const std::int32_t source =
-            engine::toId(engine::getValue(db.DLookup("SourceDocumentID", "docDocument", "DocumentID=?", {id})));
-        if (source > 0 && source != s.DocumentID) {
-            RecordsetGuard invoiced{
-                db, db.GetRecordset(
-                        "SELECT vwQTVModuleDocumentTypeName.DocumentTypeName, docDocument.FolioPrefix, "
-                        "docDocument.Folio, docDocument.DocumentID FROM docDocument INNER JOIN "
-                        "vwQTVModuleDocumentTypeName ON docDocument.ModuleID = vwQTVModuleDocumentTypeName.ModuleID "
-                        "WHERE docDocument.DeletedOn Is Null AND docDocument.CancelledOn Is Null AND "
-                        "docDocument.SourceDocumentID=? AND docDocument.DocumentID<>? AND "
-                        "docDocument.DocumentTypeID=5 AND docDocument.DocRecipientID=? ORDER BY docDocument.DocumentID",
-                        {rt::Variant(source), id, rt::Variant(s.DocRecipient)})};
-            if (!invoiced->eof()) {
-                std::string folio = rt::Trim(engine::textOf(invoiced->value(1)) + engine::textOf(invoiced->value(2)));
-                if (folio.empty()) folio = "ID " + std::to_string(engine::toId(invoiced->value(3)));
-                ui::showInfo("No se puede crear la factura porque el documento de origen ya se copió a " +
-                                 engine::textOf(invoiced->value(0)) + " " + folio + " anteriormente.",
-                             kDocumentTitle);
-                return false;
-            }
-        }
+    // The sale the document was made from (an order a delivery came from) may have been invoiced
+    // itself.
+    if (const auto invoiced = model::liveInvoiceOfSource(db, s.DocumentID, s.DocRecipient)) {
+        ui::showInfo("No se puede crear la factura porque el documento de origen ya se copió a " + invoiced->name() +
+                         " anteriormente.",
+                     kDocumentTitle);
+        return false;
     }
     return ui::askYesNo("¿Está seguro de querer crear una nueva factura?", "Creación de factura");
 }

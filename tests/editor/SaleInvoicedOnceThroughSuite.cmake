@@ -1,7 +1,7 @@
 # On a new demo database, order P 2 is delivered from its window (GenerateDelivery makes its
 # remisión R) and invoiced from its window (CopyToInvoice makes invoice F 5 of 4,756). The clerk
-# then opens the remisión and asks for its invoice too: the conversion is refused, naming the
-# invoice the sale already has, and the sale keeps one invoice. The remisión took the order
+# then opens the remisión and asks for its invoice too, and asks again from the remisiones' list:
+# both are refused, naming the invoice the sale already has, and the sale keeps one invoice. The remisión took the order
 # lines' costs (10 hammers at 70, 2 drills at 980) and booked its stock out at them.
 # Variables: SUITE (the program), WORK (a scratch folder).
 include("${CMAKE_CURRENT_LIST_DIR}/../support/SuiteSteps.cmake")
@@ -25,5 +25,10 @@ suite_exec("invoice its remisión" --module 22 --open ${remision} CopyToInvoice)
 suite_expect("${out}"
              "Documento: No se puede crear la factura porque el documento de origen ya se copió a Factura F5 anteriormente\\."
              "the remisión's invoice was not refused naming F 5")
+# Nor from the remisiones' list.
+suite_exec("invoice the remisión from the list" --module 22 --ids ${remision} --answer yes CopySalesToInvoices)
+suite_expect("${out}"
+             "Documento: No se puede crear la factura de la venta ID ${remision} porque el documento de origen ya se copió a Factura F5 anteriormente\\."
+             "the list's invoice of the remisión was not refused naming F 5")
 suite_sql_expect("SELECT COUNT(*), SUM(Total) FROM docDocument WHERE DocumentTypeID=5 AND DeletedOn IS NULL AND SourceDocumentID IN (${order}, ${remision})"
                  "\n1\t4756\n$" "the sale has more than one invoice")

@@ -176,6 +176,58 @@ TEST_F(SaleInvoice, ALiveInvoiceStopsTheWholeSale) {
     }
 }
 
+// Remisión 100 was made from order 90. When the order has a live invoice, neither the whole sale
+// nor a partiality is invoiced again; a cancelled invoice of the order, or another remisión of
+// it invoiced on its own, leaves the sale to invoice.
+TEST_F(SaleInvoice, AnInvoiceOfTheSalesSourceStopsItInBothForms) {
+    struct Case {
+        const char* name;
+        const char* cancelledOn;
+        std::int32_t invoicedFrom;
+        bool made;
+    };
+    const Case cases[] = {
+        {"the order invoiced", nullptr, 90, false},
+        {"the order's invoice cancelled", "2024-03-06 00:00:00", 90, true},
+        {"another remisión of the order invoiced", nullptr, 91, true},
+    };
+    for (const Case& c : cases) {
+        for (const bool byAgenda : {false, true}) {
+            SCOPED_TRACE(std::string(c.name) + (byAgenda ? ", a partiality" : ", the whole sale"));
+            exec("DELETE FROM docDocument");
+            exec("DELETE FROM docDocumentItem");
+            exec("DELETE FROM docDocumentPaymentAgenda");
+            messages.clear();
+            exec(
+                "INSERT INTO docDocument (DocumentID, ModuleID, DocumentTypeID, DocRecipientID) VALUES (90, 158, 2, "
+                "1)");
+            exec(
+                "INSERT INTO docDocument (DocumentID, ModuleID, DocumentTypeID, DocRecipientID, SourceDocumentID) "
+                "VALUES (91, 22, 3, 1, 90)");
+            sale(100);
+            agenda(100, {300, 300});
+            exec("UPDATE docDocument SET SourceDocumentID = 90 WHERE DocumentID = 100");
+            invoice(500, c.invoicedFrom, 600, c.cancelledOn);
+            exec("UPDATE docDocument SET FolioPrefix = 'F', Folio = '12' WHERE DocumentID = 500");
+            const int before = written();
+            if (byAgenda) messages.queueAnswer(MsgResult::Yes);
+            const std::int32_t id = CopySaleToInvoice(100, byAgenda, !byAgenda, services);
+            if (c.made) {
+                EXPECT_GT(id, 0);
+                continue;
+            }
+            EXPECT_EQ(id, 0);
+            EXPECT_EQ(written(), before);
+            const std::string name =
+                text("SELECT IFNULL(DocumentTypeName, '') FROM vwQTVModuleDocumentTypeName WHERE ModuleID = ?", 21);
+            EXPECT_EQ(shown(),
+                      "Documento: No se puede crear la factura de la venta ID 100 porque el documento de "
+                      "origen ya se copió a " +
+                          name + " F12 anteriormente.");
+        }
+    }
+}
+
 TEST_F(SaleInvoice, ACancelledOrDeletedInvoiceDoesNotCount) {
     sale(100);
     invoice(500, 100, 600, "2024-03-06 00:00:00");
