@@ -8,6 +8,7 @@
 #include "cfdi/TaxLineText.h"
 #include "model/EngineAccess.h"
 #include "model/RecordStore.h"
+#include "model/TotalsCalculator.h"
 #include "model/clsDocument.h"
 #include "model/clsDocumentItems.h"
 #include "model/clsDocumentTaxDetails.h"
@@ -274,11 +275,16 @@ void readDocumentTaxes33(model::clsDocument& doc, const xml::XmlDocument& Parser
 
 namespace {
 
+// The line's amount as the line arithmetic gives it from its quantity and unit price.
+double recomputedTotal(const model::clsDocumentItem& line, std::int32_t recipient) {
+    return model::TotalsCalculator::StoredLineTotal(line.Quantity, line.UnitPrice, recipient);
+}
+
 // Whether the company's IEPS mark changes the line: a line without IEPS whose amount is its
 // price by its quantity (exactly, as the recomputation would give it) ends the same either way.
-bool iepsMarkMatters(const model::clsDocumentItem& line, double lineIeps) {
+bool iepsMarkMatters(const model::clsDocumentItem& line, double lineIeps, std::int32_t recipient) {
     return lineIeps != 0 || line.IEPSAmount != 0 ||
-           (line.Quantity != 0 && line.UnitPrice * line.Quantity != line.Total);
+           (line.Quantity != 0 && recomputedTotal(line, recipient) != line.Total);
 }
 
 }  // namespace
@@ -289,14 +295,14 @@ void settleLineTaxTypes(model::clsDocument& doc) {
     double iva16 = 0, ieps = 0, ivaRetenido = 0, isrRetenido = 0;
     for (const auto& line : *doc.DocumentItems()) {
         const LineTaxes t = lineTaxesOf(*line);
-        if (iepsMarkMatters(*line, t.ieps)) {
+        if (iepsMarkMatters(*line, t.ieps, doc.DocRecipientID)) {
             if (!iepsTaxpayer) iepsTaxpayer = companyPaysIEPS();
             if (*iepsTaxpayer) {
                 line->IEPSAmount = t.ieps;
             } else if (line->Quantity != 0) {
                 // The IEPS goes into the price, and the total follows the unit price.
                 line->UnitPrice = t.ieps / line->Quantity + line->UnitPrice;
-                line->Total = line->UnitPrice * line->Quantity;
+                line->Total = recomputedTotal(*line, doc.DocRecipientID);
             }
         }
         line->TaxPerc = 0;

@@ -19,6 +19,7 @@
 #include "model/EngineAccess.h"
 #include "model/RecordStore.h"
 #include "model/SourceInvoice.h"
+#include "model/TotalsCalculator.h"
 #include "model/clsDocument.h"
 #include "model/clsDocumentItems.h"
 #include "platform/engine/DataLayer.h"
@@ -366,7 +367,8 @@ void takeParentPrices(engine::Engine& eng, std::int32_t parentID, std::int32_t n
             "MustBeDelivered=0, Comments=Null, DeliverDocumentItemID=?, DepotID=?, LineNumber=? WHERE DocumentItemID=?",
             {match->TaxTypeID, rt::Variant(match->TaxPerc), rt::Variant(match->RetentionPerc),
              rt::Variant(match->UnitPrice), rt::Variant(match->DiscountPerc),
-             rt::Variant(engine::roundValue(line.Quantity * match->UnitPrice, 6)),
+             rt::Variant(
+                 model::TotalsCalculator::StoredLineTotal(line.Quantity, match->UnitPrice, model::Recipient::Customer)),
              rt::Variant(match->DeliverDocumentItemID), match->DepotID, rt::Variant(number),
              rt::Variant(line.DocumentItemID)});
     }

@@ -10,7 +10,9 @@
 #include "model/DocumentKinds.h"
 #include "model/DocumentVersionHold.h"
 #include "model/EngineAccess.h"
+#include "model/RecordColumns.h"
 #include "model/RecordStore.h"
+#include "model/TotalsCalculator.h"
 #include "platform/engine/DataLayer.h"
 #include "platform/engine/Engine.h"
 #include "platform/engine/Recordset.h"
@@ -202,7 +204,8 @@ void writeGroupedLines(engine::Engine& eng, const PurchaseOrderSource& s, std::i
         target->setValue("TaxPerc", rt::Variant(known ? product->second.TaxPerc : 0.0));
         target->setValue("TaxTypeID", rt::Variant(known ? product->second.TaxTypeID : 0));
         target->setValue("Unit", known ? product->second.Unit : rt::Variant::null());
-        target->setValue("Total", rt::Variant(quantity * price));
+        target->setValue("Total",
+                         rt::Variant(model::TotalsCalculator::StoredLineTotal(quantity, price, kSupplierRecipient)));
         target->setValue("MustBeDelivered", rt::Variant(std::int32_t{-1}));
         target->setValue("LineNumber", rt::Variant(++lineNumber));
         sums.add(*target, discount);
@@ -228,7 +231,8 @@ void writeCopiedLines(engine::Engine& eng, const PurchaseOrderSource& s, std::in
                     engine::toNumber(db.DLookup("CostPrice", "orgProductSupplier", "ProductID=? AND SupplierID=?",
                                                 {source.value("ProductID"), rt::Variant(supplierID)}));
                 line.setValue("UnitPrice", rt::Variant(cost));
-                line.setValue("Total", rt::Variant(engine::toNumber(source.value("Quantity")) * cost));
+                line.setValue("Total", rt::Variant(model::TotalsCalculator::StoredLineTotal(
+                                           engine::toNumber(source.value("Quantity")), cost, kSupplierRecipient)));
             }
             line.setValue("MustBeDelivered", rt::Variant(std::int32_t{-1}));
             sums.add(line, discount);
@@ -246,14 +250,17 @@ void writeZone(engine::DataLayer& db, std::int32_t newID, std::int32_t zoneID) {
     extra->Update();
 }
 
-// The totals, unrounded, and the amount in words in the window's currency.
+// The totals, unrounded but at the stored precision of an amount, and the amount in words in the
+// window's currency.
 void writeTotals(engine::Engine& eng, std::int32_t newID, std::int32_t currencyID, double discount,
                  const RunningSums& sums) {
-    const double totalDiscount = discount * sums.SubTotal;
-    const double total = sums.SubTotal + sums.Tax - totalDiscount;
+    const double subTotal = model::storedAmount(sums.SubTotal);
+    const double tax = model::storedAmount(sums.Tax);
+    const double totalDiscount = model::storedAmount(discount * subTotal);
+    const double total = model::storedAmount(subTotal + tax - totalDiscount);
     eng.db().ExecuteNonQuery(
         "UPDATE docDocument SET TotalDiscount=?, SubTotal=?, TotalTax=?, Total=?, TotalLetter=? WHERE DocumentID=?",
-        {rt::Variant(totalDiscount), rt::Variant(sums.SubTotal), rt::Variant(sums.Tax), rt::Variant(total),
+        {rt::Variant(totalDiscount), rt::Variant(subTotal), rt::Variant(tax), rt::Variant(total),
          rt::Variant(eng.GetTotalLetter(total, currencyID)), rt::Variant(newID)});
 }
 

@@ -11,6 +11,7 @@
 #include "model/CFDUUIDRelacionados.h"
 #include "model/DocumentKinds.h"
 #include "model/DocumentVersionHold.h"
+#include "model/RecordColumns.h"
 #include "model/TotalsCalculator.h"
 #include "model/clsAddendaValor.h"
 #include "model/clsAddendaValores.h"
@@ -246,16 +247,18 @@ void DocumentSave::writeRow(engine::Recordset& row, std::int32_t id) {
     row.setValue("CancellationReasonID", Variant(idOf(view_.windowMember("CancellationReasonID"))));
     if (!locked_) {
         row.setValue("DiscountGlobalPerc", Variant(f.DiscountGlobalPerc));
-        row.setValue("SubTotal", Variant(f.SubTotal));
-        row.setValue("TotalTax", Variant(f.TotalTax));
-        row.setValue("TotalRetention", Variant(f.TotalRetention));
-        row.setValue("TotalDiscount", Variant(f.TotalDiscount));
-        row.setValue("TotalCost", Variant(f.TotalCost));
+        // Every amount at the stored precision: a sum of line amounts keeps no binary tail.
+        const auto amount = [](double x) { return Variant(model::storedAmount(x)); };
+        row.setValue("SubTotal", amount(f.SubTotal));
+        row.setValue("TotalTax", amount(f.TotalTax));
+        row.setValue("TotalRetention", amount(f.TotalRetention));
+        row.setValue("TotalDiscount", amount(f.TotalDiscount));
+        row.setValue("TotalCost", amount(f.TotalCost));
         if (idOf(view_.windowMember("DocumentTypeID")) == 63) {
-            if (f.PayrollRetentionTotal > 0) row.setValue("TotalRetention", Variant(f.PayrollRetentionTotal));
-            if (f.PayrollDiscountTotal > 0) row.setValue("TotalDiscount", Variant(f.PayrollDiscountTotal));
+            if (f.PayrollRetentionTotal > 0) row.setValue("TotalRetention", amount(f.PayrollRetentionTotal));
+            if (f.PayrollDiscountTotal > 0) row.setValue("TotalDiscount", amount(f.PayrollDiscountTotal));
         }
-        row.setValue("Total", Variant(f.Total));
+        row.setValue("Total", amount(f.Total));
         row.setValue("TotalLetter", Variant(eng_.GetTotalLetter(f.Total, static_cast<std::int16_t>(f.CurrencyID))));
     }
     if (f.Paid) row.setValue("TotalPaid", Variant(engine::roundValue(*f.Paid, 2)));

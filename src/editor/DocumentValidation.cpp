@@ -9,6 +9,7 @@
 #include "editor/LineValidation.h"
 #include "editor/ValidationView.h"
 #include "model/DocumentKinds.h"
+#include "model/TotalsCalculator.h"
 #include "model/clsDocumentItem.h"
 #include "model/clsDocumentItems.h"
 #include "platform/engine/Engine.h"
@@ -235,7 +236,7 @@ bool DocumentValidation::zoneCharges() {
         line->ProductKey = c.ProductKey;
         line->Description = c.ProductName;
         line->UnitPrice = price;
-        line->Total = line->Quantity * price;
+        line->Total = model::TotalsCalculator::StoredLineTotal(line->Quantity, price, model::Recipient::Customer);
         line->TaxTypeID = c.TaxTypeID;
     }
     return true;

@@ -5,6 +5,7 @@
 #include "model/DocumentKinds.h"
 #include "platform/engine/DataLayer.h"
 #include "platform/engine/Engine.h"
+#include "platform/engine/LineAmounts.h"
 #include "platform/engine/Values.h"
 
 namespace editor {
@@ -15,7 +16,7 @@ constexpr std::int32_t kNationalCurrencyID = 3;
 
 }  // namespace
 
-void convertPrices(std::vector<PriceLine>& lines, double priceRate, double newRate) {
+void convertPrices(std::vector<PriceLine>& lines, double priceRate, double newRate, int priceDecimals) {
     // A rate of 0 (an empty or zero rate box) would turn every converted price into 0.
     const bool convert = priceRate != 0 && newRate != 0;
     for (PriceLine& l : lines) {
@@ -24,7 +25,7 @@ void convertPrices(std::vector<PriceLine>& lines, double priceRate, double newRa
             l.UnitPrice = l.UnitPrice * priceRate / newRate;
             l.CostPrice = l.CostPrice * priceRate / newRate;
         }
-        l.Total = l.Quantity * l.UnitPrice;
+        l.Total = engine::lineAmount(l.Quantity, l.UnitPrice, priceDecimals);
     }
 }
 
@@ -63,7 +64,7 @@ void currencyChange(engine::Engine& eng, const CurrencyEditor& e) {
             }
             if (e.ask("Desea adaptar los precios de productos al nuevo tipo de cambio de este documento",
                       "Documento")) {
-                convertPrices(*e.lines, e.PriceRate, rate);
+                convertPrices(*e.lines, e.PriceRate, rate, e.priceDecimals);
                 e.linesChanged();
                 e.setPriceRate(rate);
             }

@@ -25,8 +25,10 @@ struct PriceLine {
 
 // The prices of the lines, expressed at priceRate, expressed at newRate (unrounded). A line
 // with a unit price of 0 is left as it is; without two non-zero rates the prices stay and only
-// the totals are recomputed.
-void convertPrices(std::vector<PriceLine>& lines, double priceRate, double newRate);
+// the totals are recomputed. A line's total is the line arithmetic's amount of its quantity and
+// its price at `priceDecimals` (the unit-price decimals of the document's recipient), the figure
+// the live totals give it next.
+void convertPrices(std::vector<PriceLine>& lines, double priceRate, double newRate, int priceDecimals = 6);
 
 // The rate as the rate box shows it: the number's text, "1.00" for exactly 1.
 std::string rateText(double rate);
@@ -44,6 +46,7 @@ struct CurrencyEditor {
     std::int32_t windowCurrency = 0;
     double Paid = 0;
     double PriceRate = 0;
+    int priceDecimals = 6;                    // the unit-price decimals of the document's recipient
     std::vector<PriceLine>* lines = nullptr;  // the grid's rows
     std::function<bool(const std::string& question, const std::string& title)> ask;
     std::function<void(const std::string& text, const std::string& title)> inform;

@@ -54,8 +54,6 @@ void ItemCellEdit::ColumnUpdated(std::string_view key) {
             if (s.SetRedraw) s.SetRedraw(true);
         }
     } redraw{services_};
-    rate_ = number("Rate");
-    if (rate_ == 0) rate_ = 1;
     bool totals = true;
     if (key == "Description")
         description();
@@ -96,13 +94,14 @@ void ItemCellEdit::ColumnUpdated(std::string_view key) {
         if (services_.SetStatusDelivered) services_.SetStatusDelivered();
 }
 
-// The line's amount by the totals calculator's one form, the row's rate and its extra fields'
-// coefficient being the factor of its price; the live totals that follow give the same figure.
-void ItemCellEdit::lineTotal(double rate) {
+// The line's amount by the totals calculator's one form, its extra fields' coefficient being the
+// factor of its price. The row's "Tipo cambio" is no factor: a line keeps no exchange rate of its
+// own, and the live totals that follow work its amount out from the line alone, to this figure.
+void ItemCellEdit::lineTotal() {
     const double coefficient = services_.GetExtraFieldsCoefficient ? services_.GetExtraFieldsCoefficient() : 1.0;
     row_.setCell("Total", rt::Variant(model::TotalsCalculator::LineTotal(
                               number("Quantity"), number("UnitPrice"),
-                              model::TotalsCalculator::UnitPriceDecimalsFor(doc_.DocRecipient), rate * coefficient)));
+                              model::TotalsCalculator::UnitPriceDecimalsFor(doc_.DocRecipient), coefficient)));
 }
 
 void ItemCellEdit::lineCost() {
@@ -122,7 +121,7 @@ bool ItemCellEdit::quantity() {
     if (engine::toNumber(engine::getValue(
             eng_.Dlookupvalue("SalePriceTypeID", "orgProduct", "ProductID=?", {rt::Variant(product)}))) == 1)
         priceByQuantity(product);
-    if (number("Quantity") != doc_.QuantityDefault) lineTotal(rate_);
+    if (number("Quantity") != doc_.QuantityDefault) lineTotal();
     if (doc_.DocumentTypeID == model::DocKind::FinishedGoodsEntry) {
         // A finished-goods entrance: the cost of one unit from the line's cost; with no quantity
         // the cost price stays.
@@ -153,7 +152,7 @@ void ItemCellEdit::storeSupplierCost(std::int32_t productID, double price, std::
 
 bool ItemCellEdit::unitPrice() {
     const double price = number("UnitPrice");
-    if (!text("UnitPrice").empty()) lineTotal(rate_);
+    if (!text("UnitPrice").empty()) lineTotal();
     const std::int32_t product = rowProduct();
     if (doc_.DocRecipient != model::Recipient::Supplier || price <= 0 || state_.SupplierID <= 0 || product <= 0)
         return true;
@@ -174,11 +173,8 @@ bool ItemCellEdit::unitPrice() {
 }
 
 bool ItemCellEdit::lineRate() {
-    if (number("Rate") <= 0) {
-        row_.setCell("Rate", rt::Variant(1.0));
-        rate_ = 1;
-    }
-    lineTotal(rate_);
+    if (number("Rate") <= 0) row_.setCell("Rate", rt::Variant(1.0));
+    lineTotal();
     const std::int32_t product = rowProduct();
     const double price = number("UnitPrice");
     if (price == 0 || product <= 0) return true;
@@ -239,7 +235,7 @@ bool ItemCellEdit::unit() {
     const double c = model::GetUnitConversionCoef(rowProduct(), doc_.LineUnit, text("Unit"));
     if (c != 0) {
         row_.setCell("UnitPrice", rt::Variant(number("UnitPrice") * c));
-        lineTotal(rate_);
+        lineTotal();
         row_.setCell("CostPrice", rt::Variant(number("CostPrice") * c));
         lineCost();
         row_.setCell("ProductStock", rt::Variant(number("ProductStock") / c));
@@ -265,7 +261,7 @@ bool ItemCellEdit::otherColumn(std::string_view key) {
         if (services_.UpdateTotalPayroll) services_.UpdateTotalPayroll();
     for (const std::string& field : doc_.MultiplyingFields)
         if (rt::LCase(field) == rt::LCase(std::string(key))) {
-            lineTotal(1);
+            lineTotal();
             return true;
         }
     return false;

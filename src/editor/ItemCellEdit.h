@@ -92,8 +92,8 @@ private:
     bool unit();
     void expenseName();
     bool otherColumn(std::string_view key);
-    // Total from quantity and unit price times the rate and the extra fields' coefficient.
-    void lineTotal(double rate);
+    // Total from quantity and unit price times the extra fields' coefficient.
+    void lineTotal();
     // TotalCost from quantity and cost price.
     void lineCost();
     void priceByQuantity(std::int32_t productID);
@@ -121,7 +121,6 @@ private:
     ItemCellState& state_;
     ItemCellServices services_;
     void checkQuantityPresent(std::int32_t productID);
-    double rate_ = 1;  // the line rate of the run
 };
 
 }  // namespace editor

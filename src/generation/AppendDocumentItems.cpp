@@ -6,6 +6,7 @@
 
 #include "model/EngineAccess.h"
 #include "model/RecordStore.h"
+#include "model/TotalsCalculator.h"
 #include "model/clsDocument.h"
 #include "model/clsDocumentItem.h"
 #include "model/clsDocumentItems.h"
@@ -59,7 +60,7 @@ void AppendDocumentItems(model::clsDocument& Destination, model::clsDocument& So
         N->ProductKey = L->ProductKey;
         N->ProductID = L->ProductID;
         N->Description = L->Description;
-        N->Total = N->UnitPrice * N->Quantity;
+        N->Total = model::TotalsCalculator::StoredLineTotal(N->Quantity, N->UnitPrice, Destination.DocRecipientID);
         N->CostPrice = L->CostPrice;
         N->TaxTypeID = L->TaxTypeID;
         N->TaxPerc = L->TaxPerc;

@@ -67,7 +67,7 @@ void writePurchaseOrders(engine::DataLayer& db, const std::vector<ProposalRow>& 
         // The totals are those of the lines, written once with the header.
         for (std::size_t i = first; i < end; ++i) {
             const ReplenishmentDocument::Line& line = rows[i].line;
-            const double total = line.Quantity * line.UnitPrice;
+            const double total = order.lineTotal(line);
             order.SubTotal += total;
             order.TotalTax += line.TaxPerc * total;
         }

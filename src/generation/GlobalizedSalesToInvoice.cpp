@@ -9,9 +9,11 @@
 #include "generation/SalesGlobalization.h"
 #include "host/IdList.h"
 #include "host/ModuleState.h"
+#include "model/DocumentKinds.h"
 #include "model/DocumentVersionHold.h"
 #include "model/EngineAccess.h"
 #include "model/RecordStore.h"
+#include "model/TotalsCalculator.h"
 #include "platform/engine/DataLayer.h"
 #include "platform/engine/Engine.h"
 #include "platform/engine/Recordset.h"
@@ -79,7 +81,8 @@ void writeLines(engine::DataLayer& db, std::int32_t invoiceID, std::vector<Globa
         rs->setValue("MatrixKey1", l.MatrixKey1.empty() ? Variant::null() : Variant(l.MatrixKey1));
         rs->setValue("MatrixKey2", l.MatrixKey2.empty() ? Variant::null() : Variant(l.MatrixKey2));
         rs->setValue("Unit", l.Unit);
-        rs->setValue("Total", Variant(l.UnitPrice * l.Quantity));
+        rs->setValue("Total", Variant(model::TotalsCalculator::StoredLineTotal(l.Quantity, l.UnitPrice,
+                                                                               model::Recipient::Customer)));
         rs->setValue("SourceDocumentID", Variant(l.SourceDocumentID));
         if (receta) rs->setValue("RecetaNo", l.RecetaNo);
         rs->setValue("LineNumber", Variant(++number));

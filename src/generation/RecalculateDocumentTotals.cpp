@@ -2,12 +2,15 @@
 
 #include <cmath>
 #include <string>
+#include <unordered_map>
+#include <vector>
 
+#include "model/DocumentTotals.h"
 #include "model/EngineAccess.h"
 #include "model/RecordStore.h"
-#include "model/clsTax.h"
-#include "model/clsTaxes.h"
+#include "model/TotalsCalculator.h"
 #include "platform/engine/DataLayer.h"
+#include "platform/engine/LineAmounts.h"
 #include "platform/engine/Recordset.h"
 #include "platform/engine/Values.h"
 
@@ -35,8 +38,9 @@ double discountFraction(const rt::Variant& value) {
 
 void RecalculateDocumentTotals(engine::Recordset& row) {
     engine::DataLayer& db = model::dataLayer();
-    model::clsTaxes taxes;
-    taxes.LoadAll();
+    // Each line's taxes by the line arithmetic the tax lines and the CFDi concept use.
+    std::unordered_map<std::int32_t, std::vector<engine::LineTaxItem>> taxes;
+    const int costDecimals = model::TotalsCalculator::CostDecimalsSetting();
     const double globalDiscount = v(row.value("DiscountGlobalPerc"));
 
     double S = 0, N = 0, X = 0, R = 0, C = 0;
@@ -50,19 +54,19 @@ void RecalculateDocumentTotals(engine::Recordset& row) {
         const double d = discountFraction(lines->value("DiscountPerc"));
         const double g = std::fabs(v(lines->value("ApplyGlobalDiscount"))) * globalDiscount;
         const std::int32_t taxType = engine::toId(engine::getValue(lines->value("TaxTypeID")));
-        double rate = 0, ret = 0;
-        for (const auto& tax : taxes) {
-            if (tax->TaxTypeID != taxType) continue;
-            (tax->Retention ? ret : rate) += tax->TaxPerc / 100;
-        }
+        auto items = taxes.find(taxType);
+        if (items == taxes.end()) items = taxes.emplace(taxType, model::taxTypeItems(taxType)).first;
+        const double quantity = v(lines->value("Quantity"));
+        const double coefUnit = lines->hasField("CoefUnit") ? v(lines->value("CoefUnit")) : 0;
         S += t;
         const double net = r4(t - t * d - (t - t * d) * g);
         N += net;
-        X += r2(r4(net * rate));
-        R += r4(net * ret);
-        C += v(lines->value("CostPrice")) * v(lines->value("Quantity"));
+        const engine::LineTaxSums sums =
+            engine::lineTaxSums(net, quantity * (coefUnit != 0 ? coefUnit : 1.0), items->second, 4);
+        X += r2(r4(sums.transferred));
+        R += r4(sums.withheld);
+        C += engine::lineCost(quantity, v(lines->value("CostPrice")), costDecimals);
     }
-    taxes.Clear();
     const double D = r4(S - N);
     row.setValue("SubTotal", rt::Variant(r2(S)));
     row.setValue("TotalTax", rt::Variant(r2(X)));

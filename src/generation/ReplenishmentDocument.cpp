@@ -1,6 +1,8 @@
 #include "generation/ReplenishmentDocument.h"
 
 #include "model/EngineAccess.h"
+#include "model/RecordColumns.h"
+#include "model/TotalsCalculator.h"
 #include "platform/engine/DataLayer.h"
 #include "platform/engine/Engine.h"
 #include "runtime/DateTime.h"
@@ -27,9 +29,9 @@ std::int32_t ReplenishmentDocument::insertHeader() {
                           Variant(std::int32_t{kind_.DocRecipientID}),
                           Variant(Folio),
                           now,
-                          Variant(SubTotal),
-                          Variant(Total),
-                          Variant(TotalTax),
+                          Variant(model::storedAmount(SubTotal)),
+                          Variant(model::storedAmount(Total)),
+                          Variant(model::storedAmount(TotalTax)),
                           now,
                           Variant(eng.UserID())};
     if (!BusinessEntityID.isEmpty()) {
@@ -48,8 +50,12 @@ std::int32_t ReplenishmentDocument::insertHeader() {
     return documentID_;
 }
 
+double ReplenishmentDocument::lineTotal(const Line& line) const {
+    return model::TotalsCalculator::StoredLineTotal(line.Quantity, line.UnitPrice, kind_.DocRecipientID);
+}
+
 double ReplenishmentDocument::insertLine(const Line& line) {
-    const double total = line.Quantity * line.UnitPrice;
+    const double total = lineTotal(line);
     ++lineNumber_;
     std::string columns =
         "Quantity, ProductID, ProductKey, Description, Unit, UnitPrice, Total, TaxTypeID, TaxPerc, DocumentID, "

@@ -39,9 +39,12 @@ public:
     std::string Folio;
     double SubTotal = 0, TotalTax = 0, Total = 0;
 
-    // Writes the header; its DocumentID.
+    // Writes the header (its totals at the stored precision of an amount); its DocumentID.
     std::int32_t insertHeader();
-    // Writes the next line of the document (Total = Quantity x UnitPrice); the line's total.
+    // The amount of a line of the document: the line arithmetic's quantity times unit price at
+    // the unit-price decimals of the document's recipient, at the stored precision.
+    double lineTotal(const Line& line) const;
+    // Writes the next line of the document (its Total the one lineTotal gives); the line's total.
     double insertLine(const Line& line);
 
     std::int32_t DocumentID() const noexcept { return documentID_; }

@@ -8,6 +8,8 @@
 #include "logistics/RefreshDeliveryItems.h"
 #include "logistics/clsDeliverItems.h"
 #include "model/EngineAccess.h"
+#include "model/StoredDocumentTotals.h"
+#include "model/TotalsCalculator.h"
 #include "model/clsDocument.h"
 #include "model/clsDocumentItems.h"
 #include "platform/engine/DataLayer.h"
@@ -72,7 +74,8 @@ bool cleanOrder(engine::Engine& eng, std::int32_t id) {
                 copy->setValue(rt::Variant(column), line->Value(rt::Variant(column)));
             copy->DocumentItemID = 0;
             copy->Quantity = -restInLineUnits(eng, *line, *item);
-            copy->Total = copy->Quantity * copy->UnitPrice;
+            copy->Total = model::TotalsCalculator::StoredLineTotal(
+                copy->Quantity, copy->UnitPrice, order.DocRecipientID, model::extraFieldsCoefficient(*line));
             db.ExecuteNonQuery(
                 "UPDATE docDocumentDeliveryAgenda SET DeletedOn = ?, DeletedBy = ? WHERE "
                 "DocumentItemID=? AND DeletedOn Is Null",

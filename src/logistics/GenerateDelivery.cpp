@@ -12,6 +12,7 @@
 #include "model/EngineAccess.h"
 #include "model/RecordStore.h"
 #include "model/Services.h"
+#include "model/TotalsCalculator.h"
 #include "model/clsDocument.h"
 #include "model/clsDocumentItems.h"
 #include "model/clsProducts.h"
@@ -209,6 +210,8 @@ void writeLines(engine::DataLayer& db, const clsDeliverItems& items, const model
     model::RecordsetGuard rs{db, db.GetRecordset("SELECT * FROM docDocumentItem WHERE DocumentID=?",
                                                  engine::Access::Updatable, {rt::Variant(DocumentID)})};
     engine::requireOpen(db, rs.rs);
+    const std::int32_t recipient =
+        engine::toId(db.DLookup("DocRecipientID", "docDocument", "DocumentID=?", {rt::Variant(DocumentID)}));
     std::int16_t lineNumber = 0;
     // What each stock entry still has to hand out to its items, in list order.
     std::vector<std::pair<std::string, double>> left;
@@ -245,7 +248,8 @@ void writeLines(engine::DataLayer& db, const clsDeliverItems& items, const model
         rs->setValue("UnitPrice", rt::Variant(item->UnitPrice));
         // The order line's cost goes out with the goods: the kardex books the delivery at it.
         rs->setValue("CostPrice", rt::Variant(item->CostPrice));
-        rs->setValue("Total", rt::Variant(item->UnitPrice * quantity));
+        rs->setValue("Total",
+                     rt::Variant(model::TotalsCalculator::StoredLineTotal(quantity, item->UnitPrice, recipient)));
         rs->setValue("MatrixKey1", textOrNull(item->MatrixKey1));
         rs->setValue("MatrixKey2", textOrNull(item->MatrixKey2));
         rs->setValue("TaxPerc", rt::Variant(item->TaxPerc));

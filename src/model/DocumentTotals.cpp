@@ -2,8 +2,10 @@
 
 #include <cmath>
 
-#include "model/RecordStore.h"
+#include "model/EngineAccess.h"
+#include "model/RecordColumns.h"
 #include "platform/engine/LineAmounts.h"
+#include "platform/engine/LineTaxCatalogue.h"
 #include "platform/engine/Values.h"
 #include "runtime/Convert.h"
 
@@ -13,17 +15,23 @@ double lineNetAmount(const TotalsLine& line, double discountGlobalPerc) {
     return engine::lineNet(line.Total, line.DiscountPerc, discountGlobalPerc, line.ApplyGlobalDiscount);
 }
 
-DocumentTotals computeDocumentTotals(const std::vector<TotalsLine>& lines, double discountGlobalPerc) {
+DocumentTotals computeDocumentTotals(const std::vector<TotalsLine>& lines, double discountGlobalPerc,
+                                     int costDecimals) {
     DocumentTotals t;
     double net = 0;
     for (const TotalsLine& line : lines) {
         t.SubTotal += line.Total;
         const double amount = lineNetAmount(line, discountGlobalPerc);
         net += amount;
-        t.TotalTax += engine::roundValue(amount * line.rates.tax, 4);
-        t.TotalRetention += engine::roundValue(amount * line.rates.retention, 4);
-        t.TotalCost += line.Quantity * line.CostPrice;
+        const engine::LineTaxSums taxes = engine::lineTaxSums(amount, line.units, line.taxes, 4);
+        t.TotalTax += engine::roundValue(taxes.transferred, 4);
+        t.TotalRetention += engine::roundValue(taxes.withheld, 4);
+        t.TotalCost += engine::lineCost(line.Quantity, line.CostPrice, costDecimals);
     }
+    t.SubTotal = storedAmount(t.SubTotal);
+    t.TotalTax = storedAmount(t.TotalTax);
+    t.TotalRetention = storedAmount(t.TotalRetention);
+    t.TotalCost = storedAmount(t.TotalCost);
     t.TotalDiscount = engine::roundValue(t.SubTotal - net, 4);
     t.Total = engine::roundValue(engine::roundValue(t.SubTotal, 2) - engine::roundValue(t.TotalDiscount, 2) +
                                      engine::roundValue(t.TotalTax, 2) - engine::roundValue(t.TotalRetention, 2),
@@ -44,22 +52,8 @@ SimpleTotals computeSimpleTotals(const std::vector<SimpleTotalsLine>& lines) {
     return t;
 }
 
-TaxRates taxTypeRates(std::int32_t taxTypeID) {
-    TaxRates r;
-    RecordsetGuard q = openQuery(
-        "SELECT engTaxTypeItem.TaxPerc, engTaxItem.Retention FROM engTaxTypeItem INNER JOIN engTaxItem ON "
-        "engTaxTypeItem.TaxItemID = engTaxItem.TaxItemID WHERE engTaxTypeItem.TaxTypeID = ?",
-        {rt::Variant(taxTypeID)});
-    while (!q->eof()) {
-        const double perc = engine::toNumber(q->value(0)) / 100;
-        const rt::Variant retention = q->value(1);
-        if (!retention.isNull() && rt::CBool(retention))
-            r.retention += perc;
-        else
-            r.tax += perc;
-        q->MoveNext();
-    }
-    return r;
+std::vector<engine::LineTaxItem> taxTypeItems(std::int32_t taxTypeID) {
+    return engine::readLineTaxItems(dataLayer(), taxTypeID);
 }
 
 }  // namespace model

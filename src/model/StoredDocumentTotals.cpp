@@ -4,6 +4,7 @@
 
 #include "model/DocumentItemExtraFields.h"
 #include "model/EngineAccess.h"
+#include "model/RecordColumns.h"
 #include "model/TotalsCalculator.h"
 #include "model/clsDocument.h"
 #include "model/clsDocumentItem.h"
@@ -67,9 +68,9 @@ void storeDocumentTotals(std::int32_t DocumentID) {
     }
     calc.Calculate(true);
     calc.Save();
-    db.ExecuteNonQuery(
-        "UPDATE docDocument SET TotalTax=?, TotalRetention=? WHERE DocumentID=?",
-        {rt::Variant(calc.TotalTax), rt::Variant(calc.RetentionDetails().Total), rt::Variant(DocumentID)});
+    db.ExecuteNonQuery("UPDATE docDocument SET TotalTax=?, TotalRetention=? WHERE DocumentID=?",
+                       {rt::Variant(storedAmount(calc.TotalTax)),
+                        rt::Variant(storedAmount(calc.RetentionDetails().Total)), rt::Variant(DocumentID)});
 }
 
 }  // namespace model

@@ -8,6 +8,7 @@
 #include "model/DocumentKinds.h"
 #include "model/DocumentTotals.h"
 #include "model/EngineAccess.h"
+#include "model/RecordColumns.h"
 #include "model/TaxLineRebuild.h"
 #include "model/clsDocumentItem.h"
 #include "model/clsDocumentItems.h"
@@ -71,6 +72,15 @@ std::int16_t TotalsCalculator::UnitPriceDecimalsFor(std::int16_t recipient) {
 
 std::int16_t TotalsCalculator::CostDecimalsSetting() { return decimalsSetting("DecimalsOtherAmount", 2, 6); }
 
+double TotalsCalculator::StoredLineTotal(double quantity, double unitPrice, std::int32_t recipient, double factor) {
+    return storedAmount(
+        LineTotal(quantity, unitPrice, UnitPriceDecimalsFor(static_cast<std::int16_t>(recipient)), factor));
+}
+
+double TotalsCalculator::StoredLineCost(double quantity, double costPrice) {
+    return storedAmount(LineCost(quantity, costPrice, CostDecimalsSetting()));
+}
+
 void TotalsCalculator::Calculate(bool) {
     constexpr int kMoneyDecimals = 2;
     UnitPriceDecimals = UnitPriceDecimalsFor(recipient_);
@@ -95,8 +105,8 @@ void TotalsCalculator::Calculate(bool) {
         if (items == taxes.end())
             items = taxes.emplace(item.TaxTypeID, engine::readLineTaxItems(currentEngine().db(), item.TaxTypeID)).first;
         // The document's figures but its taxes (which are the tax lines') from the lines' amounts.
-        const TotalsLine line{item.Total,     item.Quantity, item.DiscountPerc, item.ApplyGlobalDiscount,
-                              item.CostPrice, TaxRates{}};
+        const TotalsLine line{
+            item.Total, item.Quantity, item.DiscountPerc, item.ApplyGlobalDiscount, item.CostPrice, {}, 0};
         lines.push_back(line);
 
         const double net = lineNetAmount(line, DiscountGlobalPerc);
@@ -142,8 +152,8 @@ void TotalsCalculator::Calculate(bool) {
     TotalDiscount = totals.TotalDiscount;
     CommissionableAmount = totals.SubTotal - totals.TotalDiscount;
     // The document's cost is the sum of its lines' costs, each as the line shows it.
-    TotalCost = totalCost;
-    TotalTax = taxDetails_.Total;
+    TotalCost = storedAmount(totalCost);
+    TotalTax = storedAmount(taxDetails_.Total);
     Total =
         engine::roundValue(engine::roundValue(SubTotal, kMoneyDecimals) -
                                engine::roundValue(TotalDiscount, kMoneyDecimals) + TotalTax - retentionDetails_.Total,

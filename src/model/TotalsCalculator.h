@@ -46,6 +46,11 @@ public:
     // the setting "DocSalesUnitPriceDecimals", 6 otherwise) and costs ("DecimalsOtherAmount").
     static std::int16_t UnitPriceDecimalsFor(std::int16_t recipient);
     static std::int16_t CostDecimalsSetting();
+    // A line's total and cost as a writer that fills a line outside the editor stores them (a
+    // copy, a generator, a buy order): the forms above at the unit-price decimals of the
+    // document's recipient and the cost setting, at the stored precision of an amount.
+    static double StoredLineTotal(double quantity, double unitPrice, std::int32_t recipient, double factor = 1);
+    static double StoredLineCost(double quantity, double costPrice);
 
     // Results of the last Calculate.
     double SubTotal = 0;

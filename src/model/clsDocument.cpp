@@ -13,6 +13,7 @@
 #include "model/RecordMembers.h"
 #include "model/RecordStore.h"
 #include "model/Services.h"
+#include "model/TotalsCalculator.h"
 #include "model/XMLFileReaderService.h"
 #include "model/clsDocumentCommissionPartners.h"
 #include "model/clsDocumentItems.h"
@@ -322,15 +323,18 @@ void clsDocument::Save() {
 }
 
 DocumentTotals clsDocument::RecalculateTotals(const clsDocumentItems& lines, std::string& totalLetter) {
-    std::unordered_map<std::int32_t, TaxRates> rates;
+    // Each line's taxes by the line arithmetic the tax lines and the CFDi concept use.
+    std::unordered_map<std::int32_t, std::vector<engine::LineTaxItem>> taxes;
     std::vector<TotalsLine> input;
     input.reserve(static_cast<std::size_t>(lines.Count()));
     for (const auto& l : lines) {
-        auto it = rates.find(l->TaxTypeID);
-        if (it == rates.end()) it = rates.emplace(l->TaxTypeID, taxTypeRates(l->TaxTypeID)).first;
-        input.push_back({l->Total, l->Quantity, l->DiscountPerc, l->ApplyGlobalDiscount, l->CostPrice, it->second});
+        auto it = taxes.find(l->TaxTypeID);
+        if (it == taxes.end()) it = taxes.emplace(l->TaxTypeID, taxTypeItems(l->TaxTypeID)).first;
+        input.push_back({l->Total, l->Quantity, l->DiscountPerc, l->ApplyGlobalDiscount, l->CostPrice, it->second,
+                         l->Quantity * (l->CoefUnit != 0 ? l->CoefUnit : 1.0)});
     }
-    const DocumentTotals totals = computeDocumentTotals(input, DiscountGlobalPerc);
+    const DocumentTotals totals =
+        computeDocumentTotals(input, DiscountGlobalPerc, TotalsCalculator::CostDecimalsSetting());
 
     engine::DataLayer& db = dataLayer();
     RecordsetGuard row{db, db.GetRecordset("SELECT * FROM [docDocument] WHERE [DocumentID] = ?",

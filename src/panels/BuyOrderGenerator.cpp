@@ -5,6 +5,7 @@
 #include "host/ModuleState.h"
 #include "model/EngineAccess.h"
 #include "model/RecordStore.h"
+#include "model/TotalsCalculator.h"
 #include "model/clsDocumentItem.h"
 #include "model/clsDocumentItems.h"
 #include "platform/engine/DataLayer.h"
@@ -121,7 +122,8 @@ BuyOrderGenerator::Result BuyOrderGenerator::GenerateBuyOrders(const clsBuyOrder
                 "orgSupplier.SupplierID Where ProductID=? And BusinessEntityID=? And OwnedBusinessEntityID=?",
                 {Variant(row->ProductID), Variant(row->BusinessEntityID), Variant(owned)})));
             line->TaxTypeID = static_cast<std::int16_t>(row->TaxTypeID);
-            line->Total = line->UnitPrice * line->Quantity;
+            line->Total =
+                model::TotalsCalculator::StoredLineTotal(line->Quantity, line->UnitPrice, module_.DocRecipient);
             line->MustBeDelivered = true;
             doc->Save();
         }

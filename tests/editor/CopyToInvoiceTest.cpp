@@ -328,6 +328,42 @@ TEST_F(InvoiceConversion, TheInvoiceHeaderIsRewrittenAndHandedOver) {
     EXPECT_EQ(outcome.ParentDocumentID, 10);
 }
 
+// A delivery's invoice works its totals out from its lines: each line's taxes as its tax lines
+// and its CFDi do. 2 x 50 under IEPS 8 % is 8 + 16 % of 108 = 25.28; 100 under IEPS 26.5 % is
+// 26.5 + 16 % of 126.5 = 46.74; 3 x 10.03 under IVA 16 % is 30.09 and 4.8144. SubTotal 230.09,
+// TotalTax 76.8344, Total 306.92.
+TEST_F(InvoiceConversion, ADeliveryInvoiceChargesIvaOnTheIeps) {
+    module(922, "Entregas", 3, 1);
+    parameter(922, "CopyToInvoiceModuleID", "921");
+    document(20, 940);
+    exec(
+        "INSERT INTO docDocumentItem (DocumentItemID, DocumentID, LineNumber, ProductID, Description, Quantity, "
+        "UnitPrice, TaxTypeID, TaxPerc, DiscountPerc) VALUES (500, 20, 1, 7, 'Producto', 2, 50, 7, 0, 0), "
+        "(501, 20, 2, 9, 'Producto', 1, 100, 8, 0, 0), (502, 20, 3, 8, 'Producto', 3, 10.03, 16, 0.16, 0)");
+    document(30, 922);
+    exec(
+        "UPDATE docDocument SET DocumentTypeID = 3, DocRecipientID = 1, SourceDocumentID = 20, CurrencyID = 3, "
+        "TotalPaid = 0 WHERE DocumentID = 30");
+    line(30, 1, {.product = rt::Variant(7), .quantity = 2, .price = 1, .total = 2});
+    line(30, 2, {.product = rt::Variant(9), .quantity = 1, .price = 1, .total = 1});
+    line(30, 3, {.product = rt::Variant(8), .quantity = 3, .price = 1, .total = 3});
+
+    const std::int32_t id = convert(source(30, 922, 3)).NewDocumentID;
+    ASSERT_GT(id, 30);
+    EXPECT_EQ(
+        rows("SELECT LineNumber, TaxTypeID, Total FROM docDocumentItem WHERE DocumentID = ? ORDER BY LineNumber", id),
+        "1:7:100 2:8:100 3:16:30.09");
+    auto stored = [&](const char* column) {
+        return rt::CDbl(
+            scalar(std::string("SELECT ") + column + " FROM docDocument WHERE DocumentID = ?", {rt::Variant(id)}));
+    };
+    EXPECT_EQ(stored("SubTotal"), 230.09);
+    EXPECT_EQ(stored("TotalTax"), 76.8344);
+    EXPECT_EQ(stored("Total"), 306.92);
+    EXPECT_EQ(stored("Balance"), 306.92);
+    EXPECT_EQ(text("SELECT TotalLetter FROM docDocument WHERE DocumentID = ?", id), eng->GetTotalLetter(306.92, 3));
+}
+
 TEST_F(InvoiceConversion, LegendFollowsTheAgendaRows) {
     for (int agenda : {0, 1, 2}) {
         SetUp();

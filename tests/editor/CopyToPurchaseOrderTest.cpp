@@ -259,6 +259,22 @@ TEST_F(PurchaseOrder, GroupedLinesAndTotals) {
     EXPECT_EQ(text("SELECT TotalLetter FROM docDocument WHERE DocumentID = ?", id), eng->GetTotalLetter(208.8, 3));
 }
 
+// Three at 10.03 with the supplier's 10 % discount: the line 30.09, the discount 3.009, the tax
+// 16 % of 30.09 less 10 % (4.33296), the total 31.41396; each stored as its decimal, not as a
+// product's binary tail (3 x 10.03 is 30.089999999999996 in doubles).
+TEST_F(PurchaseOrder, TheOrdersAmountsAreStoredAsTheirDecimals) {
+    links({{1, 7, 8}});
+    sourceLines({{7, 3, 10.03, "", false, "K7", "Martillo"}});
+    const std::int32_t id = run(source(1, 49), {Yes});
+    ASSERT_GT(id, 0);
+    auto stored = [&](const std::string& sql) { return rt::CDbl(scalar(sql, {rt::Variant(id)})); };
+    EXPECT_EQ(stored("SELECT Total FROM docDocumentItem WHERE DocumentID = ?"), 30.09);
+    EXPECT_EQ(stored("SELECT SubTotal FROM docDocument WHERE DocumentID = ?"), 30.09);
+    EXPECT_EQ(stored("SELECT TotalDiscount FROM docDocument WHERE DocumentID = ?"), 3.009);
+    EXPECT_EQ(stored("SELECT TotalTax FROM docDocument WHERE DocumentID = ?"), 4.33296);
+    EXPECT_EQ(stored("SELECT Total FROM docDocument WHERE DocumentID = ?"), 31.41396);
+}
+
 // A customer document goes to the company's supplier of most live lines, at its costs (0 where it
 // does not list the product); each line counts once per supplier; ties go to the lowest entity.
 TEST_F(PurchaseOrder, TheSupplierOfMostLinesTakesACustomerOrder) {

@@ -235,8 +235,10 @@ TEST_F(DocumentValidation, ZoneChargesAskOnceAndAddTheMissingLines) {
     exec(
         "INSERT INTO orgProduct (ProductID, ProductKey, ProductName, ProductTypeID, ZoneID, TaxTypeID, PriceList) "
         "VALUES "
-        "(520, 'ZON1', 'Cargo zona', 2, 3, 16, 40), (521, 'ZON2', 'Maniobra', 2, 3, 16, 15), (522, 'ZON3', 'Otra', 2, "
-        "4, 0, 9)");
+        "(520, 'ZON1', 'Cargo zona', 2, 3, 16, 40.005), (521, 'ZON2', 'Maniobra', 2, 3, 16, 15), (522, 'ZON3', "
+        "'Otra', 2, 4, 0, 9)");
+    // Customer prices to 2 decimals: the charge's line amount is the live totals' 40.01.
+    eng->SaveDefaultValue("DocSalesUnitPriceDecimals", rt::Variant("2"));
     {
         FakeView& v = fresh();
         messages.queueAnswer(MsgResult::Yes);
@@ -251,7 +253,7 @@ TEST_F(DocumentValidation, ZoneChargesAskOnceAndAddTheMissingLines) {
         EXPECT_EQ(first->ProductKey, "ZON1");
         EXPECT_EQ(first->TaxTypeID, 16);
         EXPECT_DOUBLE_EQ(first->UnitPrice, eng->GetSalePrice(100, 520));
-        EXPECT_DOUBLE_EQ(first->Total, first->UnitPrice);
+        EXPECT_EQ(first->Total, 40.01);
     }
     {
         FakeView& v = fresh();

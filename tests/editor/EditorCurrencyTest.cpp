@@ -73,6 +73,7 @@ TEST(ConvertPrices, PricesFollowTheRateUnlessARateIsZero) {
         editor::PriceLine line;
         double from, to;
         editor::PriceLine expected;
+        int priceDecimals = 6;
     };
     const Case cases[] = {
         {"rate 1 to 20", {100, 80, 3, 300}, 1, 20, {5, 4, 3, 15}},
@@ -80,12 +81,15 @@ TEST(ConvertPrices, PricesFollowTheRateUnlessARateIsZero) {
         {"unit price 0 keeps the line", {0, 80, 3, 33}, 1, 20, {0, 80, 3, 33}},
         {"a price rate of 0 keeps the prices, the total follows", {100, 80, 2, 1}, 0, 20, {100, 80, 2, 200}},
         {"a new rate of 0 keeps the prices, the total follows", {100, 80, 2, 1}, 1, 0, {100, 80, 2, 200}},
-        {"no rounding", {10, 10, 1, 10}, 1, 3, {10.0 / 3, 10.0 / 3, 1, 10.0 / 3}},
+        // The prices keep every decimal; the total is the quantity times the price to 6 decimals.
+        {"prices unrounded", {10, 10, 1, 10}, 1, 3, {10.0 / 3, 10.0 / 3, 1, 3.333333}},
+        // Customer prices shown to 2 decimals: 33.33 a unit, 99.99 for three, as the live totals.
+        {"prices to 2 decimals", {100, 80, 3, 300}, 1, 3, {100.0 / 3, 80.0 / 3, 3, 99.99}, 2},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
         std::vector<editor::PriceLine> lines{c.line};
-        editor::convertPrices(lines, c.from, c.to);
+        editor::convertPrices(lines, c.from, c.to, c.priceDecimals);
         EXPECT_DOUBLE_EQ(lines[0].UnitPrice, c.expected.UnitPrice);
         EXPECT_DOUBLE_EQ(lines[0].CostPrice, c.expected.CostPrice);
         EXPECT_DOUBLE_EQ(lines[0].Total, c.expected.Total);

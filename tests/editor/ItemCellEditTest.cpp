@@ -583,8 +583,9 @@ TEST_F(ItemCellDb, DescriptionsThatNameNoProduct) {
 }  // namespace
 
 // Wherever a rule recomputes the row's total it gives the figure the totals keep: the price
-// multiplied by the row's rate and its extra fields' coefficient, brought to the customer's price
-// decimals (here 2), times the quantity. 3 x 10.005 with a coefficient of 1.5: 3 x 15.01 = 45.03.
+// multiplied by its extra fields' coefficient, brought to the customer's price decimals (here 2),
+// times the quantity. 3 x 10.005 with a coefficient of 1.5: 3 x 15.01 = 45.03. The row's rate is
+// no factor: a line keeps no exchange rate, and the totals work its amount out without one.
 TEST_F(ItemCellDb, TheRecomputedTotalIsTheOneTheTotalsKeep) {
     eng->SaveDefaultValue("DocSalesUnitPriceDecimals", rt::Variant("2"));
     struct Case {
@@ -596,9 +597,8 @@ TEST_F(ItemCellDb, TheRecomputedTotalIsTheOneTheTotalsKeep) {
     const Case cases[] = {
         {"quantity", "Quantity", 1, 45.03},
         {"unit price", "UnitPrice", 1, 45.03},
-        // 10.005 x 2 x 1.5 = 30.015: 3 x 30.02.
-        {"a rate of 2", "Rate", 2, 90.06},
-        // The extra column's own rule leaves the rate out.
+        {"a rate of 2", "Rate", 2, 45.03},
+        {"a rate of 2 and the quantity", "Quantity", 2, 45.03},
         {"the multiplying column", "Largo", 2, 45.03},
     };
     for (const Case& c : cases) {

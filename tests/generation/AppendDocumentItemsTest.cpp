@@ -54,6 +54,8 @@ TEST_F(AppendLines, PricesAreNetToFourDecimalsAndTotalsFollow) {
         {"destination global discount", {2, 100, 0, 4}, 0.05, 95, 190},
         {"both", {1, 200, 0.1, 4}, 0.05, 171, 171},
         {"description only", {0, 0, 0, 4}, 0, 0, 0},
+        // 3 x 10.03 is 30.089999999999996 in doubles; the line holds 30.09.
+        {"three at 10.03", {3, 10.03, 0, 4}, 0, 10.03, 30.09},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -65,7 +67,8 @@ TEST_F(AppendLines, PricesAreNetToFourDecimalsAndTotalsFollow) {
         ASSERT_EQ(dest.DocumentItems()->Count(), 1);
         const auto n = dest.DocumentItems()->Item(rt::Variant(1));
         EXPECT_DOUBLE_EQ(n->UnitPrice, c.price);
-        EXPECT_NEAR(n->Total, c.total, 1e-9);
+        // The total as its decimal, as the line arithmetic gives it and a save stores it.
+        EXPECT_EQ(n->Total, c.total);
         EXPECT_DOUBLE_EQ(n->DiscountPerc, 0);
         EXPECT_EQ(n->Quantity, c.line.quantity);
         EXPECT_EQ(n->ProductID, 9);

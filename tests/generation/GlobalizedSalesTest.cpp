@@ -228,6 +228,22 @@ TEST_F(GlobalizedSales, LinesAndTotalsAreNetAmountsInPesos) {
     EXPECT_FALSE(text("SELECT TotalLetter FROM docDocument WHERE DocumentID = ?", made[0]).empty());
 }
 
+// Three at 10.03 make an invoice line of 30.09, stored as that decimal (3 x 10.03 is
+// 30.089999999999996 in doubles); the IEPS 8 % line of 100 is taxed 8 + 16 % of 108 = 25.28.
+TEST_F(GlobalizedSales, ALinesAmountAndTaxesAreTheLineArithmetics) {
+    sale(100);
+    item(100, 1, {.product = 7, .quantity = 3, .price = 10.03});
+    item(100, 2, {.product = 8, .quantity = 1, .price = 100, .taxType = 7});
+    generation::GlobalizedSalesToInvoice("100", g);
+    const auto made = invoices();
+    ASSERT_EQ(made.size(), 1u);
+    EXPECT_EQ(scalar("SELECT Total FROM docDocumentItem WHERE DocumentID = ? AND ProductID = 7", {Variant(made[0])})
+                  .toDouble(),
+              30.09);
+    EXPECT_EQ(rows("SELECT SubTotal, TotalTax, Total FROM docDocument WHERE DocumentID = ?", made[0]),
+              "130.09:25.28:155.37");
+}
+
 TEST_F(GlobalizedSales, AFailureInTheSecondInvoiceKeepsTheFirstWhole) {
     sale(100, {.customer = 44});
     sale(101, {.customer = 45});

@@ -31,7 +31,8 @@ struct Case {
     double subTotal, tax, retention, discount, cost, total;
 };
 
-// Tax type 900: 16 % tax and 10 % retention; 902: a 12.4 % tax; 903: a 12.4 % retention.
+// Tax type 900: 16 % tax and 10 % retention; 902: a 12.4 % tax; 903: a 12.4 % retention. The
+// catalogue's 7 and 8: IEPS 8 % and 26.5 %, each with IVA 16 % charged on the IEPS too.
 class Totals : public ModelDb {
 protected:
     void SetUp() override {
@@ -46,7 +47,8 @@ protected:
         exec("INSERT OR IGNORE INTO engTaxType (TaxTypeID, TaxTypeName) VALUES (?, 'Tipo')", {Variant(type)});
         exec("INSERT INTO engTaxItem (TaxItemID, TaxID, TaxPerc, Retention) VALUES (?, ?, ?, ?)",
              {Variant(item), Variant(taxID), Variant(perc), Variant(retention ? -1 : 0)});
-        exec("INSERT INTO engTaxTypeItem (TaxTypeID, TaxItemID) VALUES (?, ?)", {Variant(type), Variant(item)});
+        exec("INSERT INTO engTaxTypeItem (TaxTypeID, TaxItemID, TaxPerc) VALUES (?, ?, ?)",
+             {Variant(type), Variant(item), Variant(perc)});
     }
 };
 
@@ -68,6 +70,18 @@ TEST_F(Totals, RebuiltFromTheLiveLinesAsTheCasesWorkOut) {
         // 0.124 each: rounded to 0.12 per line, not 0.248 rounded once.
         {"two taxes of 0.124", 0, {small, small}, 2, 0.24, 0, 0, 0, 2.24},
         {"two retentions of 0.124", 0, {withheld, withheld}, 2, 0, 0.25, 0, 0, 1.75},
+        // IEPS 8 % of 100 is 8; IVA 16 % of 108 is 17.28: the line's tax is 25.28, as its CFDi.
+        {"IEPS and the IVA on it", 0, {{.total = 100, .taxType = 7}}, 100, 25.28, 0, 0, 0, 125.28},
+        // 90 after 10 %: IEPS 26.5 % is 23.85, IVA 16 % of 113.85 is 18.216; 42.066 to 42.07.
+        {"IEPS 26.5 after a discount",
+         0,
+         {{.total = 100, .discount = Variant(0.1), .taxType = 8}},
+         100,
+         42.07,
+         0,
+         10,
+         0,
+         132.07},
         {"INTEREST left out", 0, {{.total = 100}, {.total = 50, .key = "INTEREST"}}, 100, 0, 0, 0, 0, 100},
         {"interest in lower case counted", 0, {{.total = 100}, {.total = 50, .key = "interest"}}, 150, 0, 0, 0, 0, 150},
         {"a soft-deleted line ignored", 0, {{.total = 100}, {.total = 70, .deleted = true}}, 100, 0, 0, 0, 0, 100},

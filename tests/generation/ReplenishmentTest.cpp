@@ -220,6 +220,21 @@ TEST_F(Replenishment, PurchaseAndProductionOrders) {
               3);
 }
 
+// Three at 10.03 make a purchase line of 30.09, a tax of 16 % of it (4.8144) and a total of
+// 34.9044, each stored as its decimal, not as a product's binary tail (30.089999999999996).
+TEST_F(Replenishment, APurchaseOrderStoresItsAmountsAsTheirDecimals) {
+    requests();
+    buy(1, 5, 3, 10.03);
+    EXPECT_EQ(generation::GenerateOCyOP(services.folio), 1);
+    auto stored = [&](const char* sql) { return scalar(sql).toDouble(); };
+    EXPECT_EQ(stored("SELECT i.Total FROM docDocumentItem AS i INNER JOIN docDocument AS d ON d.DocumentID = "
+                     "i.DocumentID WHERE d.ModuleID = 183"),
+              30.09);
+    EXPECT_EQ(stored("SELECT SubTotal FROM docDocument WHERE ModuleID = 183"), 30.09);
+    EXPECT_EQ(stored("SELECT TotalTax FROM docDocument WHERE ModuleID = 183"), 4.8144);
+    EXPECT_EQ(stored("SELECT Total FROM docDocument WHERE ModuleID = 183"), 34.9044);
+}
+
 TEST_F(Replenishment, FailureAtTheSecondPurchaseOrderLeavesTheFirstWhole) {
     requests();
     buy(1, 5, 10, 5);

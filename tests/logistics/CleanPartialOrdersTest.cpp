@@ -35,8 +35,9 @@ protected:
                  {rt::Variant(s.substr(0, s.find('|'))), rt::Variant(s.substr(s.find('|') + 1))});
         }
     }
-    // Order 500 with its lines (ids 1, 2 ...) at price 3, and delivery 501 of it.
-    void order(const std::vector<StoredLine>& ordered, const std::vector<StoredLine>& delivered, int status = 2) {
+    // Order 500 with its lines (ids 1, 2 ...) at `price`, and delivery 501 of it.
+    void order(const std::vector<StoredLine>& ordered, const std::vector<StoredLine>& delivered, int status = 2,
+               double price = 3) {
         exec(
             "INSERT INTO docDocument (DocumentID, ModuleID, DocumentTypeID, DocRecipientID, StatusDeliveryID) VALUES "
             "(500, 900, 2, 1, ?)",
@@ -45,9 +46,9 @@ protected:
         for (const StoredLine& l : ordered)
             exec(
                 "INSERT INTO docDocumentItem (DocumentItemID, DocumentID, ProductID, Quantity, UnitPrice, Total, "
-                "MustBeDelivered, LineNumber) VALUES (?, 500, ?, ?, 3, ?, -1, ?)",
-                {rt::Variant(++n), rt::Variant(l.product), rt::Variant(l.quantity), rt::Variant(3 * l.quantity),
-                 rt::Variant(n)});
+                "MustBeDelivered, LineNumber) VALUES (?, 500, ?, ?, ?, ?, -1, ?)",
+                {rt::Variant(++n), rt::Variant(l.product), rt::Variant(l.quantity), rt::Variant(price),
+                 rt::Variant(price * l.quantity), rt::Variant(n)});
         exec(
             "INSERT INTO docDocument (DocumentID, ModuleID, DocumentTypeID, SourceDocumentID) VALUES (501, 3, 3, 500)");
         for (const StoredLine& l : delivered)
@@ -103,6 +104,16 @@ TEST_F(CleanOrdersDb, TheRestIsClosed) {
         EXPECT_EQ(clean(), c.told);
         EXPECT_EQ(orderLines(), c.lines);
     }
+}
+
+// The closing line's amount is the one the live totals give it: with customer prices to 2
+// decimals, 10.005 is 10.01 and the 3 left close at -30.03 (not -30.015).
+TEST_F(CleanOrdersDb, TheClosingLinesAmountIsTheLineArithmetics) {
+    eng->SaveDefaultValue("DocSalesUnitPriceDecimals", rt::Variant("2"));
+    order({{10, 10}}, {{10, 7}}, 2, 10.005);
+    EXPECT_EQ(clean(), "1 registro actualizado");
+    EXPECT_EQ(engine::toNumber(scalar("SELECT Total FROM docDocumentItem WHERE DocumentID=500 AND Quantity < 0")),
+              -30.03);
 }
 
 TEST_F(CleanOrdersDb, ScheduleRetiredAndWhatStaysToDeliver) {

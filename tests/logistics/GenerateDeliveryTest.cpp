@@ -222,6 +222,18 @@ TEST_F(GenerateDeliveryDb, EachLineGoesOutAtItsOrderLinesCost) {
                 25.6, 0.005);
 }
 
+// Three at 10.03 make a delivery line of 30.09 and a subtotal of 30.09, each stored as its
+// decimal, not as a product's binary tail (3 x 10.03 is 30.089999999999996 in doubles).
+TEST_F(GenerateDeliveryDb, TheLinesAmountIsStoredAsItsDecimal) {
+    order(900);
+    lines({{10, 3, 10.03}});
+    stock(10, 10);
+    ASSERT_TRUE(generate(900));
+    const rt::Variant id(delivery());
+    EXPECT_EQ(engine::toNumber(scalar("SELECT Total FROM docDocumentItem WHERE DocumentID=?", {id})), 30.09);
+    EXPECT_EQ(engine::toNumber(scalar("SELECT SubTotal FROM docDocument WHERE DocumentID=?", {id})), 30.09);
+}
+
 // The delivery's header, lines, totals and stock move its version once, however many lines it has;
 // the order's moves once too, for its delivery status.
 TEST_F(GenerateDeliveryDb, TheDeliveryVersionMovesOnceWhateverItsLines) {

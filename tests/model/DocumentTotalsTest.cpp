@@ -15,8 +15,9 @@ struct TotalsCase {
     double subTotal, totalTax, totalRetention, totalDiscount, total, totalCost;
 };
 
-// Tax types of the catalogue: 16 IVA 16 %; 1 IVA 0 %; 3 IVA exento; 7 IEPS 8 % with IVA 16 %;
-// 5 fees: IVA 16 % withheld 10.6667 % and ISR withheld 10 %.
+// Tax types of the catalogue: 16 IVA 16 %; 1 IVA 0 %; 3 IVA exento; 7 IEPS 8 % and 8 IEPS 26.5 %,
+// each with IVA 16 % charged on the IEPS too; 9 IVA 16 % and the local ISH 3 %; 5 fees: IVA 16 %
+// withheld 10.6667 % and ISR withheld 10 %.
 const std::vector<TotalsCase> kTotalsCases{
     // 100 less 10 % is 90, less the 5 % global discount is 85.5; IVA 13.68.
     {"line and global discount",
@@ -39,8 +40,30 @@ const std::vector<TotalsCase> kTotalsCases{
      104.4,
      0},
     {"IVA 0 and exempt", 0, {{.total = 200, .taxTypeID = 1}, {.total = 50, .taxTypeID = 3}}, 250, 0, 0, 0, 250, 0},
-    // IEPS 8 % and IVA 16 % on the same net amount: 24.
-    {"IEPS", 0, {{.total = 100, .taxTypeID = 7}}, 100, 24, 0, 0, 124, 0},
+    // IEPS 8 % of 100 is 8; IVA 16 % of 100 + 8 is 17.28: 25.28, as the tax lines and the CFDi.
+    {"IEPS 8", 0, {{.total = 100, .taxTypeID = 7}}, 100, 25.28, 0, 0, 125.28, 0},
+    // IEPS 26.5 % of 90 (100 less 10 %) is 23.85; IVA 16 % of 113.85 is 18.216.
+    {"IEPS 26.5 after a discount",
+     0,
+     {{.total = 100, .taxTypeID = 8, .discountPerc = 0.1}},
+     100,
+     42.066,
+     0,
+     10,
+     132.07,
+     0},
+    // IVA 16 % and the state's 3 % on the same 200: 32 + 6.
+    {"local tax", 0, {{.total = 200, .taxTypeID = 9}}, 200, 38, 0, 0, 238, 0},
+    // Three lines of 10.03: each tax 1.6048 to 4 decimals; the sum of the amounts is 30.09.
+    {"three lines of 10.03",
+     0,
+     {{.total = 10.03, .taxTypeID = 16}, {.total = 10.03, .taxTypeID = 16}, {.total = 10.03, .taxTypeID = 16}},
+     30.09,
+     4.8144,
+     0,
+     0,
+     34.9,
+     0},
     // IVA 160; withheld 106.667 + 100 = 206.667, brought to 206.67 only in the total.
     {"ISR and IVA withholdings", 0, {{.total = 1000, .taxTypeID = 5}}, 1000, 160, 206.667, 0, 953.33, 0},
     // A line with quantity 0 adds nothing to the cost; the other 2 x 3.
@@ -85,12 +108,14 @@ TEST_F(ModelDb, DocumentTotalsOfHandWorkedDocuments) {
         auto stored = [&](const char* column) {
             return scalar(std::string("SELECT ") + column + " FROM docDocument WHERE DocumentID=?", {id}).toDouble();
         };
-        EXPECT_NEAR(stored("SubTotal"), c.subTotal, 1e-9);
-        EXPECT_NEAR(stored("TotalTax"), c.totalTax, 1e-9);
-        EXPECT_NEAR(stored("TotalRetention"), c.totalRetention, 1e-9);
-        EXPECT_NEAR(stored("TotalDiscount"), c.totalDiscount, 1e-9);
-        EXPECT_NEAR(stored("Total"), c.total, 1e-9);
-        EXPECT_NEAR(stored("TotalCost"), c.totalCost, 1e-9);
+        // The row holds each figure as its decimal (the double nearest to it), not a sum's binary
+        // tail: three lines of 10.03 store 30.09, not 30.089999999999996.
+        EXPECT_EQ(stored("SubTotal"), c.subTotal);
+        EXPECT_EQ(stored("TotalTax"), c.totalTax);
+        EXPECT_EQ(stored("TotalRetention"), c.totalRetention);
+        EXPECT_EQ(stored("TotalDiscount"), c.totalDiscount);
+        EXPECT_EQ(stored("Total"), c.total);
+        EXPECT_EQ(stored("TotalCost"), c.totalCost);
         EXPECT_EQ(scalar("SELECT TotalLetter FROM docDocument WHERE DocumentID=?", {id}).toString(),
                   eng->GetTotalLetter(c.total, 3));
         // After the save the record holds the stored figures.
@@ -107,13 +132,16 @@ TEST_F(ModelDb, DocumentTotalsOfHandWorkedDocuments) {
     }
 }
 
-TEST(DocumentTotals, ComputedFromRatesAlone) {
+TEST(DocumentTotals, ComputedFromTheLineTaxesAlone) {
+    engine::LineTaxItem iva{.impuesto = "002", .name = "IVA", .percent = 16};
+    engine::LineTaxItem isr{.impuesto = "001", .name = "ISR", .percent = 10, .retention = true};
     std::vector<model::TotalsLine> lines{{.Total = 100,
                                           .Quantity = 1,
                                           .DiscountPerc = 0.1,
                                           .ApplyGlobalDiscount = true,
                                           .CostPrice = 0,
-                                          .rates = {0.16, 0.1}}};
+                                          .taxes = {iva, isr},
+                                          .units = 1}};
     const model::DocumentTotals t = model::computeDocumentTotals(lines, 0.05);
     EXPECT_DOUBLE_EQ(model::lineNetAmount(lines[0], 0.05), 85.5);
     EXPECT_NEAR(t.TotalTax, 13.68, 1e-9);

@@ -20,8 +20,9 @@ TEST_F(StoredDocumentTotalsDb, TaxesOfTheLiveLinesAreStoredAndTheAmountsKept) {
     model::storeDocumentTotals(70);
 
     auto number = [&](const char* sql) { return rt::CDbl(scalar(sql)); };
-    EXPECT_NEAR(number("SELECT TotalTax FROM docDocument WHERE DocumentID=70"), 176, 1e-9);
-    EXPECT_NEAR(number("SELECT TotalRetention FROM docDocument WHERE DocumentID=70"), 206.67, 1e-9);
+    // Stored as their decimals: 106.67 + 100 is 206.67000000000002 in doubles.
+    EXPECT_EQ(number("SELECT TotalTax FROM docDocument WHERE DocumentID=70"), 176);
+    EXPECT_EQ(number("SELECT TotalRetention FROM docDocument WHERE DocumentID=70"), 206.67);
     EXPECT_NEAR(number("SELECT SUM(Amount) FROM docDocumentTaxDetail WHERE DocumentID=70 AND Retention=0"), 176, 1e-9);
     // The stored withholding lines keep their third decimal (106.667 + 100).
     EXPECT_NEAR(number("SELECT SUM(Amount) FROM docDocumentTaxDetail WHERE DocumentID=70 AND Retention<>0"), 206.67,

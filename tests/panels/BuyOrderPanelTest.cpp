@@ -156,6 +156,18 @@ TEST_F(BuyOrderPanel, OneDocumentPerSupplierWithItsAgendaAndStock) {
     EXPECT_EQ(panel->GeneratedOrders->Count(), 2);
 }
 
+// A line's amount is the line arithmetic's, the one the purchase's window gives it: a cost of
+// 10.0333334 is a price of 10.033333 to 6 decimals, and the 7 to buy come to 70.233331 (not
+// 70.2333338 stored as 70.233334).
+TEST_F(BuyOrderPanel, ALinesAmountIsTheLineArithmetics) {
+    db->ExecuteNonQuery("UPDATE orgProductSupplier SET CostPrice = 10.0333334 WHERE ProductID = 101");
+    grid().setRow(1);
+    panel->cmdGenerateOrders->click();
+    EXPECT_EQ(rt::CDbl(db->ExecuteScalar("SELECT i.Total FROM docDocumentItem AS i INNER JOIN docDocument AS d ON "
+                                         "d.DocumentID = i.DocumentID WHERE d.ModuleID = 30 AND i.ProductID = 101")),
+              70.233331);
+}
+
 TEST_F(BuyOrderPanel, OneSupplierGivesOneDocumentAndTheSingularMessage) {
     supplierOf(2, kSupplierA);
     supplierOf(3, kSupplierA);

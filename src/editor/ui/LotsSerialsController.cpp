@@ -25,6 +25,7 @@
 #include "logistics/ui/frmLot.h"
 #include "logistics/ui/frmSerialNumber.h"
 #include "model/DocumentKinds.h"
+#include "model/TotalsCalculator.h"
 #include "model/clsDocumentItems.h"
 #include "platform/engine/Engine.h"
 #include "platform/engine/Values.h"
@@ -59,7 +60,10 @@ void offerCapturedQuantity(EditorPanel& p, EditorCalls& calls, const char* colum
     if (rt::sameQuantity(captured, current)) return;
     if (!ui::askYesNo(question, "Lotes y caducidad")) return;
     row.setCell(column, rt::Variant(captured));
-    row.setCell("Total", rt::Variant(engine::toNumber(engine::getValue(row.cell("UnitPrice"))) * captured));
+    row.setCell("Total", rt::Variant(model::TotalsCalculator::LineTotal(
+                             captured, engine::toNumber(engine::getValue(row.cell("UnitPrice"))),
+                             model::TotalsCalculator::UnitPriceDecimalsFor(
+                                 static_cast<std::int16_t>(windowId(p.form(), "DocRecipient"))))));
     g.Update();
     calls.UpdateTotal(true);
 }

@@ -18,6 +18,7 @@
 #include "host/ModuleParameterAccess.h"
 #include "host/ModuleState.h"
 #include "model/Services.h"
+#include "model/TotalsCalculator.h"
 #include "model/clsDocumentItems.h"
 #include "model/clsProducts.h"
 #include "platform/engine/Engine.h"
@@ -346,6 +347,8 @@ void PartyHeaderController::cboCurrency_Click() {
         e.windowCurrency = p_.CurrencyID();
         e.Paid = s_.Paid;
         e.PriceRate = priceRate_;
+        e.priceDecimals = model::TotalsCalculator::UnitPriceDecimalsFor(
+            static_cast<std::int16_t>(windowId(p_.form(), "DocRecipient")));
         e.lines = &lines;
         e.ask = [](const std::string& q, const std::string& title) { return ui::askYesNo(q, title); };
         e.inform = [](const std::string& t, const std::string& title) { ui::showInfo(t, title); };

@@ -107,6 +107,36 @@ TEST_F(SaveWindow, ANewDocumentGetsItsRowsAndASecondSaveUpdatesThem) {
     EXPECT_EQ(value("SELECT COUNT(*) FROM docDocumentExtra WHERE DocumentID = ?", {rt::Variant(id)}), "1");
 }
 
+// Three lines of 10.03 under IVA 16 %: the amounts 30.09, the tax lines' 16 % of 30.09 (4.8144)
+// to cents 4.81, the total 34.90; stored as those decimals, not as a sum's binary tail
+// (10.03 + 10.03 + 10.03 is 30.089999999999996 in doubles).
+TEST_F(SaveWindow, ANewDocumentStoresItsAmountsAsTheirDecimals) {
+    editor::ucGeneral& p = newInvoice(1);
+    auto& lines = p.items().DocumentItems();
+    lines.Item(rt::Variant(1))->UnitPrice = 10.03;
+    lines.Item(rt::Variant(1))->TaxTypeID = 16;
+    for (int i = 0; i < 2; ++i) {
+        std::string key = "IDNew";
+        auto line = lines.Add(key, 0);
+        line->ProductID = 2;
+        line->Description = "Martillo";
+        line->Quantity = 1;
+        line->UnitPrice = 10.03;
+        line->TaxTypeID = 16;
+    }
+    p.grid().setItemCount(p.items().count());
+    ASSERT_FALSE(saveWindow()) << (messages.count() ? messages.last().text : std::string());
+    const rt::Variant id(current()->ID);
+    auto stored = [&](const char* column) {
+        return rt::CDbl(
+            db->ExecuteScalar(std::string("SELECT ") + column + " FROM docDocument WHERE DocumentID = ?", {id}));
+    };
+    EXPECT_EQ(stored("SubTotal"), 30.09);
+    EXPECT_EQ(stored("TotalTax"), 4.81);
+    EXPECT_EQ(stored("Total"), 34.9);
+    EXPECT_EQ(stored("Balance"), 34.9);
+}
+
 TEST_F(SaveWindow, OneCellTypedIntoAStoredDocumentRewritesThatLineOnly) {
     // Demo invoice 7: 2 x 185, 3 x 65 and 1 x 230.
     editor::ucGeneral& p = open(7);
