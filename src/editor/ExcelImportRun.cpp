@@ -19,6 +19,14 @@ namespace editor {
 
 namespace {
 
+// "10,000": a count with its thousands grouped, as the suite shows numbers.
+std::string groupedLines(std::uint32_t n) {
+    std::string digits = std::to_string(n);
+    for (int at = static_cast<int>(digits.size()) - 3; at > 0; at -= 3)
+        digits.insert(static_cast<std::size_t>(at), ",");
+    return digits;
+}
+
 struct ExcelImportRunTarget {
     std::uint32_t column = 0;
     std::string name;  // the staging column, as the table spells it
@@ -155,6 +163,11 @@ std::shared_ptr<model::clsDocumentItems> ExcelImportRun::run(engine::Engine& eng
     // The end of the data: the first row whose paired cells are all empty.
     std::uint32_t firstEmpty = 1;
     while (!excelImportRowEmpty(sheet, firstEmpty, pairs)) ++firstEmpty;
+    if (firstEmpty > kMaxImportedLines + 2)
+        rt::raise(office::kWorkbookError, "El archivo '" + request.sFile + "' tiene " + std::to_string(firstEmpty - 2) +
+                                              " renglones de datos; un documento recibe a lo más " +
+                                              groupedLines(kMaxImportedLines) +
+                                              " líneas de un libro. Divida el libro e impórtelo en varios documentos.");
 
     {
         engine::Transaction unit(db);

@@ -3,9 +3,11 @@
 // completed from the product catalogue by name or key, then the staged rows as document lines.
 // All or nothing: the first cell that cannot go into its column (an error value, a formula without
 // its result, a text in a number or date column, a number out of range) stops the import with a
-// message naming its sheet, row and column, and no line is given.
+// message naming its sheet, row and column, and no line is given. A sheet of more data rows than
+// a document takes from a workbook (kMaxImportedLines) is refused whole before anything is staged.
 #pragma once
 
+#include <cstdint>
 #include <functional>
 #include <memory>
 #include <string>
@@ -22,6 +24,9 @@ class clsDocumentItems;
 }
 
 namespace editor {
+
+// The most lines one import gives a document.
+inline constexpr std::uint32_t kMaxImportedLines = 10000;
 
 // The status text and the progress (0 to 100) as the run goes.
 using ExcelImportProgress = std::function<void(const std::string& text, double value)>;

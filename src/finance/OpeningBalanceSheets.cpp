@@ -1,5 +1,6 @@
 #include "finance/OpeningBalanceSheets.h"
 
+#include <cmath>
 #include <cstdint>
 
 #include "model/EngineAccess.h"
@@ -34,7 +35,9 @@ public:
         return cell.empty() ? rt::Variant::null() : rt::Variant(office::cellText(cell));
     }
     double number(std::uint32_t col) const { return office::importedNumber(sheet_, row_, col); }
-    // "YYYY-MM-DD"; Null, after telling the user, when the cell holds no date.
+    // "YYYY-MM-DD". An empty cell is Null after telling the user; a cell that holds something
+    // that is no date (a 30th of February, a plain number) stops the import naming the cell, so
+    // that no balance is booked on a day the sheet does not give.
     rt::Variant date(std::uint32_t col) const {
         const Workbook::Cell& cell = office::importedCell(sheet_, row_, col);
         double serial = 0;
@@ -42,8 +45,17 @@ public:
         if (cell.kind == Workbook::Kind::Text && rt::parseDate(cell.text, serial) &&
             (cell.text.find('-') != std::string::npos || cell.text.find('/') != std::string::npos))
             return rt::Variant(rt::isoDate(serial));
+        if (!cell.empty()) office::refuseImportedCell(sheet_, row_, col, "que no es una fecha");
         model::showInformation("Saldos inciales - " + sheet_.name(), "Fecha inválida '" + office::cellText(cell) + "'");
         return rt::Variant::null();
+    }
+    // A count's value (count × cost) within the range of an amount; beyond it the cost's cell is
+    // refused, naming the count's.
+    void valueWithinRange(double count, std::uint32_t countCol, double cost, std::uint32_t costCol) const {
+        if (std::fabs(count * cost) > office::kImportedNumberLimit)
+            office::refuseImportedCell(sheet_, row_, costCol,
+                                       "que por la cantidad de la celda " + office::cellName(row_, countCol) +
+                                           " da un importe fuera de rango");
     }
 
 private:
@@ -105,6 +117,7 @@ OpeningBalanceSheets readOpeningBalanceSheets(const Workbook& book) {
                 s.Descripcion = r.text(3);
                 s.Cantidad = r.number(4);
                 s.Costo = r.number(5);
+                r.valueWithinRange(s.Cantidad, 4, s.Costo, 5);
                 s.FechaSaldo = r.date(6);
                 out.stock.push_back(std::move(s));
             });

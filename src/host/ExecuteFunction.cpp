@@ -562,7 +562,10 @@ void CancelDocument(CommandCall& c) {
     FinancialTableSwap swap(w);
     if (w.Cancelled) {
         const rt::ObjectRef general = requirePanel(w, "ucGeneral", {"ValidData"});
-        if (!rt::CBool(rt::callMethod(rt::Variant(general), "ValidData"))) return;
+        if (!rt::CBool(rt::callMethod(rt::Variant(general), "ValidData"))) {
+            ui::countRefusalTold();
+            return;
+        }
         if (!rt::CBool(engineCall("ReactivateDocument", {w.self()}))) return;
         const rt::Variant id(w.ID);
         {
@@ -821,7 +824,10 @@ void TimbrarCFDI(CommandCall& c) {
     }
     if (!saveFirst(c.form)) return;
     frmMain& w = windowOf(c.form);
-    if (!addenda.WarnAddendaMandatoryFieldsNotOK(c.form)) return;
+    if (!addenda.WarnAddendaMandatoryFieldsNotOK(c.form)) {
+        ui::countRefusalTold();  // the stamp was refused for the fields it listed
+        return;
+    }
     const bool ok = stamping.TimbrarCFDI(rt::CInt(rt::Variant(w.DocumentTypeID)), std::to_string(w.ID), false);
     // Only a real stamp refreshes the list, makes the vouchers and closes the window.
     if (!ok) return;

@@ -25,6 +25,13 @@ bool boolMember(const rt::ObjectRef& panel, const char* name) {
 
 // A number read from a late-bound lookup; Null and empty give 0.
 
+// A check refused the save and has told the user why: the refusal counts as a failure told, so
+// that whoever asked for the save (a script among them) knows it was not made.
+bool refusedSave() {
+    ui::countRefusalTold();
+    return false;
+}
+
 }  // namespace
 
 PanelHost::~PanelHost() = default;
@@ -95,7 +102,7 @@ bool ValidDataAllPanels(const rt::Variant& window) {
             const rt::ObjectRef panel = host.panelNamed(p.name);
             // A panel the window does not carry counts as one that was never loaded.
             const bool loaded = panel && boolMember(panel, "DataLoaded");
-            if (loaded && !rt::CBool(rt::callMethod(rt::Variant(panel), "ValidData"))) return false;
+            if (loaded && !rt::CBool(rt::callMethod(rt::Variant(panel), "ValidData"))) return refusedSave();
             if (documentType == model::DocKind::PeriodicTemplate && std::string_view(p.name) == "ucPeriodical" &&
                 !loaded) {
                 const std::int32_t id = rt::CLng(rt::getProperty(window, "ID"));
@@ -105,7 +112,7 @@ bool ValidDataAllPanels(const rt::Variant& window) {
                                             rt::Variant("DocumentID=" + std::to_string(id))})});
                 if (engine::toNumber(found) == 0) {
                     ui::showInfo("Tiene que configurar las opciones del documento periodico", "Documento");
-                    return false;
+                    return refusedSave();
                 }
             }
         }
@@ -135,7 +142,7 @@ bool ValidChangedPanels(const rt::Variant& window) {
             continue;  // a panel that cannot be asked is passed over
         }
         try {
-            if (!rt::CBool(rt::callMethod(rt::Variant(panel), "ValidData"))) return false;
+            if (!rt::CBool(rt::callMethod(rt::Variant(panel), "ValidData"))) return refusedSave();
         } catch (const rt::Error& e) {
             if (e.number() == rt::err::MemberNotSupported) continue;  // a panel without ValidData
             // An error inside the check must not let the panel be saved unvalidated.

@@ -42,11 +42,12 @@ std::string GetGeneralPanelName(const rt::Variant& window);
 // Validation before saving or acting on the document: the loaded panels with a Tag above 0, in
 // window order; the first refusal ends the walk. A periodical template (type 200) whose
 // periodical panel is not loaded needs its docDocumentPeriodical row. An error ends the walk
-// with a message titled "Validación" and False.
+// with a message titled "Validación" and False. A refusal counts as a failure told
+// (ui::failuresTold).
 bool ValidDataAllPanels(const rt::Variant& window);
 // Validation when closing with saving: only the panels that are loaded and changed, each shown
 // before it is asked. A panel that lacks a member is passed over; an error inside ValidData is
-// shown and counts as a refusal.
+// shown and counts as a refusal. A refusal counts as a failure told.
 bool ValidChangedPanels(const rt::Variant& window);
 
 // Wrappers over the engine's binding services.

@@ -57,7 +57,11 @@ rt::VariantArray attachedFiles(std::int32_t moduleID, std::int32_t id) {
 
 void SendModuleByMail(rt::Variant& window) {
     const rt::ObjectRef editor = editorOffering(window, {"ValidData"});
-    if (!editor || !rt::CBool(rt::callMethod(rt::Variant(editor), "ValidData"))) return;
+    if (!editor) return;
+    if (!rt::CBool(rt::callMethod(rt::Variant(editor), "ValidData"))) {
+        ui::countRefusalTold();
+        return;
+    }
 
     rt::Args saveArgs{window};
     rt::callMethod(engineObject(), "Save", saveArgs);

@@ -90,35 +90,32 @@ struct PaymentRaceDatabase {
         EXPECT_EQ(value("SELECT TotalPaid FROM docDocument WHERE DocumentID = 6"), "3000");
     }
 
-    // A collection of 1,000.00 recorded on invoice F 1 and then taken off it (its application set
-    // to 0) is an advance the customer still holds: the other process applies 643.80 of it to the
-    // second invoice, the held one all 1,000.00 to F 1 and is refused.
+    // The advance of 3,000.00 that invoice F 1 applies whole, lowered there to 2,000.00: the
+    // customer holds 1,000.00 of it. The other process applies 643.80 of it to the second invoice,
+    // the held one takes F 1's application back up to 3,000.00 and is refused: beside F 1's
+    // 2,000.00 the advance holds only 356.20 more (3,000.00 - 2,000.00 - 643.80).
     void advanceRace() const {
-        const Finished recorded = run(
-            {"exec", "--module", "21", "--open", "6", "--set", "frmPaymentNew.cboFinancialEntity=Caja general (Caja)",
-             "--set", "frmPaymentNew.txtAmount=1000", "--press", "frmPaymentNew.cmdOK", "NewPayment", "Save"},
-            "recorded");
-        ASSERT_EQ(recorded.exitCode, 0) << recorded.out << recorded.err;
-        const std::string advance = value("SELECT MAX(FinancialOperationID) FROM docFinancialOperation");
-        // Invoice F 1 lists the advance of 3,000.00 first, then the new collection.
-        const Finished freed = run(apply("6", 2, "0"), "freed");
-        ASSERT_EQ(freed.exitCode, 0) << freed.out << freed.err;
+        const std::string advance = value(
+            "SELECT FinancialOperationID FROM docDocumentPayment WHERE DocumentID = 6 AND DeletedOn IS NULL AND "
+            "FinancialOperationID > 0 ORDER BY DocumentPaymentID LIMIT 1");
+        const Finished lowered = run(apply("6", 1, "2000"), "lowered");
+        ASSERT_EQ(lowered.exitCode, 0) << lowered.out << lowered.err;
         ASSERT_EQ(value("SELECT Balance FROM vwQTVFinancePaymentFinancialOperationBalance WHERE "
                         "FinancialOperationID = " +
                         advance),
                   "1000");
         const std::string other = secondInvoice();
-        // The second invoice lists the collection first (the 3,000.00 advance holds nothing more).
-        const Finished late = race(apply("6", 2, "1000"), apply(other, 1, "643.80"));
+        // The second invoice lists the advance first (NC 1 after it).
+        const Finished late = race(apply("6", 1, "3000"), apply(other, 1, "643.80"));
         EXPECT_EQ(late.exitCode, 1) << late.out << late.err;
         EXPECT_NE(late.out.find("El movimiento " + advance), std::string::npos) << late.out << late.err;
-        EXPECT_NE(late.out.find("solo tiene $356.20 disponibles; no se le pueden aplicar $1,000.00."),
+        EXPECT_NE(late.out.find("solo tiene $2,356.20 disponibles; no se le pueden aplicar $3,000.00."),
                   std::string::npos)
             << late.out << late.err;
         EXPECT_EQ(value("SELECT ROUND(SUM(ABS(AmountPaidCurrency)), 2) FROM docDocumentPayment WHERE "
                         "FinancialOperationID = " +
                         advance + " AND DeletedOn IS NULL"),
-                  "643.8");
+                  "2643.8");
     }
 };
 

@@ -23,9 +23,7 @@ suite_expect("${out}" "Documento: No se puede crear la factura porque ya se copi
 suite_sql_expect("SELECT COUNT(*) FROM docDocument WHERE ModuleID=21 AND SourceDocumentID IN (3, 4)" "\n1\n"
                  "a refused conversion made an invoice")
 
-# The company turns on the invoices' conversions to quotation and to purchase order.
-suite_run("sql" --database "${db}" sql
-          "UPDATE engModuleParameter SET Value='1' WHERE ModuleID=21 AND ParameterKey IN ('CopyToQuote', 'CopyToPurchaseOrder')")
+# The demo's invoices convert to a quotation and to a purchase order as well.
 
 # The counter sale becomes a quotation of series C with its three lines; the invoice stays.
 suite_exec("invoice to quotation" --module 21 --open 7 --answer yes CopyToQuote)

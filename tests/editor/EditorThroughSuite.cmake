@@ -95,9 +95,8 @@ suite_expect("${out}" "ucGeneral.txtTitle=Entrega de Pedido No.1\nucGeneral.jgdI
              "the delivery of order 4")
 suite_sql_expect("SELECT COUNT(*) FROM docDocument" "${unchanged_count}" "a document was written")
 
-# The company names a custom field and has two extra line columns: the window follows.
-suite_run("sql" --database "${db}" sql
-          "UPDATE engModuleParameter SET Value='Obra' WHERE ModuleID=21 AND ParameterKey='Custom2Caption'")
+# The demo names its invoices' second custom field "Obra" and has two extra line columns: the
+# window follows.
 suite_sql_expect("SELECT FieldName FROM engDocumentExtraField WHERE ModuleID=21 ORDER BY ColPosition"
                  "\nAlias\nProductStatus\n$" "the demo's two extra line columns")
 suite_exec("caption and extra columns" --module 21 --open 6 --print ucGeneral.lblCustom2
@@ -129,10 +128,8 @@ if(NOT mails EQUAL 1)
   message(FATAL_ERROR "one message was expected in the outbox: ${outbox}")
 endif()
 
-# The customer's addenda gains a header field: "Addenda" opens the entry over invoice 6, and
+# The customer's addenda has a header field: "Addenda" opens the entry over invoice 6, and
 # cancelled it stores nothing.
-suite_run("sql" --database "${db}" sql
-          "INSERT INTO engAddendaDefinicionItem (AddendaDefinicionID, ModuleTypeID, CampoExistente, CampoObligatorio, NombreCampo, TipoControlID) VALUES (1, 2, 'NumProveedor', 0, 'Número de proveedor', 1)")
 suite_exec("addenda" --module 21 --open 6 Addenda)
 suite_expect("${out}" "^\\[frmAddenda\\] opened\n\\[frmAddenda\\] closed: cancelled\n$" "the addenda entry")
 suite_sql_expect("SELECT COUNT(*) FROM orgAddendaValor" "\n0\n" "the cancelled addenda entry stored values")

@@ -235,20 +235,37 @@ TEST_F(ExcelImportRunDb, TheLinesKeepTheSheetOrderAndTheProgressRuns) {
     EXPECT_EQ(progress, expected);
 }
 
-TEST_F(ExcelImportRunDb, FortyThousandRowsAreImported) {
-    const std::string path = (dir / "grande.xlsx").string();
-    {
+// A document takes up to ten thousand lines from a workbook; a sheet of more data rows is refused
+// whole, naming the limit, before anything is staged.
+TEST_F(ExcelImportRunDb, TenThousandRowsAreImportedAndOneMoreIsRefusedWhole) {
+    auto sheetOf = [&](std::uint32_t rows) {
+        const std::string path = (dir / ("grande" + std::to_string(rows) + ".xlsx")).string();
         office::WorkbookWriter w(path, "Hoja1");
         w.row(0, {"Clave", "Cantidad"});
-        for (std::uint32_t r = 1; r <= 40000; ++r) {
+        for (std::uint32_t r = 1; r <= rows; ++r) {
             w.textCell(r, 0, "K" + std::to_string(r));
             w.numberCell(r, 1, r);
         }
         w.close();
+        return path;
+    };
+    const std::vector<Entry> pairs = {{"Clave = Clave", 1}, {"Cantidad = Cantidad", 2}};
+    const auto lines = run(sheetOf(10000), pairs);
+    EXPECT_EQ(lines->Count(), 10000);
+    EXPECT_EQ(engine::toNumber(scalar("SELECT Quantity FROM ImportDocumentItem WHERE LineNumber = 10000")), 10000);
+
+    exec("DELETE FROM ImportDocumentItem");
+    exec("INSERT INTO ImportDocumentItem (Description, LineNumber) VALUES ('antes', 1)");
+    const std::string tooMany = sheetOf(10001);
+    try {
+        run(tooMany, pairs);
+        ADD_FAILURE() << "the import went through";
+    } catch (const rt::Error& e) {
+        EXPECT_EQ(e.description(), "El archivo '" + tooMany +
+                                       "' tiene 10001 renglones de datos; un documento recibe a lo más 10,000 líneas "
+                                       "de un libro. Divida el libro e impórtelo en varios documentos.");
     }
-    const auto lines = run(path, {{"Clave = Clave", 1}, {"Cantidad = Cantidad", 2}});
-    EXPECT_EQ(lines->Count(), 40000);
-    EXPECT_EQ(engine::toNumber(scalar("SELECT Quantity FROM ImportDocumentItem WHERE LineNumber = 40000")), 40000);
+    EXPECT_EQ(staged(), "null|null|antes|null|null|null|null;");
 }
 
 TEST_F(ExcelImportRunDb, AFailureLeavesTheStagingTableAsItWas) {

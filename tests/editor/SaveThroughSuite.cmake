@@ -13,7 +13,7 @@ math(EXPR new_invoice "${last_id} + 1")
 math(EXPR new_copy "${last_id} + 2")
 
 # Validation refuses a new invoice without a customer; nothing is written.
-suite_exec("save without customer" --module 21 --new Save)
+suite_exec_refused("save without customer" --module 21 --new Save)
 suite_expect("${out}" "Validación: Tiene que escoger un cliente en la lista" "the missing customer was not refused")
 suite_sql_expect("SELECT COUNT(*) FROM docDocument" "^COUNT\\(\\*\\)\n${demo_documents}\n" "a document was written")
 
@@ -37,11 +37,8 @@ suite_expect("${out}" "\\[frmFindProducts\\] closed: pressed cmdOK" "the finder 
 suite_sql_expect("SELECT ProductKey, UnitPrice FROM docDocumentItem WHERE DocumentID=7 AND LineNumber=4" "\nCEM-50\t235\n"
                  "the found product's line")
 
-# A consignment company (setting and module parameter) sets the goods' recovery date on all lines;
-# the dialog cancelled changes nothing.
-suite_run("sql" --database "${db}" sql "UPDATE engParameter SET [Value]='1' WHERE [Key]='UseConsignation'")
-suite_run("sql" --database "${db}" sql
-          "UPDATE engModuleParameter SET Value='1' WHERE ModuleID=21 AND ParameterKey='ItemRecoveringDate'")
+# The demo leaves goods on consignment (setting and module parameter): the goods' recovery date is
+# set on all lines; the dialog cancelled changes nothing.
 suite_exec("recovery date cancelled" --module 21 --open 6 --press frmRecoveringDate.cmdCancel RecoveryDate Save)
 suite_expect("${out}" "\\[frmRecoveringDate\\] closed: pressed cmdCancel" "the dialog was not cancelled")
 suite_sql_expect("SELECT COUNT(*) FROM docDocumentItem WHERE DocumentID=6 AND RecoveringDate Is Not Null" "\n0\n"

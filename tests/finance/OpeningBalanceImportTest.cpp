@@ -371,24 +371,20 @@ TEST_F(OpeningBalances, SheetsAreStagedByTheirLowerCaseNamesAndEveryTableEmptied
         .row(1, {str("RFC")})
         .row(2, {str("AAA010101AAA"), str("Uno"), num(0), num(0), str("nota"), xlsxbuild::date(kBalanceDay)})
         .row(3, {str("BBB010101BBB"), str("Dos"), str("1,250.50"), num(0), num(9), str("31/12/2026")})
-        .row(4, {str("CCC010101CCC"), str("Tres"), num(0), num(0), num(0), str("2026-13-01")})
-        .row(5, {str("DDD010101DDD"), str("Cuatro"), num(0), num(0), num(0), num(46387)})
-        .row(6, {str("EEE010101EEE"), str("Cinco")})
-        .row(7, {xlsxbuild::formulaText("IF(B7=\"\",\"x\",\"\")", ""), str("después del final")})
-        .row(8, {str("FFF010101FFF"), str("no se lee")});
+        .row(4, {str("EEE010101EEE"), str("Cinco")})
+        .row(5, {xlsxbuild::formulaText("IF(B5=\"\",\"x\",\"\")", ""), str("después del final")})
+        .row(6, {str("FFF010101FFF"), str("no se lee")});
     book.sheet("Bancos ").row(1, {str("Cuenta")}).row(2, {str("Ignorada"), str("1"), str("B"), num(10)});
     ASSERT_TRUE(import(write(book))) << lastMessage();
     EXPECT_EQ(rows("SELECT RFC, RazonSocial, SinXML, ConXML, FechaSaldo FROM ImportSaldosInicialesCliente ORDER BY ID"),
-              "AAA010101AAA/Uno/0/0/2026-12-31 BBB010101BBB/Dos/1250.5/0/2026-12-31 CCC010101CCC/Tres/0/0/Null "
-              "DDD010101DDD/Cuatro/0/0/Null EEE010101EEE/Cinco/0/0/Null");
+              "AAA010101AAA/Uno/0/0/2026-12-31 BBB010101BBB/Dos/1250.5/0/2026-12-31 EEE010101EEE/Cinco/0/0/Null");
     EXPECT_EQ(count("SELECT COUNT(*) FROM ImportSaldosInicialesBancos"), 0);
     EXPECT_EQ(count("SELECT COUNT(*) FROM ImportSaldosInicialesProveedor"), 0);
-    ASSERT_EQ(messages.count(), 4u);
-    const std::vector<std::string> said = {"Fecha inválida '2026-13-01'", "Fecha inválida '46387'", "Fecha inválida ''",
-                                           "Proceso terminado"};
+    ASSERT_EQ(messages.count(), 2u);
+    const std::vector<std::string> said = {"Fecha inválida ''", "Proceso terminado"};
     for (std::size_t i = 0; i < said.size(); ++i) {
         EXPECT_EQ(messages.entries()[i].text, said[i]);
-        EXPECT_EQ(messages.entries()[i].title, i < 3 ? "Saldos inciales - CLIENTES" : "Saldos iniciales");
+        EXPECT_EQ(messages.entries()[i].title, i < 1 ? "Saldos inciales - CLIENTES" : "Saldos iniciales");
     }
 }
 
@@ -437,6 +433,18 @@ TEST_F(OpeningBalances, ABadCellInAnySheetRefusesTheWholeWorkbookNamingTheCell) 
          "La celda D3 de la hoja \"Inventarios\" tiene 1e+300, un número fuera de rango."},
         {"a cost of 1e300", "Inventarios", 5, num(1e300),
          "La celda E3 de la hoja \"Inventarios\" tiene 1e+300, un número fuera de rango."},
+        // Each within the range, their product (1e12 × 1.000001) beyond it.
+        {"a count's value beyond the range", "Inventarios", 5, num(1.000001),
+         "La celda E3 de la hoja \"Inventarios\" tiene \"1.000001\", que por la cantidad de la celda D3 da un "
+         "importe fuera de rango."},
+        {"a thirteenth month", "Clientes", 6, str("2026-13-01"),
+         "La celda F3 de la hoja \"Clientes\" tiene \"2026-13-01\", que no es una fecha."},
+        {"a 30th of February", "Bancos", 5, str("2026-02-30"),
+         "La celda E3 de la hoja \"Bancos\" tiene \"2026-02-30\", que no es una fecha."},
+        {"a word for a date", "Inventarios", 6, str("ayer"),
+         "La celda F3 de la hoja \"Inventarios\" tiene \"ayer\", que no es una fecha."},
+        {"a plain number for a date", "Clientes", 6, num(46387),
+         "La celda F3 de la hoja \"Clientes\" tiene \"46387\", que no es una fecha."},
     };
     const std::string before = everything();
     for (const auto& c : cases) {
@@ -444,8 +452,9 @@ TEST_F(OpeningBalances, ABadCellInAnySheetRefusesTheWholeWorkbookNamingTheCell) 
         std::vector<Cell> customer = {str("AAA010101AAA"),         str("Uno"), num(500), num(0), str(""),
                                       xlsxbuild::date(kBalanceDay)};
         std::vector<Cell> bank = {str("Cheques"), str("111"), str("BBVA"), num(10000), xlsxbuild::date(kBalanceDay)};
+        // A count of 1e12 at 1: a value at the edge of the range, taken.
         std::vector<Cell> stock = {str("Central"), num(5), str("Tornillo"),
-                                   num(1e12),      num(5), xlsxbuild::date(kBalanceDay)};
+                                   num(1e12),      num(1), xlsxbuild::date(kBalanceDay)};
         std::vector<Cell>& bad = std::string(c.sheet) == "Clientes" ? customer
                                  : std::string(c.sheet) == "Bancos" ? bank
                                                                     : stock;
@@ -557,7 +566,8 @@ TEST_F(OpeningBalances, AFailureInTheBankPhaseLeavesTheDatabaseAsBefore) {
     book.sheet("Clientes")
         .row(1, {str("RFC")})
         .row(2, {str("AAA010101AAA"), str("Uno"), num(500), num(0), str(""), xlsxbuild::date(kBalanceDay)});
-    book.sheet("Bancos").row(1, {str("Cuenta")}).row(2, {str("Nueva"), str(""), str(""), num(100), str("nunca")});
+    // The date cell left empty: told, then the account cannot be opened without its day.
+    book.sheet("Bancos").row(1, {str("Cuenta")}).row(2, {str("Nueva"), str(""), str(""), num(100)});
     const std::string before = everything();
     EXPECT_FALSE(import(write(book)));
     EXPECT_EQ(lastMessage(),

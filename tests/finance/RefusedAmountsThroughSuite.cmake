@@ -1,7 +1,7 @@
 # On a new demo database, amounts that are not money, or more money than a payment holds, typed
 # on invoice F 1 (document 6: the advance of 3,000.00 in row 1, credit note NC 1 of 545.20 in
 # row 2) through the new transaction dialog and the payments tab's "Aplicar": each is refused in
-# Spanish and nothing of it is stored. An amount typed with the peso sign is taken.
+# Spanish and nothing of it is stored (zero too: no link of nothing). An amount typed with the peso sign is taken.
 # Variables: SUITE (the program), WORK (a scratch folder).
 include("${CMAKE_CURRENT_LIST_DIR}/../support/SuiteSteps.cmake")
 
@@ -30,6 +30,11 @@ suite_expect("${out}" "Pagos: El importe no puede ser negativo\\.\n" "a negative
 suite_exec("600 of NC 1" --module 21 --open 6 --set "ucPayment.jgdItems[2].Aplicar=600" Save)
 suite_expect("${out}" "Pagos: El documento NC 1 solo tiene \\$545\\.20 disponibles; no se le pueden aplicar \\$600\\.00\\.\n"
              "600 of NC 1 was expected refused")
+foreach(typed "0" "-0")
+  suite_exec("${typed} of the advance" --module 21 --open 6 --set "ucPayment.jgdItems[1].Aplicar=${typed}" Save)
+  suite_expect("${out}" "Pagos: El importe a aplicar debe ser mayor que cero\\.\n"
+               "an application of ${typed} was expected refused")
+endforeach()
 suite_sql_expect("${links}" "\n1\t0\t3000\n$" "the advance alone was expected applied still")
 suite_sql_expect("SELECT TotalPaid, Balance FROM docDocument WHERE DocumentID IN (6, 11) ORDER BY DocumentID"
                  "\n3000\t4134\n0\t545\\.2\n$" "the invoice and the note were expected unchanged")

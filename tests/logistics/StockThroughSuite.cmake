@@ -15,17 +15,19 @@ suite_sql_expect("SELECT ID, Value FROM vwcboProductCondition ORDER BY cboOrder"
 suite_sql_expect("SELECT DepotID, COUNT(*) FROM orgDepotRack GROUP BY DepotID ORDER BY DepotID" "\n1\t3\n2\t3\n$"
                  "the racks of two depots")
 
-# An inventory count of 12 hammers against 15 in the general store: -3 in the kardex.
-suite_run("sql" --database "${db}" sql
-          "UPDATE engModuleParameter SET Value='1' WHERE ModuleID=42 AND ParameterKey='ItemQuantityInventory'")
+# An inventory count of 12 hammers against 15 in the general store, the count typed in the column
+# the shipped count shows: -3 in the kardex, 12 left.
+suite_sql_expect("SELECT SUM(Quantity) FROM vwQTVProductKardex WHERE ProductID=(SELECT ProductID FROM orgProduct WHERE ProductKey='MAR-16') AND DepotID=1"
+                 "\n15\n$" "the hammers present before the count")
 suite_exec("inventory count" --module 42 --new "--set" "ucGeneral.cboDepotFrom=Almacén general"
            --set "ucGeneral.jgdItems[new].ProductKey=MAR-16" --set "ucGeneral.jgdItems[1].QuantityInventory=12" Save)
 suite_sql_expect("SELECT d.ModuleID, k.Quantity FROM orgProductKardex AS k INNER JOIN docDocument AS d ON d.DocumentID = k.DocumentID WHERE k.DocumentID=(SELECT MAX(DocumentID) FROM docDocument)"
                  "\n42\t-3\n$" "the count's difference")
+suite_sql_expect("SELECT SUM(Quantity) FROM vwQTVProductKardex WHERE ProductID=(SELECT ProductID FROM orgProduct WHERE ProductKey='MAR-16') AND DepotID=1"
+                 "\n12\n$" "the hammers left after the count")
 
-# Damaged goods of a reception move to quarantine once, however often it is saved.
-suite_run("sql" --database "${db}" sql
-          "INSERT INTO engModuleParameter (ModuleID, ParameterKey, Value) VALUES (31, 'CreateTransferToCuarentineBasedOnDamaged', '1')")
+# Damaged goods of a reception move to quarantine (as the demo's receptions are set up) once,
+# however often it is saved.
 suite_run("sql" --database "${db}" sql "UPDATE docDocumentItem SET Damaged = 2 WHERE DocumentID = 1 AND LineNumber = 1")
 suite_exec("reception" --module 31 --open 1 Save)
 suite_sql_expect("SELECT DepotIDFrom, DepotIDTo FROM docDocument WHERE ModuleID=204 AND SourceDocumentID=1" "\n1\t3\n$"

@@ -6,7 +6,7 @@
 include("${CMAKE_CURRENT_LIST_DIR}/../support/SuiteSteps.cmake")
 
 suite_new_demo_database()
-suite_exec("extra fields" --module 21 --open 6 --answer no OpenExtraFields Save)
+suite_exec_refused("extra fields" --module 21 --open 6 --answer no OpenExtraFields Save)
 if("${out}${err}" MATCHES "todavía no está disponible|not available yet")
   message(FATAL_ERROR "the extra fields are not available:\n${out}${err}")
 endif()

@@ -398,8 +398,9 @@ std::optional<double> ucPayment::typedApplication(const clsPaymentTransaction& r
         typed = shownText(value);
     }
     std::string refusal = PaymentFormRules::typedAmountRefusal(kind, rt::Trim(typed));
-    // Zero takes back what the row applied; on a row that applies nothing it means nothing.
-    if (refusal.empty() && kind != PaymentFormRules::TypedAmount::Positive && rt::sameCents(row.DocPayAmount, 0))
+    // Zero (or less than a cent) is no application: a link of nothing is never stored; a row's
+    // application is taken back by removing the row.
+    if (refusal.empty() && kind != PaymentFormRules::TypedAmount::Positive)
         refusal = "El importe a aplicar debe ser mayor que cero.";
     if (refusal.empty() && !PaymentTabRules::acceptableAmount(amount)) refusal = "El importe a aplicar no es válido.";
     if (refusal.empty())

@@ -93,6 +93,9 @@ Workbook readWorkbook(const std::string& path, const WorkbookLimits& limits, con
         }
         try {
             return readXlsx(bytes, choice);
+        } catch (const rt::Error& e) {
+            if (e.number() == kSheetCellsError) refuseWorkbook(path, e.description());
+            refuseWorkbook(path, notAWorkbook);
         } catch (const std::exception&) {
             refuseWorkbook(path, notAWorkbook);
         }
@@ -101,7 +104,14 @@ Workbook readWorkbook(const std::string& path, const WorkbookLimits& limits, con
         if (holdsEncryptedPackage(bytes)) refuseWorkbook(path, isProtected);
         bytes = std::string();  // the library reads the file itself
         Workbook book;
-        switch (readXls(path, book, choice)) {
+        XlsOutcome outcome = XlsOutcome::NotAWorkbook;
+        try {
+            outcome = readXls(path, book, choice);
+        } catch (const rt::Error& e) {
+            if (e.number() != kSheetCellsError) throw;
+            refuseWorkbook(path, e.description());
+        }
+        switch (outcome) {
             case XlsOutcome::Read:
                 return book;
             case XlsOutcome::Protected:

@@ -12,6 +12,14 @@ namespace {
 
 const Workbook::Cell kWorkbookEmptyCell{};
 
+// "1,000,000": a count with its thousands grouped, as the suite shows numbers.
+std::string groupedCount(std::uint64_t n) {
+    std::string digits = std::to_string(n);
+    for (int at = static_cast<int>(digits.size()) - 3; at > 0; at -= 3)
+        digits.insert(static_cast<std::size_t>(at), ",");
+    return digits;
+}
+
 }  // namespace
 
 const Workbook::Cell& Workbook::Sheet::cell(std::uint32_t row, std::uint32_t col) const noexcept {
@@ -26,6 +34,13 @@ std::uint32_t Workbook::Sheet::columnCount(std::uint32_t row) const noexcept {
 
 Workbook::Cell& Workbook::Sheet::at(std::uint32_t row, std::uint32_t col) {
     if (row == 0 || col == 0) rt::raise(rt::err::SubscriptOutOfRange);
+    const std::uint64_t newRows = row > rows_.size() ? row - rows_.size() : 0;
+    const std::uint64_t held = row > rows_.size() ? 0 : rows_[row - 1].size();
+    const std::uint64_t newCells = col > held ? col - held : 0;
+    if (places_ + newRows + newCells > kMaxSheetCells)
+        rt::raise(kSheetCellsError, "tiene en la hoja \"" + name_ + "\" más de " + groupedCount(kMaxSheetCells) +
+                                        " celdas, lo más que se lee de una hoja; no se lee.");
+    places_ += newRows + newCells;
     if (row > rows_.size()) rows_.resize(row);
     std::vector<Cell>& cells = rows_[row - 1];
     if (col > cells.size()) cells.resize(col);

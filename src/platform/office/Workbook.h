@@ -19,6 +19,11 @@
 
 namespace office {
 
+// The most places (rows, and cells within them up to each row's last) one sheet may hold when it
+// is read, and the error number a sheet beyond them raises.
+inline constexpr std::uint64_t kMaxSheetCells = 1000000;
+inline constexpr std::int32_t kSheetCellsError = 7;
+
 class Workbook {
 public:
     enum class Kind { Empty, Text, Number, Date, Error };
@@ -41,12 +46,15 @@ public:
         // The last column of the row that holds a cell (0 for none).
         std::uint32_t columnCount(std::uint32_t row) const noexcept;
         // The cell at (row, col) for the readers to fill, made on first use. Row and column 0
-        // address nothing and raise.
+        // address nothing and raise. A sheet holds at most kMaxSheetCells places (every row up
+        // to the last, and in each row every column up to its last cell): beyond, it raises
+        // kSheetCellsError naming the sheet and the limit, so that a reading stays bounded.
         Cell& at(std::uint32_t row, std::uint32_t col);
 
     private:
         std::string name_;
         std::vector<std::vector<Cell>> rows_;  // by row - 1, then column - 1
+        std::uint64_t places_ = 0;             // rows plus the cells of every row, as held
     };
 
     std::vector<Sheet> sheets;

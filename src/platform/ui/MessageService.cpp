@@ -101,6 +101,11 @@ void tellFailure(std::string_view text, std::string_view title, MsgIcon icon) {
     ask(text, title, icon, MsgButtons::Ok);
 }
 
+void countRefusalTold() {
+    if (engine::PgConnection::runningActionMetConflict()) return;
+    ++toldFailures;
+}
+
 long failuresTold() { return toldFailures.load(); }
 
 bool askYesNo(std::string_view text, std::string_view title, MsgIcon icon) {

@@ -68,7 +68,10 @@ void showCritical(std::string_view text, std::string_view title);
 // failure was told. Inside a user action that another user's change at the same time has doomed
 // (it runs once more, or says that nothing was saved) neither a failure nor a notice is shown.
 void tellFailure(std::string_view text, std::string_view title, MsgIcon icon = MsgIcon::Information);
-// How many failures tellFailure has told in this process.
+// Counts as a failure told a refusal the user has just been shown in a check's own message box (a
+// save a check refused), so that a scripted run ends in failure as it does after tellFailure.
+void countRefusalTold();
+// How many failures tellFailure (and countRefusalTold) has told in this process.
 long failuresTold();
 // True when the user answers Yes.
 bool askYesNo(std::string_view text, std::string_view title, MsgIcon icon = MsgIcon::Question);

@@ -195,8 +195,9 @@ TEST_F(PaymentsTab, TypingAplicarMovesTheRowTheFooterAndTheEditor) {
 
 // What "Aplicar" takes is positive money within what the row's record holds: the advance of
 // 3,000.00 (row 1, all applied here) and NC 1 (row 2, 545.20, nothing applied). Anything else is
-// refused with its reason, the row stays, and the save stores nothing of it. Zero takes back what a
-// row applied; on a row that applies nothing it is refused (0.001 is no cent).
+// refused with its reason, the row stays, and the save stores nothing of it: zero (or -0, or
+// 0.001, which is no cent) too, on a row that applies money as on one that applies none: a link of
+// nothing is never stored.
 TEST_F(PaymentsTab, AnAplicarThatIsNotPositiveMoneyWithinItsRecordIsRefusedAndNothingIsStored) {
     struct Case {
         int row;
@@ -209,6 +210,8 @@ TEST_F(PaymentsTab, AnAplicarThatIsNotPositiveMoneyWithinItsRecordIsRefusedAndNo
     const Case cases[] = {
         {1, "-100", "El importe no puede ser negativo.", "Pagos"},
         {2, "0.001", "El importe a aplicar debe ser mayor que cero.", "Pagos"},
+        {1, "0", "El importe a aplicar debe ser mayor que cero.", "Pagos"},
+        {1, "-0", "El importe a aplicar debe ser mayor que cero.", "Pagos"},
         {1, "1000 MXN", noNumber, "Captura"},
         {1, "abc", noNumber, "Captura"},
         {1, "4000",
@@ -238,14 +241,14 @@ TEST_F(PaymentsTab, AnAplicarThatIsNotPositiveMoneyWithinItsRecordIsRefusedAndNo
     EXPECT_EQ(links(), "1|3000");
     EXPECT_EQ(rows("SELECT TotalPaid FROM docDocument WHERE DocumentID IN (6, 11) ORDER BY DocumentID"), "3000 0");
 
-    // The note's whole amount, typed with its symbol, and the advance taken back.
+    // The note's whole amount, typed with its symbol, beside the advance.
     messages.clear();
     type(p, 2, "Aplicar", "$545.20");
-    type(p, 1, "Aplicar", "0");
     EXPECT_EQ(messages.count(), 0u);
     ASSERT_FALSE(saveWindow());
-    EXPECT_EQ(links(), "1|0 Null|545.2");
-    EXPECT_EQ(rows("SELECT TotalPaid FROM docDocument WHERE DocumentID IN (6, 11) ORDER BY DocumentID"), "545.2 545.2");
+    EXPECT_EQ(links(), "1|3000 Null|545.2");
+    EXPECT_EQ(rows("SELECT TotalPaid FROM docDocument WHERE DocumentID IN (6, 11) ORDER BY DocumentID"),
+              "3545.2 545.2");
 }
 
 // The application a stamped payment CFDi covers stays as stamped: the tab takes no amount or

@@ -44,9 +44,13 @@ const std::vector<std::pair<const char*, const char*>> kDemoOrphans = {
     {"line without its document",
      "SELECT i.DocumentItemID FROM docDocumentItem i LEFT JOIN docDocument d ON d.DocumentID = i.DocumentID WHERE "
      "d.DocumentID IS NULL"},
+    // A payroll receipt's perceptions and deductions name a payroll type instead of a product.
     {"line with an unknown product",
      "SELECT i.DocumentItemID FROM docDocumentItem i LEFT JOIN orgProduct p ON p.ProductID = i.ProductID WHERE "
-     "p.ProductID IS NULL"},
+     "p.ProductID IS NULL AND IFNULL(i.PayrollTypeID, 0) = 0"},
+    {"payroll line of an unknown payroll type",
+     "SELECT i.DocumentItemID FROM docDocumentItem i LEFT JOIN vwcboPayrollType t ON t.ID = i.PayrollTypeID WHERE "
+     "IFNULL(i.PayrollTypeID, 0) <> 0 AND t.ID IS NULL"},
     {"document with an unknown party",
      "SELECT d.DocumentID FROM docDocument d LEFT JOIN orgBusinessEntity e ON e.BusinessEntityID = d.BusinessEntityID "
      "WHERE e.BusinessEntityID IS NULL"},

@@ -246,11 +246,13 @@ TEST(Migrations, TextCollationKeepsEveryRowAndRunsOnce) {
     // end, or installation rows of its own after a table's rows.
     // (The key counters of sqlite_sequence move on with the rows added.)
     // (Installation values a later migration mends on purpose are left out: the names of new
-    // documents and the mail keys that were never read.)
+    // documents, the mail keys that were never read and the payroll types' names.)
     std::size_t at = 0;
     for (const std::string& row : rowsBefore) {
         if (row.rfind("sqlite_sequence: ", 0) == 0) continue;
-        if (row.find("|DocumentNameNew|") != std::string::npos || row.find("engParameter: SMTP") == 0) continue;
+        if (row.find("|DocumentNameNew|") != std::string::npos || row.find("engParameter: SMTP") == 0 ||
+            row.find("|PayrollType|") != std::string::npos)
+            continue;
         while (at < rowsAfter.size() && rowsAfter[at] != row && rowsAfter[at].rfind(row + "|", 0) != 0) ++at;
         ASSERT_LT(at, rowsAfter.size()) << row << "\nis gone or changed";
         ++at;
@@ -381,4 +383,23 @@ TEST(Migrations, DialectTablesLeaveTheSchemasOwnTablesAsDeclared) {
     EXPECT_NE(
         db.value("SELECT sql FROM sqlite_schema WHERE name = 'tblCliente'").find("[Nombre] TEXT(50) COLLATE JETTEXT"),
         std::string::npos);
+}
+
+// A database made before the payroll types carried their kind: the shipped names take "P" or "D"
+// and their SAT code in front, as a receipt's totals read them; a name the company changed stays.
+TEST(Migrations, ShippedPayrollTypeNamesTakeTheirKindAndCode) {
+    int version = 0;
+    for (const Migration& m : platform::db::builtinMigrations())
+        if (m.name == "0118_payroll_type_kinds") version = m.version;
+    ASSERT_GT(version, 0);
+    const std::string path = oldDatabase(
+        "suite_payroll_types.db",
+        {"UPDATE engRefCombo SET ItemValue = 'Cuota IMSS' WHERE CboGroupName = 'PayrollType' AND ItemData = 101"},
+        version);
+    Db db(path);
+    platform::db::applyMigrations(db.get());
+    EXPECT_EQ(db.rows("SELECT ItemData, ItemValue FROM engRefCombo WHERE CboGroupName = 'PayrollType' AND ItemData IN "
+                      "(1, 4, 101, 102, 104) ORDER BY ItemData"),
+              (std::vector<std::string>{"1|P001 Sueldos, Salarios Rayas y Jornales", "4|P019 Horas extra",
+                                        "101|Cuota IMSS", "102|D002 ISR", "104|D006 Descuento por incapacidad"}));
 }

@@ -318,6 +318,38 @@ std::string encryptedCompoundFile() {
     return out;
 }
 
+// A sheet is read into at most a million places (each row up to the last, and in each row every
+// column up to its last cell): a small file whose one cell sits far down or far right cannot make
+// the reading take more. The million itself is read; one place more is refused, naming the sheet.
+TEST_F(WorkbookReader, ASheetBeyondAMillionPlacesIsRefusedNamingItsSheet) {
+    const std::string beyond =
+        "' tiene en la hoja \"Datos\" más de 1,000,000 celdas, lo más que se lee de una hoja; no se lee.";
+    const struct {
+        const char* name;
+        std::string rows;  // the sheet's rows as the part holds them
+        std::string said;  // after the file's name; "" when it reads
+    } cases[] = {
+        {"a cell in row 999,999, column A", "<row r=\"999999\"><c r=\"A999999\"><v>1</v></c></row>", ""},
+        {"a cell in row 999,999, column B", "<row r=\"999999\"><c r=\"B999999\"><v>1</v></c></row>", beyond},
+        {"a cell in the last row", "<row r=\"1048576\"><c r=\"A1048576\"><v>1</v></c></row>", beyond},
+        {"cells in the last column of 70 rows", "", beyond},
+    };
+    int n = 0;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        xlsxbuild::Book book;
+        xlsxbuild::Sheet& sheet = book.sheet("Datos");
+        sheet.rows = c.rows;
+        if (sheet.rows.empty())
+            for (int r = 1; r <= 70; ++r)
+                sheet.rows += "<row r=\"" + std::to_string(r) + "\"><c r=\"XFD" + std::to_string(r) + "\"><v>" +
+                              std::to_string(r) + "</v></c></row>";
+        const std::string p = path("lejos" + std::to_string(++n) + ".xlsx");
+        book.write(p);
+        EXPECT_EQ(refusal(p), c.said.empty() ? "" : "El archivo '" + p + c.said);
+    }
+}
+
 TEST_F(WorkbookReader, FilesThatAreNotGoodWorkbooksAreRefusedNamingTheFile) {
     xlsxbuild::Book good;
     good.sheet("Clientes").row(1, {xlsxbuild::text("RFC")}).row(2, {xlsxbuild::text("AAA010101AAA")});

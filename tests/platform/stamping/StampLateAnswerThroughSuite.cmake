@@ -13,9 +13,9 @@ stamping_new_demo()
 execute_process(
   COMMAND "${pac}" "${WORK}/sat" --late 4000 --
           "${SUITE}" --database "${db}" setting CFDI_PAC_URL "{url}" --
-          "${SUITE}" --database "${db}" sql "INSERT INTO engParameter ([Key], [Value]) VALUES ('CFDI_PAC_TIMEOUT', '2')" --
+          "${SUITE}" --database "${db}" setting CFDI_PAC_TIMEOUT 2 --
           "${SUITE}" --database "${db}" exec --module 21 --open 7 TimbrarCFDI --
-          "${SUITE}" --database "${db}" sql "UPDATE engParameter SET [Value]='30' WHERE [Key]='CFDI_PAC_TIMEOUT'" --
+          "${SUITE}" --database "${db}" setting CFDI_PAC_TIMEOUT 30 --
           "${SUITE}" --database "${db}" exec --module 21 --open 7 TimbrarCFDI
   RESULT_VARIABLE rc OUTPUT_VARIABLE out ERROR_VARIABLE err TIMEOUT 240)
 message(STATUS "stamping printed:\n${out}${err}")

@@ -320,6 +320,10 @@ INSERT INTO engAddendaDefinicionItem (AddendaDefinicionID, ModuleTypeID, CampoEx
     (1, 4, 'Addenda1', 'Orden de compra', 1, NULL),
     (1, 4, 'Addenda2', 'Andén', 2, 'A1=Andén 1;A2=Andén 2');
 UPDATE orgCustomer SET AddendaDefinicionID = 1 WHERE CustomerID = 2;
+-- and a header field, the store's supplier number at the customer (not required).
+INSERT INTO engAddendaDefinicionItem (AddendaDefinicionID, ModuleTypeID, CampoExistente, CampoObligatorio, NombreCampo,
+                                      TipoControlID) VALUES
+    (1, 2, 'NumProveedor', 0, 'Número de proveedor', 1);
 
 -- The store numbers its documents: one series per document module in the general store, each
 -- continuing after the demo's own documents, the next folio given on save without asking.
@@ -583,6 +587,30 @@ SELECT d.DocumentID FROM docDocument AS d
 INNER JOIN vwQTVDocumentMainParameters AS p ON p.ModuleID = d.ModuleID AND p.DocumentTypeID = 63
 WHERE d.FolioPrefix = 'N' AND d.Folio IN ('1', '2')
 ORDER BY d.Folio;
+-- Their perceptions and deductions: N 1 pays a salary of 7,000.00 less 600.00 of ISR and 150.00
+-- of the employee's social security, 6,250.00; N 2 the same salary and 300.00 of exempt overtime
+-- less 650.00 of ISR and 162.50 of social security, 6,487.50. The deductions are withheld
+-- (their payroll types carry no discount factor), so each receipt's TotalRetention is their sum.
+INSERT INTO docDocumentItem (DocumentID, DateItem, LineNumber, Quantity, ProductKey, Description, Unit, PayrollTypeID,
+                             Gravado, Exento, UnitPrice, Total, TotalWithDiscount, CurrencyID, TaxTypeID, TaxPerc)
+SELECT d.DocumentID, d.DateDocument, l.LineNumber, 1, l.ProductKey, l.Description, 'ACT', l.PayrollTypeID, l.Gravado,
+       l.Exento, l.Amount, l.Amount, l.Amount, 3, 0, 0
+FROM (SELECT '1' AS Folio, 1 AS LineNumber, '001' AS ProductKey, 'Sueldo' AS Description, 1 AS PayrollTypeID,
+             7000 AS Gravado, 0 AS Exento, 7000 AS Amount
+      UNION ALL SELECT '1', 2, '002', 'ISR', 102, 600, 0, -600
+      UNION ALL SELECT '1', 3, '001', 'Cuota obrera IMSS', 101, 150, 0, -150
+      UNION ALL SELECT '2', 1, '001', 'Sueldo', 1, 7000, 0, 7000
+      UNION ALL SELECT '2', 2, '019', 'Horas extra dobles', 4, 0, 300, 300
+      UNION ALL SELECT '2', 3, '002', 'ISR', 102, 650, 0, -650
+      UNION ALL SELECT '2', 4, '001', 'Cuota obrera IMSS', 101, 162.5, 0, -162.5) AS l
+INNER JOIN docDocument AS d ON d.FolioPrefix = 'N' AND d.Folio = l.Folio
+INNER JOIN vwQTVDocumentMainParameters AS p ON p.ModuleID = d.ModuleID AND p.DocumentTypeID = 63
+ORDER BY l.Folio, l.LineNumber;
+UPDATE docDocument SET TotalRetention = (SELECT -SUM(i.Total) FROM docDocumentItem AS i
+                                         WHERE i.DocumentID = docDocument.DocumentID AND i.Total < 0),
+    TotalDiscount = 0
+WHERE FolioPrefix = 'N' AND Folio IN ('1', '2')
+  AND ModuleID IN (SELECT ModuleID FROM vwQTVDocumentMainParameters WHERE DocumentTypeID = 63);
 INSERT INTO orgBusinessEntity (BusinessEntityTypeID, OfficialName, CommercialName, CountryID, LanguageID, IsOwned,
                                CategoryTypeID, CreatedOn, CreatedBy)
 VALUES (1, 'Dispersora Demo', 'Dispersora Demo', 412, 3, 0, 1, '2024-01-01 00:00:00', 1);
@@ -703,6 +731,34 @@ INSERT INTO engModuleParameter (ModuleID, Section, ParameterKey, ParameterCaptio
 DELETE FROM engModuleParameter WHERE ModuleID = 294 AND ParameterKey = 'CreateOutSupplies';
 INSERT INTO engModuleParameter (ModuleID, Section, ParameterKey, ParameterCaption, Value) VALUES
     (294, 'Menu', 'CreateOutSupplies', 'Crear Salida de Insumos', '1');
+-- The physical inventory counts: each line takes the quantity counted ("Cant. Presente"); the save
+-- books it less the stock present.
+DELETE FROM engModuleParameter WHERE ModuleID = 42 AND ParameterKey = 'ItemQuantityInventory';
+INSERT INTO engModuleParameter (ModuleID, Section, ParameterKey, ParameterCaption, Value) VALUES
+    (42, 'Columnas', 'ItemQuantityInventory', 'Cant. Presente', '1');
+-- Damaged goods received go to the quarantine store: a reception with damaged lines makes their
+-- transfer on save.
+DELETE FROM engModuleParameter WHERE ModuleID = 31 AND ParameterKey = 'CreateTransferToCuarentineBasedOnDamaged';
+INSERT INTO engModuleParameter (ModuleID, Section, ParameterKey, ParameterCaption, Value) VALUES
+    (31, 'Funcionalidad', 'CreateTransferToCuarentineBasedOnDamaged', 'Transferir a cuarentena lo dañado', '1');
+-- The invoices name where the goods are delivered ("Dirección de entrega"), and an invoice becomes
+-- a quotation or a purchase order of its goods from the ribbon.
+DELETE FROM engModuleParameter
+WHERE ModuleID = 21 AND ParameterKey IN ('ShowAddressDelivery', 'CopyToQuote', 'CopyToPurchaseOrder');
+INSERT INTO engModuleParameter (ModuleID, Section, ParameterKey, ParameterCaption, Value) VALUES
+    (21, 'Componentes', 'ShowAddressDelivery', 'Dirección de Entrega', '1'),
+    (21, 'Menu', 'CopyToQuote', 'Copiar a Cotización', '1'),
+    (21, 'Menu', 'CopyToPurchaseOrder', 'Copiar a Orden de compra', '1');
+-- The invoices' second custom field holds the construction site ("Obra") the goods go to.
+DELETE FROM engModuleParameter WHERE ModuleID = 21 AND ParameterKey = 'Custom2Caption';
+INSERT INTO engModuleParameter (ModuleID, Section, ParameterKey, ParameterCaption, Value) VALUES
+    (21, 'Componentes', 'Custom2Caption', 'Campo de Texto Personalizado 2', 'Obra');
+-- Goods the store leaves on consignment at a site are recovered on a date: the invoices' lines
+-- carry it ("Fecha de Recuperación").
+UPDATE engParameter SET Value = '1' WHERE "Key" = 'UseConsignation';
+DELETE FROM engModuleParameter WHERE ModuleID = 21 AND ParameterKey = 'ItemRecoveringDate';
+INSERT INTO engModuleParameter (ModuleID, Section, ParameterKey, ParameterCaption, Value) VALUES
+    (21, 'Columnas', 'ItemRecoveringDate', 'Fecha de Recuperación', '1');
 -- The invoices name the contact in charge of transport and the tender they answer, each found or
 -- added in its own module, and show the transport tab.
 DELETE FROM engModuleParameter
