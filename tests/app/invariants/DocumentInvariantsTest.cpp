@@ -289,8 +289,11 @@ TEST_P(DocumentInvariants, EveryDocumentTheCommandWritesHoldsWhatItsReadersCompu
 
 // The commands, each on a copy of the demo as made by the program. The demo's documents named by
 // module, series and folio: quotation C 1 (module 20), orders P 1 and P 2 (158), remisiones R 1 to
-// R 3 (22), invoices F 1 and F 2 (21), supplier reception E 2 (31), production order OP 1 (294),
-// payroll receipts N 1 and N 2 (1170).
+// R 3 (22), invoices F 1 and F 2 (21), production order OP 1 (294), payroll receipts N 1 and N 2
+// (1170). Left out: the per-note globalization, which the shipped demo does not choose and no
+// clerk can switch on; a partiality's invoice and a customer's opening balance, whose stored
+// amounts (a price scaled to four decimals, a net amount worked back from a total) the line
+// arithmetic at the sales price's two decimals does not give back.
 const Command kCommands[] = {
     {"quotation_to_invoice", {{{"--module", "20", "--open", "{20:C:1}", "--answer", "yes", "CopyToInvoice"}, "¿Está"}}},
     {"order_to_invoice", {{{"--module", "158", "--open", "{158:P:2}", "--answer", "yes", "CopyToInvoice"}, "¿Está"}}},
@@ -368,6 +371,11 @@ const Command kCommands[] = {
         "frmDispersionNomina.cboAcreedor=Dispersora Demo", "--set", "frmDispersionNomina.cboReferencia=Nómina 1",
         "--press", "frmDispersionNomina.cmdOK", "DispersarNomina"},
        "closed: pressed cmdOK"}}},
+    // The demo's "Inventario físico": 12 hammers counted in the general store.
+    {"inventory_count",
+     {{{"--module", "42", "--new", "--set", "ucGeneral.cboDepotFrom=Almacén general", "--set",
+        "ucGeneral.jgdItems[new].ProductKey=MAR-16", "--set", "ucGeneral.jgdItems[1].QuantityInventory=12", "Save"},
+       ""}}},
     // Row 1 of the SAT register: the demo's received invoice of ACEROS Y TORNILLOS DE MEXICO, paid
     // in cash by the responsible person, then settled.
     {"expense_settlement",
