@@ -18,6 +18,7 @@
 #include "model/DocumentKinds.h"
 #include "model/EngineAccess.h"
 #include "model/RecordStore.h"
+#include "model/SourceInvoice.h"
 #include "model/TotalsCalculator.h"
 #include "model/clsDocument.h"
 #include "model/clsDocumentItems.h"
@@ -122,6 +123,14 @@ bool newInvoiceAllowed(engine::Engine& eng, const InvoiceConversionSource& s, co
                          kDocumentTitle);
             return false;
         }
+    }
+    // The sale the document was made from (an order a delivery came from) may have been invoiced
+    // itself.
+    if (const auto invoiced = model::liveInvoiceOfSource(db, s.DocumentID, s.DocRecipient)) {
+        ui::showInfo("No se puede crear la factura porque el documento de origen ya se copió a " + invoiced->name() +
+                         " anteriormente.",
+                     kDocumentTitle);
+        return false;
     }
     return ui::askYesNo("¿Está seguro de querer crear una nueva factura?", "Creación de factura");
 }
@@ -259,17 +268,6 @@ void fillMissingCFDChoices(engine::Engine& eng, std::int32_t newID, std::int32_t
         db.ExecuteNonQuery(
             "UPDATE docDocument SET ReceptorUsoCFDI=? WHERE DocumentID=? AND IFNULL(ReceptorUsoCFDI, '')=''",
             {rt::Variant(uso), rt::Variant(newID)});
-}
-
-// The invoice's balance: its total less what is paid.
-void storeBalance(engine::DataLayer& db, std::int32_t newID) {
-    RecordsetGuard row{
-        db, db.GetRecordset("SELECT Total, TotalPaid FROM docDocument WHERE DocumentID=?", {rt::Variant(newID)})};
-    if (row->eof()) return;
-    const double balance = engine::roundValue(
-        engine::toNumber(engine::getValue(row->value(0))) - engine::toNumber(engine::getValue(row->value(1))), 2);
-    db.ExecuteNonQuery("UPDATE docDocument SET Balance=? WHERE DocumentID=?",
-                       {rt::Variant(balance), rt::Variant(newID)});
 }
 
 // ---- Lines, serial numbers and lots -------------------------------------------------------------
@@ -450,13 +448,15 @@ void writeInvoice(engine::Engine& eng, const InvoiceConversionSource& s, const I
         // The order's prices make the invoice's amounts.
         storeTotals(newID);
     }
-    storeBalance(db, newID);
     copySerialsAndLots(db, s.DocumentID, newID);
 
     copyExtraData(db, s.DocumentID, newID);
     eng.AffectStock(newID);
     JustificarPedimentos(newID, s.UseProductImport);
     copyDetailRows(db, "docDocumentPayment", "DocumentPaymentID", s.DocumentID, newID);
+    // Paid amount, balance and paid status from the payments it now carries, as the paid-status
+    // rebuild computes them.
+    eng.UpdateDocumentPaidInfo(newID);
     if (version) version->release();
     out.NewDocumentID = newID;
 }

@@ -103,6 +103,8 @@ void payOneEmployee(engine::Engine& eng, const CommissionPaymentModule& module, 
     }
     doc.Save();
     if (doc.DocumentID <= 0) rt::raise(rt::err::InvalidProcedureCall, "No se pudo guardar el pago de comisiones.");
+    // Owed in full until paid: its balance and paid status as the paid-status rebuild gives them.
+    eng.UpdateDocumentPaidInfo(doc.DocumentID);
     if (!ids.empty())
         db.ExecuteNonQuery("UPDATE docDocumentCommission SET DestinationDocumentID=? WHERE DocumentCommissionID IN(" +
                                document::JoinIds(ids) + ")",

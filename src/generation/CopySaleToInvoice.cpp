@@ -8,6 +8,7 @@
 #include "generation/RecalculateDocumentTotals.h"
 #include "model/EngineAccess.h"
 #include "model/RecordStore.h"
+#include "model/SourceInvoice.h"
 #include "platform/engine/DataLayer.h"
 #include "platform/engine/Engine.h"
 #include "platform/engine/Recordset.h"
@@ -38,13 +39,14 @@ struct Portion {
 };
 
 // Why no invoice is made; each is told to the user once nothing is held open.
-enum class Refusal { None, NoInvoiceModule, NotAllowed, AskToOpen, NoAgenda, AllInvoiced };
+enum class Refusal { None, NoInvoiceModule, NotAllowed, AskToOpen, NoAgenda, AllInvoiced, SourceInvoiced };
 
 struct Plan {
     Refusal refusal = Refusal::None;
     std::int32_t invoiceModule = 0;
     std::int32_t existing = 0;
     Portion portion;
+    std::string sourceInvoice;  // the invoice the sale's source already has, named
 };
 
 std::int32_t existingInvoice(engine::DataLayer& db, std::int32_t saleID, std::int32_t invoiceModule) {
@@ -130,6 +132,12 @@ Plan plan(engine::Engine& eng, std::int32_t saleID, bool byAgenda) {
         out.refusal = Refusal::NoInvoiceModule;
         return out;
     }
+    // One sale, one invoice: the document it was made from may have been invoiced already.
+    if (const auto invoiced = model::liveInvoiceOfSource(db, saleID, 1)) {
+        out.refusal = Refusal::SourceInvoiced;
+        out.sourceInvoice = invoiced->name();
+        return out;
+    }
     if (byAgenda) {
         out.refusal = nextPartiality(db, saleID, out.invoiceModule, out.portion);
         return out;
@@ -167,6 +175,11 @@ void tell(const Plan& p, std::int32_t saleID, const SaleInvoiceServices& service
         case Refusal::NoAgenda:
             ui::showInfo("La venta ID " + std::to_string(saleID) +
                              " no tiene agenda de pagos o su total es 0: no se puede facturar por parcialidades.",
+                         kDocumentTitle);
+            break;
+        case Refusal::SourceInvoiced:
+            ui::showInfo("No se puede crear la factura de la venta ID " + std::to_string(saleID) +
+                             " porque el documento de origen ya se copió a " + p.sourceInvoice + " anteriormente.",
                          kDocumentTitle);
             break;
         case Refusal::AllInvoiced:
@@ -364,10 +377,10 @@ std::int32_t writeInvoice(engine::Engine& eng, std::int32_t saleID, bool byAgend
     }
     copyCFDRow(db, saleID, newID);
     db.ExecuteNonQuery("UPDATE docDocument SET DestinationDocumentID=? WHERE DocumentID=?", {id, Variant(saleID)});
-    if (byAgenda)
-        eng.UpdateDocumentPaidInfo(newID);  // its own paid amount and balance, not the sale's
-    else
-        copyPayments(db, saleID, newID);
+    if (!byAgenda) copyPayments(db, saleID, newID);
+    // Its own paid amount, balance and paid status, from the payments it carries (none for a
+    // partiality), as the paid-status rebuild computes them.
+    eng.UpdateDocumentPaidInfo(newID);
     eng.AffectStock(saleID);
     return newID;
 }

@@ -120,6 +120,8 @@ std::int32_t invoiceInstalment(engine::Engine& eng, std::int32_t module, const I
     }
     doc.Save();
     if (doc.DocumentID <= 0) rt::raise(rt::err::InvalidProcedureCall, "No se pudo guardar la factura.");
+    // Owed in full until paid: its balance and paid status as the paid-status rebuild gives them.
+    eng.UpdateDocumentPaidInfo(doc.DocumentID);
     db.ExecuteNonQuery("UPDATE docDocumentPaymentAgenda SET PaidWithDocumentID=? WHERE DocumentPaymentAgendaID=?",
                        {Variant(doc.DocumentID), Variant(i.agendaID)});
     return doc.DocumentID;

@@ -150,6 +150,8 @@ void totalGlobalInvoice(engine::Engine& eng, std::int32_t invoiceID) {
     row->setValue("TotalLetter",
                   Variant(eng.GetTotalLetter(engine::toNumber(engine::getValue(row->value("Total"))), 3)));
     row->Update();
+    // Owed in full until paid: its balance and paid status as the paid-status rebuild gives them.
+    eng.UpdateDocumentPaidInfo(invoiceID);
 }
 
 void markGlobalized(engine::Engine& eng, std::int32_t saleID, std::int32_t invoiceID) {

@@ -278,6 +278,10 @@ void pxqReceta::Save(const GenerateCFDServices& services) {
             payment->DocumentID = saleID;
         }
         payments->SaveFinancialTransactions();
+        // The sale and its invoice owe what their own live payments leave, as the paid-status
+        // rebuild gives it.
+        eng.UpdateDocumentPaidInfo(saleID);
+        if (invoiceID > 0) eng.UpdateDocumentPaidInfo(invoiceID);
         saleVersion.release();
         unit.commit();
     } catch (...) {

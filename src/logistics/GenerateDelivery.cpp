@@ -246,6 +246,8 @@ void writeLines(engine::DataLayer& db, const clsDeliverItems& items, const model
         rs->setValue("ProductKey", textOrNull(item->ProductKey));
         rs->setValue("ProductSupplierKey", textOrNull(item->ProductSupplierKey));
         rs->setValue("UnitPrice", rt::Variant(item->UnitPrice));
+        // The order line's cost goes out with the goods: the kardex books the delivery at it.
+        rs->setValue("CostPrice", rt::Variant(item->CostPrice));
         rs->setValue("Total",
                      rt::Variant(model::TotalsCalculator::StoredLineTotal(quantity, item->UnitPrice, recipient)));
         rs->setValue("MatrixKey1", textOrNull(item->MatrixKey1));

@@ -226,6 +226,38 @@ TEST_F(InvoiceConversion, ChecksRefuseOrLetThroughBeforeAnythingIsWritten) {
          {},
          "",  // with the module's type name, below
          0},
+        // The document was made from order 80, which was invoiced itself: one sale, one invoice.
+        {"the source was invoiced",
+         [](const Sql& f, InvoiceConversionSource&) {
+             f("UPDATE docDocument SET SourceDocumentID = 80 WHERE DocumentID = 10");
+             f("INSERT INTO docDocument (DocumentID, ModuleID, DocumentTypeID, DocRecipientID) VALUES (80, 920, 2, 1)");
+             f("INSERT INTO docDocument (DocumentID, ModuleID, SourceDocumentID, DocumentTypeID, DocRecipientID, "
+               "FolioPrefix, Folio) VALUES (81, 923, 80, 5, 1, 'F', '12')");
+         },
+         {},
+         "",  // with the invoice module's type name and the invoice's folio, below
+         0},
+        {"the source's invoice was cancelled",
+         [](const Sql& f, InvoiceConversionSource&) {
+             f("UPDATE docDocument SET SourceDocumentID = 80 WHERE DocumentID = 10");
+             f("INSERT INTO docDocument (DocumentID, ModuleID, SourceDocumentID, DocumentTypeID, DocRecipientID, "
+               "CancelledOn) VALUES (81, 923, 80, 5, 1, '2024-01-01 00:00:00')");
+         },
+         {Yes},
+         kConfirm,
+         1},
+        // Another delivery of the same order, invoiced on its own: a partial delivery is invoiced
+        // delivery by delivery.
+        {"a sibling made from the same source was invoiced",
+         [](const Sql& f, InvoiceConversionSource&) {
+             f("UPDATE docDocument SET SourceDocumentID = 80 WHERE DocumentID = 10");
+             f("INSERT INTO docDocument (DocumentID, ModuleID, SourceDocumentID) VALUES (82, 920, 80)");
+             f("INSERT INTO docDocument (DocumentID, ModuleID, SourceDocumentID, DocumentTypeID, DocRecipientID) "
+               "VALUES (83, 923, 82, 5, 1)");
+         },
+         {Yes},
+         kConfirm,
+         1},
         {"No to the confirmation", [](const Sql&, InvoiceConversionSource&) {}, {No}, kConfirm, 0},
     };
     for (const Case& c : cases) {
@@ -239,6 +271,13 @@ TEST_F(InvoiceConversion, ChecksRefuseOrLetThroughBeforeAnythingIsWritten) {
                 rt::CStr(scalar("SELECT IFNULL(DocumentTypeName, '') FROM "
                                 "vwQTVModuleDocumentTypeName WHERE ModuleID = 923"));
             expected = "Documento: No se puede crear la factura porque ya se copió a " + name + " anteriormente.";
+        }
+        if (std::string(c.name) == "the source was invoiced") {
+            const std::string name =
+                rt::CStr(scalar("SELECT IFNULL(DocumentTypeName, '') FROM "
+                                "vwQTVModuleDocumentTypeName WHERE ModuleID = 923"));
+            expected = "Documento: No se puede crear la factura porque el documento de origen ya se copió a " + name +
+                       " F12 anteriormente.";
         }
         EXPECT_EQ(shown(), expected) << c.name;
         EXPECT_EQ(invoices(), c.invoices) << c.name;
@@ -468,6 +507,7 @@ TEST_F(InvoiceConversion, ADeliveryInvoiceTakesTheOrdersPricesAndItsOwnTotals) {
         "UPDATE docDocument SET DocumentTypeID = 3, DocRecipientID = 1, SourceDocumentID = 20, Total = 999, CurrencyID "
         "= 3, "
         "TotalPaid = 2, Balance = 0 WHERE DocumentID = 30");
+    exec("INSERT INTO docDocumentPayment (DocumentID, Amount) VALUES (30, 2)");
     line(30, 5, {.product = rt::Variant(7), .quantity = 2, .price = 3, .total = 6});
     line(30, 5, {.product = rt::Variant(9), .quantity = 1, .price = 7, .total = 7});
     line(30, 6, {.product = rt::Variant(8), .quantity = 1, .price = 1, .total = 1, .description = "Otro"});
@@ -486,9 +526,11 @@ TEST_F(InvoiceConversion, ADeliveryInvoiceTakesTheOrdersPricesAndItsOwnTotals) {
               0.1);
     // The stored total is the lines' (10 less 10 %, with the tax of the taxed lines), not the delivery's 999.
     EXPECT_LT(rt::CDbl(scalar("SELECT Total FROM docDocument WHERE DocumentID = ?", {rt::Variant(id)})), 20);
-    // The balance is the new total less what is paid, written with the invoice.
+    // The balance is the new total less the payment of 2 it carries over, partly paid, as the
+    // paid-status rebuild computes them.
     EXPECT_NEAR(rt::CDbl(scalar("SELECT Balance FROM docDocument WHERE DocumentID = ?", {rt::Variant(id)})),
                 rt::CDbl(scalar("SELECT Total FROM docDocument WHERE DocumentID = ?", {rt::Variant(id)})) - 2, 0.005);
+    EXPECT_EQ(rows("SELECT TotalPaid, StatusPaidID FROM docDocument WHERE DocumentID = ?", id), "2:2");
     EXPECT_EQ(text("SELECT TotalLetter FROM docDocument WHERE DocumentID = ?", id),
               eng->GetTotalLetter(
                   rt::CDbl(scalar("SELECT Total FROM docDocument WHERE DocumentID = ?", {rt::Variant(id)})), 3));

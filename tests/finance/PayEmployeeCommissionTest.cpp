@@ -6,6 +6,8 @@
 
 #include "FinanceFixture.h"
 #include "finance/PayEmployeeCommission.h"
+#include "model/EngineAccess.h"
+#include "platform/engine/Engine.h"
 
 namespace {
 
@@ -65,6 +67,12 @@ TEST_F(PayEmployeeCommissionTool, OneEmployeeWithThreeCommissionsGetsOneDocument
     EXPECT_EQ(rows("SELECT DestinationDocumentID FROM docDocumentCommission WHERE DocumentCommissionID IN (?, ?, ?)",
                    {L(a), L(b), L(c)}),
               pay + " " + pay + " " + pay);
+
+    // Owed to the employee in full, 10 + 20.5 + 30 untaxed, as the paid-status rebuild computes it.
+    const char* paid = "SELECT Total, TotalPaid, Balance, StatusPaidID FROM docDocument WHERE DocumentID=?";
+    EXPECT_EQ(rows(paid, {rt::Variant(pay)}), "60.5/0/60.5/3");
+    model::currentEngine().UpdateDocumentPaidInfo(rt::CLng(rt::Variant(pay)));
+    EXPECT_EQ(rows(paid, {rt::Variant(pay)}), "60.5/0/60.5/3");
 
     // A second run finds nothing left to pay.
     answer(true);

@@ -126,6 +126,7 @@ TEST_F(SaleInvoice, AgendaModeWithoutAnAgendaOrTotalIsRefusedAndWritesNothing) {
 TEST_F(SaleInvoice, TheWholeSaleCarriesItsAgendaPaymentsAndCFDiRow) {
     sale(100);
     agenda(100, {300, 300});
+    exec("INSERT INTO docFinancialOperation (FinancialOperationID, Amount) VALUES (8, 50)");
     exec("INSERT INTO docDocumentPayment (DocumentID, FinancialOperationID, Amount) VALUES (100, 8, 50)");
     exec(
         "INSERT INTO docDocumentCFD (DocumentID, FinancialOperationID, MetodoPago, CFDStatusID) VALUES (100, 0, "
@@ -134,6 +135,8 @@ TEST_F(SaleInvoice, TheWholeSaleCarriesItsAgendaPaymentsAndCFDiRow) {
     ASSERT_GT(id, 0);
     EXPECT_EQ(header(id), "Obra:0:600:50:550:LA CONTRAPRESTACIÓN SE HACE EN PARCIALIDADES:21:5:100:F:2");
     EXPECT_EQ(rows("SELECT FinancialOperationID, Amount FROM docDocumentPayment WHERE DocumentID = ?", id), "8:50");
+    // Paid in part by the payment it carries, as the paid-status rebuild computes it.
+    EXPECT_EQ(rows("SELECT StatusPaidID FROM docDocument WHERE DocumentID = ?", id), "2");
     EXPECT_EQ(rows("SELECT MetodoPago FROM docDocumentCFD WHERE DocumentID = ?", id), "PPD");
     EXPECT_EQ(count("SELECT COUNT(*) FROM docDocumentCFD WHERE DocumentID = 100"), 1);
     EXPECT_EQ(text("SELECT DestinationDocumentID FROM docDocument WHERE DocumentID = ?", 100), std::to_string(id));
@@ -169,6 +172,58 @@ TEST_F(SaleInvoice, ALiveInvoiceStopsTheWholeSale) {
         EXPECT_EQ(opened.size(), c.opens ? 1u : 0u);
         if (c.opens) {
             EXPECT_EQ(opened.front(), std::make_pair(21, 500));
+        }
+    }
+}
+
+// Remisión 100 was made from order 90. When the order has a live invoice, neither the whole sale
+// nor a partiality is invoiced again; a cancelled invoice of the order, or another remisión of
+// it invoiced on its own, leaves the sale to invoice.
+TEST_F(SaleInvoice, AnInvoiceOfTheSalesSourceStopsItInBothForms) {
+    struct Case {
+        const char* name;
+        const char* cancelledOn;
+        std::int32_t invoicedFrom;
+        bool made;
+    };
+    const Case cases[] = {
+        {"the order invoiced", nullptr, 90, false},
+        {"the order's invoice cancelled", "2024-03-06 00:00:00", 90, true},
+        {"another remisión of the order invoiced", nullptr, 91, true},
+    };
+    for (const Case& c : cases) {
+        for (const bool byAgenda : {false, true}) {
+            SCOPED_TRACE(std::string(c.name) + (byAgenda ? ", a partiality" : ", the whole sale"));
+            exec("DELETE FROM docDocument");
+            exec("DELETE FROM docDocumentItem");
+            exec("DELETE FROM docDocumentPaymentAgenda");
+            messages.clear();
+            exec(
+                "INSERT INTO docDocument (DocumentID, ModuleID, DocumentTypeID, DocRecipientID) VALUES (90, 158, 2, "
+                "1)");
+            exec(
+                "INSERT INTO docDocument (DocumentID, ModuleID, DocumentTypeID, DocRecipientID, SourceDocumentID) "
+                "VALUES (91, 22, 3, 1, 90)");
+            sale(100);
+            agenda(100, {300, 300});
+            exec("UPDATE docDocument SET SourceDocumentID = 90 WHERE DocumentID = 100");
+            invoice(500, c.invoicedFrom, 600, c.cancelledOn);
+            exec("UPDATE docDocument SET FolioPrefix = 'F', Folio = '12' WHERE DocumentID = 500");
+            const int before = written();
+            if (byAgenda) messages.queueAnswer(MsgResult::Yes);
+            const std::int32_t id = CopySaleToInvoice(100, byAgenda, !byAgenda, services);
+            if (c.made) {
+                EXPECT_GT(id, 0);
+                continue;
+            }
+            EXPECT_EQ(id, 0);
+            EXPECT_EQ(written(), before);
+            const std::string name =
+                text("SELECT IFNULL(DocumentTypeName, '') FROM vwQTVModuleDocumentTypeName WHERE ModuleID = ?", 21);
+            EXPECT_EQ(shown(),
+                      "Documento: No se puede crear la factura de la venta ID 100 porque el documento de "
+                      "origen ya se copió a " +
+                          name + " F12 anteriormente.");
         }
     }
 }

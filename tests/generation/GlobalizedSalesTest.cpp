@@ -11,6 +11,8 @@
 #include "generation/GlobalizedSalesToInvoice.h"
 #include "generation/GlobalizedSalesToInvoicePerNote.h"
 #include "host/ModuleState.h"
+#include "model/EngineAccess.h"
+#include "platform/engine/Engine.h"
 #include "support/VersionMoves.h"
 
 namespace {
@@ -298,6 +300,27 @@ TEST_F(GlobalizedSales, PerNoteOneLinePerViewRowInDocumentOrder) {
     EXPECT_EQ(rows("SELECT Description FROM docDocumentItem WHERE DocumentID = ? AND LineNumber = 1", made[0]),
               "Nota R100");
     for (int id : {100, 101}) EXPECT_EQ(marks(id), "True:" + std::to_string(made[0]));
+}
+
+// The invoice is owed in full until paid, in both forms, as the paid-status rebuild computes it:
+// the rebuild afterwards finds nothing to change.
+TEST_F(GlobalizedSales, TheInvoiceOwesItsTotalAsThePaidRebuildComputes) {
+    for (const bool perNote : {false, true}) {
+        SCOPED_TRACE(perNote ? "per note" : "grouped");
+        exec("DELETE FROM docDocumentItem");
+        exec("DELETE FROM docDocument");
+        setDefault("DocumentGlobalizationTypeID", Variant(perNote ? 1 : 0));
+        // 3 x 100 freight: IVA 16 % 48, 4 % withheld 12; total 336, nothing paid.
+        sale(100);
+        item(100, 1, {.product = 7, .quantity = 3, .price = 100, .taxType = 6});
+        generation::GlobalizedInvoice("100", g);
+        const auto made = invoices();
+        ASSERT_EQ(made.size(), 1u);
+        const char* paid = "SELECT Total, TotalPaid, Balance, StatusPaidID FROM docDocument WHERE DocumentID = ?";
+        EXPECT_EQ(rows(paid, made[0]), "336:0:336:3");
+        model::currentEngine().UpdateDocumentPaidInfo(made[0]);
+        EXPECT_EQ(rows(paid, made[0]), "336:0:336:3");
+    }
 }
 
 // Both ways of globalizing write the invoice's lines and totals under one move of its version.

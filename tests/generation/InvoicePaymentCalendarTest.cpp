@@ -6,6 +6,8 @@
 
 #include "CopierFixture.h"
 #include "generation/InvoicePaymentCalendar.h"
+#include "model/EngineAccess.h"
+#include "platform/engine/Engine.h"
 
 namespace {
 
@@ -87,6 +89,22 @@ TEST_F(PaymentCalendar, OneInvoicePerReadyInstalment) {
             text("SELECT MAX(DocumentID) FROM docDocument WHERE ModuleID = 21 AND DocumentID > ?", 0));
         EXPECT_EQ(shown(), "Agenda de pagos: Una factura generada");
     }
+}
+
+// An instalment of 1160 is invoiced as 1000 plus 16 % IVA and owed in full, as the paid-status
+// rebuild computes it: the rebuild afterwards finds nothing to change.
+TEST_F(PaymentCalendar, TheInvoiceOwesItsTotalAsThePaidRebuildComputes) {
+    sale(10);
+    // Tax type 16 of the catalogue: IVA 16 %.
+    exec("UPDATE docDocumentItem SET TaxTypeID = 16 WHERE DocumentID = 10 AND LineNumber = 1");
+    instalment(10, 1, 1160, 0);
+    ASSERT_EQ(generation::InvoicePaymentCalendar("10", folios), 1);
+    const std::int32_t invoice =
+        rt::CLng(scalar("SELECT MAX(DocumentID) FROM docDocument WHERE ModuleID = 21 AND DocumentID > 10"));
+    const char* paid = "SELECT Total, TotalPaid, Balance, StatusPaidID FROM docDocument WHERE DocumentID = ?";
+    EXPECT_EQ(rows(paid, invoice), "1160:0:1160:3");
+    model::currentEngine().UpdateDocumentPaidInfo(invoice);
+    EXPECT_EQ(rows(paid, invoice), "1160:0:1160:3");
 }
 
 TEST_F(PaymentCalendar, CountsTheInvoicesAndSkipsInvoicedInstalments) {

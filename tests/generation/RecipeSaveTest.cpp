@@ -14,6 +14,8 @@
 #include "generation/NuevoSusceptible.h"
 #include "generation/RecipeModules.h"
 #include "generation/pxqReceta.h"
+#include "model/EngineAccess.h"
+#include "platform/engine/Engine.h"
 #include "platform/engine/Values.h"
 
 namespace {
@@ -264,6 +266,14 @@ TEST_F(RecipeSave, TheInvoiceIsMadeAndStampedAndThePaymentsGoToTheSale) {
              "= ? ORDER BY o.FinancialOperationID",
              kRecipeCustomer),
         "248:60:" + std::to_string(sale) + " 248:56:" + std::to_string(sale));
+    // 100 + 16 % IVA: the sale is paid by the two payments; the invoice, which has none of its
+    // own, owes its total. Both as the paid-status rebuild computes them, which then changes nothing.
+    const char* paid = "SELECT Total, TotalPaid, Balance, StatusPaidID FROM docDocument WHERE DocumentID = ?";
+    EXPECT_EQ(rows(paid, sale), "116:116:0:1");
+    EXPECT_EQ(rows(paid, invoice), "116:0:116:3");
+    for (const std::int32_t id : {sale, invoice}) model::currentEngine().UpdateDocumentPaidInfo(id);
+    EXPECT_EQ(rows(paid, sale), "116:116:0:1");
+    EXPECT_EQ(rows(paid, invoice), "116:0:116:3");
 }
 
 TEST_F(RecipeSave, WithoutInvoiceNothingIsStampedAndThePaymentsAreSavedStill) {

@@ -68,6 +68,7 @@ struct OrderLine {
     double quantity;
     double price;
     std::string m1 = "";
+    double cost = 0;
 };
 
 class GenerateDeliveryDb : public LogisticsDb {
@@ -118,6 +119,7 @@ protected:
             line->UnitPrice = l.price;
             line->MustBeDelivered = true;
             line->MatrixKey1 = l.m1;
+            line->CostPrice = l.cost;
         }
     }
     bool generate(std::int32_t module, std::int32_t depot = 7, const rt::ObjectRef& window = {}, bool open = false) {
@@ -200,6 +202,24 @@ TEST_F(GenerateDeliveryDb, TheNewDocument) {
                 0.005);
     // Stock taken out by the engine.
     EXPECT_EQ(rt::CLng(scalar("SELECT COUNT(*) FROM orgProductKardex WHERE DocumentID=?", {rt::Variant(id)})), 2);
+}
+
+// The goods go out at the cost the order's lines carry: each line's cost, the kardex row that
+// takes the goods out of stock, and the document's total cost (4 x 1.75 + 3 x 6.20 = 25.60).
+TEST_F(GenerateDeliveryDb, EachLineGoesOutAtItsOrderLinesCost) {
+    order(900);
+    lines({{10, 4, 2.5, "", 1.75}, {11, 3, 10, "", 6.2}});
+    stock(10, 10);
+    stock(11, 10);
+    ASSERT_TRUE(generate(900));
+    const std::int32_t id = delivery();
+    EXPECT_EQ(rows("SELECT i.ProductID, i.CostPrice, k.Quantity, k.UnitCost FROM docDocumentItem AS i INNER JOIN "
+                   "orgProductKardex AS k ON k.DocumentItemID = i.DocumentItemID WHERE i.DocumentID = ? ORDER BY "
+                   "i.LineNumber",
+                   {rt::Variant(id)}),
+              "10/1.75/-4/1.75 11/6.2/-3/6.2");
+    EXPECT_NEAR(engine::toNumber(scalar("SELECT TotalCost FROM docDocument WHERE DocumentID=?", {rt::Variant(id)})),
+                25.6, 0.005);
 }
 
 // Three at 10.03 make a delivery line of 30.09 and a subtotal of 30.09, each stored as its

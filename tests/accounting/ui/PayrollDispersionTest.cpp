@@ -192,6 +192,10 @@ TEST_F(PayrollDispersionRun, RunsGatherReceiptsByIntermediaryAndReference) {
                               "FROM docDocument WHERE DocumentTypeID=66 AND Title='Nómina 1' AND "
                               "FinancialEntityID=500")),
         "45|7|1|1|3|1|0");
+    // Untaxed lines: the subtotal is the total, 1000 + 2000.50 + 1500 + 700 + 800.
+    EXPECT_EQ(engine::textOf(scalar("SELECT SubTotal FROM docDocument WHERE DocumentTypeID=66 AND Title='Nómina 1' "
+                                    "AND FinancialEntityID=500")),
+              "6000.5");
     EXPECT_EQ(engine::textOf(scalar("SELECT GROUP_CONCAT(Description, ',') FROM (SELECT i.Description FROM "
                                     "docDocumentItem i INNER JOIN docDocument d ON d.DocumentID=i.DocumentID WHERE "
                                     "d.Title='Nómina 1' AND d.FinancialEntityID=500 ORDER BY i.LineNumber)")),
