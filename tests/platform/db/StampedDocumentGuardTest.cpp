@@ -16,10 +16,11 @@
 namespace {
 
 // Documents 7 (stamped), 8 (its voucher sent, the answer awaited), 9 (stamped and cancelled at
-// the SAT), 10 (never sent); payment operation 4, stamped; the register's row of 7's stamp.
+// the SAT), 10 (never sent), 12 (a supplier's, with the stamp of the CFDi received); payment
+// operation 4, stamped; the register's row of 7's stamp.
 constexpr const char* kRows =
     "INSERT INTO docDocument (DocumentID, ModuleID, DocumentTypeID, DocRecipientID) VALUES "
-    "(7, 21, 5, 1), (8, 21, 5, 1), (9, 21, 5, 1), (10, 21, 5, 1);"
+    "(7, 21, 5, 1), (8, 21, 5, 1), (9, 21, 5, 1), (10, 21, 5, 1), (12, 31, 5, 2);"
     "INSERT INTO docFinancialOperation (FinancialOperationID) VALUES (4);"
     "INSERT INTO docDocumentCFD (DocumentID, FinancialOperationID, CFDStatusID, CFDCancelledStatusID, CFDIFolioFiscal, "
     "CFDSello, CFDISelloDigitalSAT, CFDSentXML) VALUES "
@@ -27,6 +28,7 @@ constexpr const char* kRows =
     "(8, 0, 2, 0, Null, Null, Null, '<cfdi:Comprobante Folio=\"8\"/>'),"
     "(9, 0, 3, 3, '5F2A1C3E-0000-4000-8000-000000000009', 'sello-9', 'sat-9', Null),"
     "(10, 0, 0, 0, Null, Null, Null, Null),"
+    "(12, 0, 3, 0, '5F2A1C3E-0000-4000-8000-000000000012', 'sello-12', 'sat-12', Null),"
     "(0, 4, 3, 0, '5F2A1C3E-0000-4000-8000-000000000004', 'sello-p4', 'sat-p4', Null);"
     "INSERT INTO docDocumentCFDiSAT (UUID, TipoEmisionID, DocumentID, Status) VALUES "
     "('5F2A1C3E-0000-4000-8000-000000000007', 1, 7, 'Vigente');";
@@ -132,6 +134,11 @@ TEST_F(StampedDocumentGuard, TheProgramsOwnMovesGoThrough) {
         "UPDATE docDocument SET CancelledOn='2026-01-05', CancellationReasonID=2 WHERE DocumentID=7",
         // The register's row of a stamp: linked, its status read from the SAT.
         "UPDATE docDocumentCFDiSAT SET DocumentID=7, Status='Cancelado' WHERE DocumentID=7",
+        // A supplier's invoice associated with another XML received, then deleted.
+        "UPDATE docDocumentCFD SET CFDIFolioFiscal='5F2A1C3E-0000-4000-8000-0000000000F2', CFDSello='otro' "
+        "WHERE DocumentID=12",
+        "UPDATE docDocument SET DeletedOn='2026-01-05 10:00:00' WHERE DocumentID=12",
+        "DELETE FROM docDocumentCFD WHERE DocumentID=12",
         // A document whose voucher was never sent, or was refused, is deleted as before.
         "UPDATE docDocument SET DeletedOn='2026-01-05 10:00:00' WHERE DocumentID=8",
         "DELETE FROM docDocumentCFD WHERE DocumentID=8",
@@ -145,7 +152,8 @@ TEST_F(StampedDocumentGuard, TheProgramsOwnMovesGoThrough) {
               "0/4/3/0/5F2A1C3E-0000-4000-8000-000000000004/sello-p4/sat-p4/- "
               "7/0/3/3/5F2A1C3E-0000-4000-8000-000000000007/sello-7/sat-7/- "
               "9/0/3/3/5F2A1C3E-0000-4000-8000-000000000009/sello-9/sat-9/- "
-              "10/0/3/0/5F2A1C3E-0000-4000-8000-000000000010/sello-10/sat-10/- | 7/- 9/- 10/- | 4/- | "
+              "10/0/3/0/5F2A1C3E-0000-4000-8000-000000000010/sello-10/sat-10/- | 7/- 9/- 10/- "
+              "12/2026-01-05 10:00:00 | 4/- | "
               "5F2A1C3E-0000-4000-8000-000000000007/7");
 }
 
