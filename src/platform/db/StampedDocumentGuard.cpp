@@ -66,6 +66,20 @@ std::string script() {
            "CREATE TRIGGER docDocumentCFD_NotDeleted BEFORE DELETE ON docDocumentCFD\n"
            "WHEN OLD.CFDStatusID IN (2, 3)\n" +
            refuse(NOT_DELETED, issued("OLD")) +
+           // Nor does a stamped document become a supplier's, out of these rules' reach.
+           "CREATE TRIGGER docDocument_StampedKeepsItsParty BEFORE UPDATE OF DocRecipientID ON docDocument\n"
+           "WHEN NEW.DocRecipientID IS NOT OLD.DocRecipientID AND (NEW.DocRecipientID = 2 OR OLD.DocRecipientID = "
+           "2)\n" +
+           refuse(STAMP_KEPT,
+                  "EXISTS (SELECT 1 FROM docDocumentCFD AS c WHERE c.DocumentID = OLD.DocumentID AND "
+                  "c.CFDStatusID IN (2, 3))") +
+           "CREATE TRIGGER docFinancialOperation_StampedKeepsItsParty BEFORE UPDATE OF DocRecipientID ON "
+           "docFinancialOperation\n"
+           "WHEN NEW.DocRecipientID IS NOT OLD.DocRecipientID AND (NEW.DocRecipientID = 2 OR OLD.DocRecipientID = "
+           "2)\n" +
+           refuse(STAMP_KEPT,
+                  "EXISTS (SELECT 1 FROM docDocumentCFD AS c WHERE c.FinancialOperationID = "
+                  "OLD.FinancialOperationID AND c.DocumentID = 0 AND c.CFDStatusID IN (2, 3))") +
            // A document is deleted by marking it (DeletedOn) or by removing its row.
            "CREATE TRIGGER docDocument_StampedNotMarkedDeleted BEFORE UPDATE OF DeletedOn ON docDocument\n"
            "WHEN NEW.DeletedOn IS NOT NULL AND OLD.DeletedOn IS NULL AND NEW.DocRecipientID IS NOT 2\n" +

@@ -21,7 +21,7 @@ namespace {
 constexpr const char* kRows =
     "INSERT INTO docDocument (DocumentID, ModuleID, DocumentTypeID, DocRecipientID) VALUES "
     "(7, 21, 5, 1), (8, 21, 5, 1), (9, 21, 5, 1), (10, 21, 5, 1), (12, 31, 5, 2);"
-    "INSERT INTO docFinancialOperation (FinancialOperationID) VALUES (4);"
+    "INSERT INTO docFinancialOperation (FinancialOperationID, DocRecipientID) VALUES (4, 1);"
     "INSERT INTO docDocumentCFD (DocumentID, FinancialOperationID, CFDStatusID, CFDCancelledStatusID, CFDIFolioFiscal, "
     "CFDSello, CFDISelloDigitalSAT, CFDSentXML) VALUES "
     "(7, 0, 3, 0, '5F2A1C3E-0000-4000-8000-000000000007', 'sello-7', 'sat-7', Null),"
@@ -92,6 +92,10 @@ TEST_F(StampedDocumentGuard, WhatWouldTakeAStampBackIsRefusedWithItsReason) {
         {"DELETE FROM docDocument WHERE DocumentID IN (7, 10)", platform::db::kStampedNotDeletedMessage},
         {"UPDATE docFinancialOperation SET DeletedOn='2026-01-05 10:00:00' WHERE FinancialOperationID=4",
          platform::db::kStampedNotDeletedMessage},
+        {"UPDATE docDocument SET DocRecipientID=2 WHERE DocumentID=7", platform::db::kStampKeptMessage},
+        {"UPDATE docDocument SET DocRecipientID=1 WHERE DocumentID=12", platform::db::kStampKeptMessage},
+        {"UPDATE docFinancialOperation SET DocRecipientID=2 WHERE FinancialOperationID=4",
+         platform::db::kStampKeptMessage},
         {"DELETE FROM docDocumentCFDiSAT WHERE DocumentID=7", platform::db::kRegisterStampKeptMessage},
         {"UPDATE docDocumentCFDiSAT SET UUID='5F2A1C3E-0000-4000-8000-0000000000FF' WHERE DocumentID=7",
          platform::db::kRegisterStampKeptMessage},
