@@ -1,6 +1,8 @@
 #include "app/SettingCommand.h"
 
 #include <algorithm>
+#include <cctype>
+#include <filesystem>
 #include <ostream>
 
 #include "app/ModuleHost.h"
@@ -17,7 +19,7 @@ namespace {
 constexpr const char* kUsage = "uso: suite --database ARCHIVO setting [CLAVE [VALOR]]\n";
 
 enum class Where { Parameter, Company };
-enum class Kind { Text, Address, Seconds, Port, Security, TestFlag, Version };
+enum class Kind { Text, Address, Folder, Seconds, Port, Security, TestFlag, Version };
 
 struct Setting {
     const char* key;
@@ -32,9 +34,9 @@ const Setting kSettings[] = {
     {"CFDI_PAC_TIMEOUT", Where::Parameter, Kind::Seconds, "segundos de espera al proveedor (30 si falta)"},
     {"CFDIAnexo20", Where::Parameter, Kind::Version, "la versión del CFDi (3.3 o 3.2)"},
     {"OnTest", Where::Company, Kind::TestFlag, "-1 mientras se usa el servicio de pruebas del proveedor"},
-    {"RutaXMLEmitidos", Where::Company, Kind::Text, "la carpeta de los XML emitidos"},
-    {"RutaXMLRecibidos", Where::Company, Kind::Text, "la carpeta de los XML recibidos"},
-    {"RutaXMLCobros", Where::Company, Kind::Text, "la carpeta de los XML de los cobros"},
+    {"RutaXMLEmitidos", Where::Company, Kind::Folder, "la carpeta de los XML emitidos"},
+    {"RutaXMLRecibidos", Where::Company, Kind::Folder, "la carpeta de los XML recibidos"},
+    {"RutaXMLCobros", Where::Company, Kind::Folder, "la carpeta de los XML de los cobros"},
     {"CSDCerFile", Where::Company, Kind::Text, "el certificado (.cer) del CSD"},
     {"CSDKeyFile", Where::Company, Kind::Text, "la llave privada (.key) del CSD"},
     {"CSDPasswordFile", Where::Company, Kind::Text, "el archivo con la contraseña de la llave (solo su dueño lo lee)"},
@@ -67,6 +69,44 @@ void requireAdministrator(engine::DataLayer& db, const engine::Session& by) {
                " no lo es.");
 }
 
+bool wholeNumber(const std::string& text, long long low, long long high);
+
+// What keeps `value` from being the provider's address: the vouchers sealed with the company's
+// certificate go there and what it answers is stored as their stamps. An https address, or http
+// to this machine only; never a user or password in it (it is shown and stored in the clear).
+std::string providerAddressProblem(const std::string& value) {
+    for (unsigned char c : value)
+        if (c <= 0x20 || c == 0x7F) return "sin espacios ni caracteres de control";
+    const auto scheme = value.find("://");
+    std::string name = scheme == std::string::npos ? std::string() : value.substr(0, scheme);
+    for (char& c : name) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+    if (name != "https" && name != "http") return "una dirección https:// (o http:// a 127.0.0.1 o localhost)";
+    const std::size_t from = scheme + 3;
+    const std::size_t end = value.find_first_of("/?#", from);
+    const std::string authority = value.substr(from, end == std::string::npos ? std::string::npos : end - from);
+    if (authority.find('@') != std::string::npos)
+        return "una dirección sin usuario ni contraseña (la contraseña del proveedor no va en la dirección)";
+    if (authority.find('\\') != std::string::npos) return "una dirección válida";
+    // The host, without its port.
+    std::string host = authority;
+    if (!host.empty() && host.front() == '[') {
+        const std::size_t close = host.find(']');
+        if (close == std::string::npos) return "una dirección válida";
+        const std::string port = host.substr(close + 1);
+        if (!port.empty() && (port.front() != ':' || !wholeNumber(port.substr(1), 1, 65535)))
+            return "una dirección válida";
+        host = host.substr(0, close + 1);
+    } else if (const std::size_t colon = host.rfind(':'); colon != std::string::npos) {
+        if (!wholeNumber(host.substr(colon + 1), 1, 65535)) return "una dirección válida";
+        host = host.substr(0, colon);
+    }
+    if (host.empty()) return "una dirección con el nombre del servidor";
+    for (char& c : host) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+    if (name == "http" && host != "127.0.0.1" && host != "localhost" && host != "[::1]")
+        return "una dirección https:// (http:// solo a 127.0.0.1 o localhost, en este equipo)";
+    return {};
+}
+
 bool wholeNumber(const std::string& text, long long low, long long high) {
     if (text.empty() || text.size() > 9 ||
         !std::all_of(text.begin(), text.end(), [](char c) { return c >= '0' && c <= '9'; }))
@@ -81,9 +121,17 @@ void checkValue(const Setting& s, const std::string& value) {
         case Kind::Text:
             break;
         case Kind::Address:
-            if (value.rfind("https://", 0) != 0 && value.rfind("http://", 0) != 0)
-                refuse(why + "una dirección https:// (o http:// a 127.0.0.1 o localhost), no \"" + value + "\".");
+            // An address with a password in it is not repeated: the message may be shown or kept.
+            if (const std::string problem = providerAddressProblem(value); !problem.empty())
+                refuse(why + problem +
+                       (problem.find("contraseña") != std::string::npos ? "." : ", no \"" + value + "\"."));
             break;
+        case Kind::Folder: {
+            std::error_code ec;
+            if (value.empty() || !std::filesystem::is_directory(value, ec))
+                refuse(why + "una carpeta que exista, y \"" + value + "\" no lo es.");
+            break;
+        }
         case Kind::Seconds:
             if (!wholeNumber(value, 1, 3600)) refuse(why + "un número entero de 1 a 3600, no \"" + value + "\".");
             break;

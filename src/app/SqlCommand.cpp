@@ -311,7 +311,13 @@ int runOnServer(const suite::SuiteDatabase& database, const std::string& stateme
             err << told << "\n";
             return 1;
         }
-        std::string why = PQresultErrorMessage(r.res);
+        // A rule of the database refusing the change (a stamped document's): its reason alone, in
+        // Spanish as the rule gives it, without the server's "ERROR:" and the lines of where.
+        const char* state = PQresultErrorField(r.res, PG_DIAG_SQLSTATE);
+        const char* primary = PQresultErrorField(r.res, PG_DIAG_MESSAGE_PRIMARY);
+        std::string why = state && std::string_view(state) == "P0001" && primary && *primary
+                              ? std::string(primary)
+                              : std::string(PQresultErrorMessage(r.res));
         while (!why.empty() && std::isspace(static_cast<unsigned char>(why.back()))) why.pop_back();
         err << why << "\n";
         return 1;

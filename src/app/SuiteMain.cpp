@@ -27,6 +27,7 @@
 #include "app/SuiteCommand.h"
 #include "app/SuiteDatabase.h"
 #include "app/UserCommand.h"
+#include "app/UserSettings.h"
 
 namespace {
 
@@ -68,7 +69,8 @@ constexpr const char* kHelp =
     "  ?host=/carpeta para un socket local). La contraseña nunca va en la dirección ni en la línea\n"
     "  de órdenes: --password-file ARCHIVO nombra un archivo que solo usted puede leer (chmod 600)\n"
     "  con la contraseña en su primera línea; sin él se usa ~/.pgpass. En el servidor se trabaja\n"
-    "  como el usuario de la suite al que corresponde el usuario del servidor.\n"
+    "  como el usuario de la suite al que corresponde el usuario del servidor. Sin --database, cada\n"
+    "  orden usa la base de datos (y el archivo de la contraseña) que nombra suite.conf.\n"
     "\n"
     "  suite --classes      Lista las clases registradas.\n"
     "  suite --version      Muestra la versión.\n"
@@ -116,9 +118,19 @@ extern "C" int suiteMain(int argc, char** argv) {
             }
             continue;
         }
+        // A command without --database works on the database the user's settings name.
+        const auto commandDatabase = [&database](suite::SuiteDatabase& out) {
+            std::string problem;
+            out = suite::UserSettings::commandDatabase(database, problem);
+            if (problem.empty()) return true;
+            std::cerr << problem << "\n";
+            return false;
+        };
         if (a == "sql") {
             if (i + 2 != argc) return wrongArguments("sql lleva una sola sentencia, entre comillas.");
-            return runSqlCommand(database, argv[i + 1], std::cout, std::cerr);
+            suite::SuiteDatabase named;
+            if (!commandDatabase(named)) return 1;
+            return runSqlCommand(named, argv[i + 1], std::cout, std::cerr);
         }
         if (a == "--version") {
             std::cout << "suite " << SUITE_VERSION << "\n";
@@ -130,11 +142,19 @@ extern "C" int suiteMain(int argc, char** argv) {
             return runNewDatabaseCommand(args, std::cout, std::cerr, documentModulesStep(std::cout),
                                          database.passwordFile);
         }
-        if (a == "backup") return runBackupCommand(database, {argv + i + 1, argv + argc}, std::cout, std::cerr);
-        if (a == "mail") return runMailCommand(database, {argv + i + 1, argv + argc}, std::cout, std::cerr);
-        if (a == "exec") return runExecCommand(database, {argv + i + 1, argv + argc}, std::cout, std::cerr);
-        if (a == "user") return runUserCommand(database, {argv + i + 1, argv + argc}, std::cout, std::cerr);
-        if (a == "setting") return runSettingCommand(database, {argv + i + 1, argv + argc}, std::cout, std::cerr);
+        using Command =
+            int (*)(const suite::SuiteDatabase&, const std::vector<std::string>&, std::ostream&, std::ostream&);
+        Command command = a == "backup"    ? &runBackupCommand
+                          : a == "mail"    ? &runMailCommand
+                          : a == "exec"    ? &runExecCommand
+                          : a == "user"    ? &runUserCommand
+                          : a == "setting" ? &runSettingCommand
+                                           : nullptr;
+        if (command) {
+            suite::SuiteDatabase named;
+            if (!commandDatabase(named)) return 1;
+            return command(named, {argv + i + 1, argv + argc}, std::cout, std::cerr);
+        }
         return wrongArguments("Argumento desconocido: " + a);
     }
     return runSuiteWindow(argc, argv, database, windowArgs);

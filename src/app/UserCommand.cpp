@@ -5,9 +5,9 @@
 
 #include "app/CommandLineNumbers.h"
 #include "app/ModuleHost.h"
+#include "platform/db/ClerkRights.h"
 #include "platform/db/Migrations.h"
 #include "platform/engine/DataLayer.h"
-#include "platform/engine/LibPq.h"
 #include "platform/engine/Lookups.h"
 #include "platform/engine/PgConnection.h"
 #include "platform/engine/Session.h"
@@ -17,8 +17,6 @@
 
 namespace suite {
 
-DOCUMENTS_USE_LIBPQ
-
 namespace {
 
 constexpr const char* kUserUsage =
@@ -27,43 +25,6 @@ constexpr const char* kUserUsage =
 constexpr std::size_t kLoginCap = 63;
 
 [[noreturn]] void refuseUser(const std::string& why) { rt::raise(rt::err::InvalidProcedureCall, why); }
-
-// A name as PostgreSQL takes an identifier: quoted by libpq, never pasted as typed.
-std::string serverIdentifier(engine::PgConnection& server, const std::string& name) {
-    char* quoted = PQescapeIdentifier(server.nativeHandle(), name.c_str(), name.size());
-    if (!quoted) refuseUser("El nombre «" + name + "» no se puede usar en el servidor.");
-    std::string out = quoted;
-    PQfreemem(quoted);
-    return out;
-}
-
-// The rights a clerk needs on the suite's tables and key sequences, in the schema the database
-// works in: those there now and those the administrator makes later (an upgrade's new tables).
-// The tables of users, logins and the groups' rights are only read.
-void grantSuiteTables(engine::DataLayer& db, const std::string& login) {
-    engine::PgConnection& server = *db.server();
-    const engine::PgRows schema = server.query("SELECT current_schema()");
-    if (schema.rows.empty() || schema.rows[0].empty() || schema.rows[0][0].isNull())
-        refuseUser("No se pudo saber el esquema de la base de datos del servidor.");
-    const std::string where = serverIdentifier(server, schema.rows[0][0].toString());
-    const std::string role = serverIdentifier(server, login);
-    server.execNative(
-        "GRANT USAGE ON SCHEMA " + where + " TO " + role +
-        "; GRANT SELECT, INSERT, UPDATE, DELETE ON ALL TABLES IN SCHEMA " + where + " TO " + role +
-        "; GRANT USAGE, SELECT, UPDATE ON ALL SEQUENCES IN SCHEMA " + where + " TO " + role +
-        // and on those the administrator's later upgrades make
-        "; ALTER DEFAULT PRIVILEGES IN SCHEMA " + where + " GRANT SELECT, INSERT, UPDATE, DELETE ON TABLES TO " + role +
-        "; ALTER DEFAULT PRIVILEGES IN SCHEMA " + where + " GRANT USAGE, SELECT, UPDATE ON SEQUENCES TO " + role);
-    // Who is a user, with which rights, is the administrators' to change (user add and its
-    // siblings, run by an administrator): a clerk's role only reads those tables.
-    const engine::PgRows guarded = server.queryNative(
-        "SELECT c.relname FROM pg_class AS c INNER JOIN pg_namespace AS n ON n.oid = c.relnamespace "
-        "WHERE n.nspname = current_schema() AND c.relkind = 'r' AND c.relname IN ('enguser', 'enguserlogin', "
-        "'engsecuritymodule', 'engsecurityfunctionality')");
-    for (const auto& row : guarded.rows)
-        server.execNative("REVOKE INSERT, UPDATE, DELETE, TRUNCATE ON " + where + "." +
-                          serverIdentifier(server, row[0].toString()) + " FROM " + role);
-}
 
 // Whether the server has a role of exactly that name (the comparison of text may ignore case).
 bool serverRoleExists(engine::DataLayer& db, const std::string& login) {
@@ -107,7 +68,7 @@ std::int32_t addSuiteUser(engine::DataLayer& db, const engine::Session& by, cons
     db.ExecuteNonQuery(
         "INSERT INTO engUserLogin (Login, UserID, CreatedOn, CreatedBy) VALUES (?, ?, ?, ?)",
         {rt::Variant(login), rt::Variant(id), rt::Variant(rt::isoDateTime(rt::Now())), rt::Variant(by.UserID)});
-    if (db.server()) grantSuiteTables(db, login);
+    if (db.server()) platform::db::grantClerkRights(*db.server(), login);
     tx.commit();
     return id;
 }

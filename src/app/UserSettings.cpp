@@ -68,4 +68,18 @@ UserSettings UserSettings::read(const std::string& file) {
     return s;
 }
 
+SuiteDatabase UserSettings::commandDatabase(const SuiteDatabase& named, std::string& problem) {
+    problem.clear();
+    if (!named.address.empty()) return named;
+    const UserSettings settings = read(defaultFile());
+    if (!settings.problem.empty()) {
+        problem = settings.problem;
+        return named;
+    }
+    SuiteDatabase database = named;
+    database.address = settings.database.address;
+    if (database.passwordFile.empty()) database.passwordFile = settings.database.passwordFile;
+    return database;
+}
+
 }  // namespace suite

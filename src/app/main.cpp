@@ -8,6 +8,7 @@
 
 #include "app/SqlCommand.h"
 #include "app/SuiteDatabase.h"
+#include "app/UserSettings.h"
 #include "platform/engine/LazyLibrary.h"
 #include "runtime/Error.h"
 
@@ -43,8 +44,15 @@ std::optional<SqlCall> sqlCall(int argc, char** argv) {
 }  // namespace
 
 int main(int argc, char** argv) {
-    if (const std::optional<SqlCall> call = sqlCall(argc, argv))
-        return runSqlCommand(call->database, call->statement, std::cout, std::cerr);
+    if (const std::optional<SqlCall> call = sqlCall(argc, argv)) {
+        std::string problem;
+        const suite::SuiteDatabase database = suite::UserSettings::commandDatabase(call->database, problem);
+        if (!problem.empty()) {
+            std::cerr << problem << "\n";
+            return 1;
+        }
+        return runSqlCommand(database, call->statement, std::cout, std::cerr);
+    }
     int (*run)(int, char**) = nullptr;
     try {
         run = suiteMain.target();

@@ -318,10 +318,10 @@ void DocumentSave::cfdiData(std::int32_t id) {
     } else if (changed_ && !engine::textOf(db.ExecuteScalar(
                                                "SELECT CFDResponseValue FROM docDocumentCFD WHERE DocumentID=?", {key}))
                                 .empty()) {
-        // A changed document loses its stamping response.
+        // A changed document loses its stamping response (a stamped one keeps its stamp).
         db.Execute(
             "UPDATE docDocumentCFD SET CFDStatusID=-1, CFDResponseValue=Null, CFDClaveConfirmacion=Null "
-            "WHERE DocumentID=?",
+            "WHERE DocumentID=? AND (CFDStatusID Is Null OR CFDStatusID<>3)",
             {key});
     }
     const struct {

@@ -212,6 +212,12 @@ TEST_F(OpeningGeneration, OpenRowsBecomeDocumentsAndPaidPartsOneOperationPerTab)
     int k = 0;
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
+        // The invoices generated are stamped with the register rows' UUIDs, which are then kept:
+        // each case starts from the fixture again.
+        if (&c != &cases[0]) {
+            TearDown();
+            SetUp();
+        }
         exec("DELETE FROM docDocumentCFDiSAT");
         const std::string root = cfdi_fixture::replaced(
             cfdi_fixture::replaced(cfdi_fixture::replaced(cfdi33::kRoot, R"(Moneda="MXN")", R"(Moneda="USD")"),

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <fstream>
 #include <string>
 
 #include "SuiteProcess.h"
@@ -82,6 +83,63 @@ TEST_F(SettingCommand, AValueTheSettingDoesNotTakeWritesNothing) {
     }
     EXPECT_EQ(parameter("CFDI_PAC_TIMEOUT") + parameter("MailPort") + value("OnTest"), before);
     EXPECT_EQ(parameter("CFDI_PAC_URL"), "0|");
+}
+
+// The provider gets the vouchers sealed with the company's certificate, and its answers are stored
+// as their stamps: an https address, or http only to this machine, and no password in it.
+TEST_F(SettingCommand, TheProviderIsReachedByHttpsOrOnThisMachineWithoutCredentials) {
+    const struct {
+        const char* address;
+        const char* problem;  // what the refusal says; Null when the address is taken
+    } cases[] = {
+        {"https://pac.example.mx/timbrar", nullptr},
+        {"HTTPS://pac.example.mx:8443/timbrar?cliente=a@b", nullptr},
+        {"http://127.0.0.1:8080/pac", nullptr},
+        {"http://localhost/pac", nullptr},
+        {"http://[::1]:9000/pac", nullptr},
+        {"http://pac.example.mx/timbrar", "http:// solo a 127.0.0.1 o localhost"},
+        {"http://127.0.0.1.pac.example.mx/timbrar", "http:// solo a 127.0.0.1 o localhost"},
+        {"http://localhost@pac.example.mx/timbrar", "sin usuario ni contraseña"},
+        {"https://empresa:Secreto1@pac.example.mx/timbrar", "sin usuario ni contraseña"},
+        {"https://empresa@pac.example.mx", "sin usuario ni contraseña"},
+        {"https://pac.example.mx:puerto/timbrar", "una dirección válida"},
+        {"https:///timbrar", "con el nombre del servidor"},
+        {"https://pac.example.mx/tim brar", "sin espacios"},
+        {"ftp://pac.example.mx", "una dirección https://"},
+        {"pac.example.mx", "una dirección https://"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.address);
+        try {
+            suite::setSetting(*db, by, "CFDI_PAC_URL", c.address);
+            EXPECT_EQ(c.problem, nullptr) << "taken";
+            if (!c.problem) EXPECT_EQ(parameter("CFDI_PAC_URL"), std::string("1|") + c.address);
+        } catch (const rt::Error& e) {
+            ASSERT_NE(c.problem, nullptr) << e.description();
+            EXPECT_NE(e.description().find(c.problem), std::string::npos) << e.description();
+            EXPECT_EQ(e.description().find("Secreto1"), std::string::npos) << "the password was repeated";
+        }
+    }
+    EXPECT_EQ(parameter("CFDI_PAC_URL"), "1|http://[::1]:9000/pac");
+}
+
+// The folders of the XML files are where the stamps and the SAT's files are written and read.
+TEST_F(SettingCommand, AFolderSettingTakesOnlyAFolderThatExists) {
+    fs::create_directories(work.path / "emitidos");
+    std::ofstream(work.path / "archivo.txt") << "x";
+    const std::string before = value("RutaXMLEmitidos");
+    for (const fs::path& wrong : {work.path / "no-existe", work.path / "archivo.txt", fs::path()}) {
+        SCOPED_TRACE(wrong.string());
+        try {
+            suite::setSetting(*db, by, "RutaXMLEmitidos", wrong.string());
+            ADD_FAILURE() << "taken";
+        } catch (const rt::Error& e) {
+            EXPECT_NE(e.description().find("una carpeta que exista"), std::string::npos) << e.description();
+        }
+        EXPECT_EQ(value("RutaXMLEmitidos"), before);
+    }
+    suite::setSetting(*db, by, "RutaXMLEmitidos", (work.path / "emitidos").string());
+    EXPECT_EQ(value("RutaXMLEmitidos"), (work.path / "emitidos").string());
 }
 
 TEST_F(SettingCommand, TheCompanyRowChangesForTheCompanyOnly) {

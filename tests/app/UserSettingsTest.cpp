@@ -81,3 +81,54 @@ TEST(UserSettings, TheWindowOpensTheDatabaseTheSettingsName) {
     EXPECT_FALSE(fs::exists(work.path / "t.png"));
     EXPECT_FALSE(fs::exists(work.path / "home"));
 }
+
+// The commands a clerk runs without --database work on the database her settings name, as the
+// window does; a command line's own --database still comes first.
+TEST(UserSettings, EveryCommandOpensTheDatabaseTheSettingsName) {
+    ScratchFolder work("user-settings-commands");
+    const fs::path db = work.path / "oficina.db";
+    const fs::path other = work.path / "otra.db";
+    fs::copy_file(demoDatabase(), db);
+    fs::copy_file(demoDatabase(), other);
+    fs::create_directories(work.path / "config" / "documents");
+    const fs::path conf = work.path / "config" / "documents" / "suite.conf";
+    std::ofstream(conf) << "database = " << db.string() << "\n";
+    const std::vector<std::string> env = {"XDG_STATE_HOME=" + (work.path / "state").string(),
+                                          "XDG_DATA_HOME=" + (work.path / "home").string(),
+                                          "XDG_CONFIG_HOME=" + (work.path / "config").string()};
+    // Each command leaves its mark in the database it opened.
+    const Finished sql =
+        runSuite({"sql", "UPDATE docDocument SET Title='por sql' WHERE DocumentID=3"}, work.path / "run", env);
+    EXPECT_EQ(sql.exitCode, 0) << sql.err;
+    const Finished exec =
+        runSuite({"exec", "--module", "21", "--open", "7", "--set", "ucGeneral.txtTitle=por exec", "Save"},
+                 work.path / "run", env);
+    EXPECT_EQ(exec.exitCode, 0) << exec.err;
+    const Finished setting = runSuite({"setting", "CFDI_PAC_TIMEOUT", "45"}, work.path / "run", env);
+    EXPECT_EQ(setting.exitCode, 0) << setting.err;
+    const Finished named =
+        runSuite({"--database", other.string(), "sql", "UPDATE docDocument SET Title='otra' WHERE DocumentID=3"},
+                 work.path / "run", env);
+    EXPECT_EQ(named.exitCode, 0) << named.err;
+    const auto read = [&](const fs::path& file, const std::string& statement) {
+        const Finished f = runSuite({"--database", file.string(), "sql", statement}, work.path / "run", env);
+        EXPECT_EQ(f.exitCode, 0) << f.err;
+        return f.out;
+    };
+    EXPECT_EQ(read(db, "SELECT Title FROM docDocument WHERE DocumentID IN (3, 7) ORDER BY DocumentID"),
+              "Title\npor sql\npor exec\n");
+    EXPECT_EQ(read(db, "SELECT [Value] FROM engParameter WHERE [Key]='CFDI_PAC_TIMEOUT'"), "Value\n45\n");
+    EXPECT_EQ(read(other, "SELECT Title FROM docDocument WHERE DocumentID=3"), "Title\notra\n");
+    EXPECT_FALSE(fs::exists(work.path / "home"));
+
+    // A settings file that cannot be trusted stops every command before it opens anything.
+    std::ofstream(conf) << "datbase = " << db.string() << "\n";
+    for (const std::vector<std::string>& args :
+         {std::vector<std::string>{"sql", "SELECT 1"},
+          std::vector<std::string>{"exec", "--module", "21", "--ids", "7", "Refresh"}}) {
+        SCOPED_TRACE(args[0]);
+        const Finished f = runSuite(args, work.path / "run", env);
+        EXPECT_EQ(f.exitCode, 1);
+        EXPECT_NE(f.err.find("la clave «datbase» no existe"), std::string::npos) << f.err;
+    }
+}

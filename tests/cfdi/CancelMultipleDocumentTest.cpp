@@ -472,10 +472,15 @@ TEST_F(CancellingWithSubstitute, TheChosenSubstituteGoesWithTheCancellation) {
         {"", "BBBBBBBB-2222-4222-8222-222222222222"},                                      // the oldest
         {"DDDDDDDD-4444-4444-8444-444444444444", "BBBBBBBB-2222-4222-8222-222222222222"},  // not one of them
     };
+    bool first = true;
     for (const Case& c : cases) {
         SCOPED_TRACE(c.chosen);
-        exec("UPDATE docDocument SET CancelledOn=Null WHERE DocumentID=1");
-        exec("UPDATE docDocumentCFD SET CFDCancelledStatusID=0, CFDUUIDSustitucion=Null WHERE DocumentID=1");
+        // A cancellation the SAT accepted is not undone: each case starts from the fixture again.
+        if (!first) {
+            TearDown();
+            SetUp();
+        }
+        first = false;
         reason->SubstituteUUID = c.chosen;
         stamped.clear();
         ASSERT_TRUE(cancel("1", true));

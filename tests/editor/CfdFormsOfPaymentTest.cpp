@@ -153,15 +153,19 @@ TEST_F(CfdForms, TheSaveStoresTheChoiceOrThePaymentsOfAPaidDocument) {
 
 TEST_F(CfdForms, NothingIsWrittenForStampedSupplierQuoteAndCompaniesWithoutCfdi) {
     forms.ApplyCFDFormOfPaymentIDs(*db, "2/1:&2:&3:&");
+    // A sale and an order (types 2 and 40) are written although they are no CFDi type.
+    EXPECT_TRUE(forms.SaveCFDData(*db, {true, 1, 40, false, 40, 100, 0, {}}));
+    EXPECT_EQ(row("CFDMetodoDePago"), "02");
+    // The stamped one last: a stamped row is not deleted.
     struct Case {
         const char* name;
         editor::CfdSaveContext ctx;
         bool stamped;
     } const cases[] = {
-        {"stamped", {true, 1, 5, true, 40, 100, 0, {}}, true},
         {"supplier", {true, 2, 5, true, 40, 100, 0, {}}, false},
         {"quote", {true, 1, 1, false, 40, 100, 0, {}}, false},
         {"no CFDi", {false, 1, 5, true, 40, 100, 0, {}}, false},
+        {"stamped", {true, 1, 5, true, 40, 100, 0, {}}, true},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -174,10 +178,6 @@ TEST_F(CfdForms, NothingIsWrittenForStampedSupplierQuoteAndCompaniesWithoutCfdi)
             EXPECT_EQ(row("CFDMetodoDePago"), "antes");
         }
     }
-    // A sale and an order (types 2 and 40) are written although they are no CFDi type.
-    exec("DELETE FROM docDocumentCFD");
-    EXPECT_TRUE(forms.SaveCFDData(*db, {true, 1, 40, false, 40, 100, 0, {}}));
-    EXPECT_EQ(row("CFDMetodoDePago"), "02");
 }
 
 TEST_F(CfdForms, AFailingPaymentsSaveEndsTheSaveStepWithoutWriting) {

@@ -118,8 +118,9 @@ TEST_F(PaymentDoc, RelatedDocumentsAppliedOnlyWhenTheyCanBe) {
         SCOPED_TRACE(c.name);
         exec("DELETE FROM docDocumentPayment");
         exec("DELETE FROM engTableLog");
-        exec("DELETE FROM docFinancialOperation");
+        // The received payments' stamps go before their operations (a stamp is a supplier's by its operation).
         exec("DELETE FROM docDocumentCFD WHERE FinancialOperationID>0");
+        exec("DELETE FROM docFinancialOperation");
         const std::size_t before = messages.count();
         auto d = complement("01");
         for (const auto& [uuid, paid] : c.related) relate(*d, uuid, paid);
@@ -154,9 +155,9 @@ TEST_F(PaymentDoc, TransferAccountsAndTheCashBoxQuestion) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
+        exec("DELETE FROM docDocumentCFD WHERE FinancialOperationID>0");
         exec("DELETE FROM docFinancialOperation");
         exec("DELETE FROM docBankTransfer");
-        exec("DELETE FROM docDocumentCFD WHERE FinancialOperationID>0");
         const std::size_t before = messages.count();
         if (c.asked) messages.queueAnswer(c.answer);
         auto d = complement("03");

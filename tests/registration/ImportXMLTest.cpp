@@ -375,8 +375,11 @@ TEST_F(ImportRun, AtMostFiveDocumentsAreOpened) {
     };
     for (const Case& c : {Case{1, 1, 0, nullptr}, Case{5, 5, 0, "5 XML procesados con éxito."},
                           Case{6, 0, 1, "6 XML procesados con éxito."}}) {
-        exec("DELETE FROM docDocument");
-        exec("DELETE FROM docDocumentCFDiSAT");
+        // The invoices imported are stamped and are not deleted: each case starts from the fixture.
+        if (c.files != 1) {
+            TearDown();
+            SetUp();
+        }
         messages.clear();
         opened.clear();
         picked.clear();

@@ -12,6 +12,7 @@
 #include "platform/db/SchemaTransaction.h"
 #include "platform/db/SqlExec.h"
 #include "platform/db/SqliteSchemaConnection.h"
+#include "platform/db/StampedDocumentGuard.h"
 #include "platform/db/TextCollationMigration.h"
 #include "platform/engine/TextCollation.h"
 #include "runtime/Error.h"
@@ -103,6 +104,12 @@ const std::vector<Migration>& builtinMigrations() {
             Migration{85, "0085_row_version_writer", {}, addRowVersionWriter, rowVersionWriterServerScript()});
         list.push_back(Migration{
             105, "0105_document_version_hold", {}, addDocumentVersionHold, documentVersionHoldServerScript()});
+        list.push_back(Migration{123,
+                                 "0123_stamped_document_guard",
+                                 {},
+                                 addStampedDocumentGuard,
+                                 stampedDocumentGuardScript(),
+                                 addServerClerkRights});
         std::sort(list.begin(), list.end(),
                   [](const Migration& a, const Migration& b) { return a.version < b.version; });
         return list;
@@ -161,9 +168,10 @@ int applyMigrations(SchemaConnection& db, const std::vector<Migration>& list) {
         }
         if (m->code && db.sqliteHandle())
             m->code(db.sqliteHandle());
-        else if (m->code)
+        else if (m->code) {
             db.execScript(m->serverSql, "Error al aplicar la migración " + m->name);
-        else
+            if (m->serverCode && db.server()) m->serverCode(*db.server());
+        } else
             db.execScript(m->sql, "Error al aplicar la migración " + m->name);
         db.execBound(kRecordVersion, {Param(std::int64_t{m->version}), Param(std::string_view(m->name))});
         transaction.commit();

@@ -12,6 +12,10 @@
 
 struct sqlite3;
 
+namespace engine {
+class PgConnection;
+}
+
 namespace platform::db {
 
 struct Migration {
@@ -25,6 +29,9 @@ struct Migration {
     // migrations repair SQLite files (collations, a moved column); a server schema is made right
     // from the start, so an empty text only records the migration there.
     std::string serverSql = {};
+    // For a code migration, what a server also runs after `serverSql`, in PostgreSQL's own terms
+    // (the rights of roles, which a file has not).
+    std::function<void(engine::PgConnection& server)> serverCode = {};
 };
 
 class SchemaConnection;

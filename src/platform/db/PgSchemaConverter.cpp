@@ -822,11 +822,16 @@ void PgcConverter::createTrigger(std::size_t b, std::size_t e, std::vector<std::
     if (!pgcIsWord(t_, begin, "BEGIN") || !pgcIsWord(t_, e - 1, "END")) pgcFail("disparador sin BEGIN ... END");
     // The body's statements, each as the server writes it (none of them is a CREATE or DROP).
     std::string body;
-    // SELECT RAISE(ABORT, 'message') refuses the change with the message, as an exception here.
+    // SELECT RAISE(ABORT, 'message') refuses the change with the message, as an exception here;
+    // with a WHERE clause, only when the condition holds.
     auto bodyStatement = [&](std::size_t from, std::size_t to) {
-        if (to - from == 7 && pgcIsWord(t_, from, "SELECT") && pgcIsWord(t_, from + 1, "RAISE") &&
-            pgcIsPunct(t_, from + 2, "(") && pgcIsPunct(t_, from + 4, ",") && pgcIsPunct(t_, from + 6, ")"))
-            return "RAISE EXCEPTION '%', " + expr(from + 5, from + 6) + "; ";
+        if (to - from >= 7 && pgcIsWord(t_, from, "SELECT") && pgcIsWord(t_, from + 1, "RAISE") &&
+            pgcIsPunct(t_, from + 2, "(") && pgcIsPunct(t_, from + 4, ",") && pgcIsPunct(t_, from + 6, ")")) {
+            const std::string raise = "RAISE EXCEPTION '%', " + expr(from + 5, from + 6) + "; ";
+            if (to - from == 7) return raise;
+            if (to - from > 8 && pgcIsWord(t_, from + 7, "WHERE"))
+                return "IF coalesce((" + expr(from + 8, to) + "), false) THEN " + raise + "END IF; ";
+        }
         return expr(from, to) + "; ";
     };
     std::size_t start = begin + 1;

@@ -71,7 +71,8 @@ std::string pgFailureText(std::string_view sqlState, bool connectionLost, bool n
                "no terminó. Compruebe lo guardado cuando vuelva a abrir la base de datos.";
     if (sqlState == "42501")
         return "El servidor de la base de datos no le permite hacer este cambio: su usuario no tiene permiso sobre "
-               "esos datos (los usuarios y sus permisos solo los cambia un administrador).";
+               "esos datos (los usuarios, sus permisos y la configuración de la empresa solo los cambia un "
+               "administrador).";
     return {};
 }
 

@@ -205,7 +205,8 @@ TEST_F(ServerUsers, AClerkCannotMakeHerselfAdministratorNorRemapAnother) {
         EXPECT_EQ(f.exitCode, 1);
         EXPECT_EQ(f.err,
                   "El servidor de la base de datos no le permite hacer este cambio: su usuario no tiene permiso sobre "
-                  "esos datos (los usuarios y sus permisos solo los cambia un administrador).\n");
+                  "esos datos (los usuarios, sus permisos y la configuración de la empresa solo los cambia un "
+                  "administrador).\n");
     }
     // The window's own connection is refused the same way.
     const auto engAna = suite::openSuiteEngine(suite::SuiteDatabase(as(ana)));

@@ -160,10 +160,11 @@ TEST_F(CaptchaDecisions, OnlyASavedDocumentWaitingWithAnAddressIsAsked) {
         {"no address", 7, -2, nullptr, "X", false, "vieja"},
         {"empty address", 7, -2, "", "X", false, "vieja"},
         {"status 0", 7, 0, "https://pac.example/c", "X", false, "vieja"},
-        {"status 3", 7, 3, "https://pac.example/c", "X", false, "vieja"},
         {"cancelled", 7, -2, "https://pac.example/c", std::nullopt, true, "vieja"},
         {"confirmed empty", 7, -2, "https://pac.example/c", "", true, ""},
         {"confirmed", 7, -2, "https://pac.example/c", "K9", true, "K9"},
+        // Last: a stamped row is not deleted for the next case.
+        {"status 3", 7, 3, "https://pac.example/c", "X", false, "vieja"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);

@@ -388,12 +388,13 @@ TEST_F(SaveWindow, TheCfdiRowOfA33Document) {
             "SELECT COUNT(*) || ':' || FinancialOperationID || ':' || Anexo20ver || ':' || IFNULL(CFDUUIDRelacionados, "
             "'Null') FROM docDocumentCFD WHERE DocumentID = 7"),
         "1:0:3.3:Null");
-    // A stored response stays over an unchanged save and goes with a changed one.
+    // A stored response (the stamping waits for a confirmation key) stays over an unchanged save and
+    // goes with a changed one.
     exec(
-        "UPDATE docDocumentCFD SET CFDResponseValue = 'ok', CFDStatusID = 3, CFDClaveConfirmacion = 'k' WHERE "
+        "UPDATE docDocumentCFD SET CFDResponseValue = 'ok', CFDStatusID = -2, CFDClaveConfirmacion = 'k' WHERE "
         "DocumentID = 7");
     ASSERT_FALSE(saveWindow());
-    EXPECT_EQ(value("SELECT CFDStatusID || ':' || CFDResponseValue FROM docDocumentCFD WHERE DocumentID = 7"), "3:ok");
+    EXPECT_EQ(value("SELECT CFDStatusID || ':' || CFDResponseValue FROM docDocumentCFD WHERE DocumentID = 7"), "-2:ok");
     setText(p, "txtTitle", QStringLiteral("Otro título"));
     // Related documents: one with a UUID, one without.
     exec("INSERT INTO docDocumentCFDIRelacionados (DocumentID, SourceDocumentID) VALUES (7, 6), (7, 5)");

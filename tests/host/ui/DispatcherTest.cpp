@@ -347,7 +347,8 @@ protected:
         Dispatcher::SetUp();
         db->ExecuteNonQuery("DELETE FROM docDocumentCFD");
         db->ExecuteNonQuery("DELETE FROM docDocumentCFDiSAT");
-        db->ExecuteNonQuery("INSERT INTO docDocumentCFD (DocumentID, CFDStatusID) VALUES (6, 3)");
+        // Not sent yet: each test moves its status forward.
+        db->ExecuteNonQuery("INSERT INTO docDocumentCFD (DocumentID, CFDStatusID) VALUES (6, 1)");
         db->ExecuteNonQuery("UPDATE docDocument SET DocRecipientID = 1 WHERE DocumentID = 6");
         db->ExecuteNonQuery(
             "INSERT INTO orgProductKardex (DocumentID, ProductID, DepotID, Quantity) VALUES (6, 1, 1, -2)");
@@ -367,12 +368,12 @@ TEST_F(DeleteStamped, AStampedCustomerDocumentIsRefusedWithOrWithoutItsRegisterR
         bool registerRow;
         const char* text;
     } cases[] = {
-        {"1", 3, false, "No se pueden suprimir documentos timbrados"},
-        {"7", 3, false, "No se pueden suprimir documentos timbrados"},
-        {"1", 3, true, "No se pueden suprimir documentos timbrados"},
         {"1", 2, true,
          "No se puede suprimir el documento: se envió a timbrar y todavía no se sabe si el proveedor lo timbró. "
          "Tímbrelo de nuevo para conocer su timbre."},
+        {"1", 3, false, "No se pueden suprimir documentos timbrados"},
+        {"7", 3, false, "No se pueden suprimir documentos timbrados"},
+        {"1", 3, true, "No se pueden suprimir documentos timbrados"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(std::string(c.recipient) + "/" + std::to_string(c.status) + (c.registerRow ? "/row" : ""));
@@ -610,6 +611,11 @@ TEST_F(Dispatcher, TimbrarCFDIOnACancelledDocumentSaysWhy) {
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.shown);
+        // A stamped row is not deleted: each case starts from the fixture again.
+        if (&c != &cases[0]) {
+            TearDown();
+            SetUp();
+        }
         db->ExecuteNonQuery("DELETE FROM docDocumentCFD");
         db->ExecuteNonQuery(
             "INSERT INTO docDocumentCFD (DocumentID, CFDStatusID, CFDCancelledStatusID) VALUES (6, ?, ?)",

@@ -743,6 +743,13 @@ TEST_F(IssuedCfdi, ACancellationCarriesTheSatsReasonAndTheSubstitute) {
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
+        // A cancellation the SAT accepted is not undone: each case starts from the fixture again.
+        if (&c != &cases[0]) {
+            TearDown();
+            SetUp();
+            db->ExecuteNonQuery("UPDATE docDocumentCFD SET CFDStatusID=3, CFDIFolioFiscal=? WHERE DocumentID=7",
+                                {rt::Variant(u7)});
+        }
         db->ExecuteNonQuery(
             "UPDATE docDocument SET CancelledOn='2026-12-15', CancellationReasonID=? WHERE DocumentID=7",
             {rt::Variant(c.reason)});

@@ -88,8 +88,9 @@ TEST_F(StampUnderWay, ACancelledDocumentSentBeforeHasItsStampAskedForAndCancelle
         const char* actions;
         const char* row;  // CFDStatusID|CFDCancelledStatusID|a UUID stored|voucher kept
     } cases[] = {
-        {"stamp made", true, "stamp,status,cancel", "3|3|1|0"},
+        // Last the stamp made: a stamp and its cancellation are not undone.
         {"no stamp", false, "stamp,status", "0|0|0|0"},
+        {"stamp made", true, "stamp,status,cancel", "3|3|1|0"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);

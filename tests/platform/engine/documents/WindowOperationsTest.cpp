@@ -148,11 +148,12 @@ TEST_F(Reactivation, RefusesWhatTheSatCancelledOrIsCancelling) {
         const char* message;  // "" when the document comes back
         const char* title;
     };
+    // Last the one the SAT accepted: its cancellation is not undone.
     const Case cases[] = {
-        {"accepted", 3, false,
-         "Los siguientes documentos no se pueden reactivar porque el SAT ya canceló su CFDi:\r\n\r\nID: ", "Documento"},
         {"under way", 2, true, "No se puede reactivar el documento ID: ", "CFD"},
         {"under way, no CFDi", 2, false, "", ""},
+        {"accepted", 3, false,
+         "Los siguientes documentos no se pueden reactivar porque el SAT ya canceló su CFDi:\r\n\r\nID: ", "Documento"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);

@@ -1,0 +1,32 @@
+// A clerk's rights on a PostgreSQL server, from the suite's own security model: her role reads
+// every table of the database's schema and writes what a clerk changes through the program. The
+// settings (engParameter, the modules' parameters, the company's CFDi data) and the users and
+// their groups' rights are the administrators'; of the settings, a clerk's role writes only the
+// rows her own commands write (the row-level policies addClerkSettingRows makes); of the SAT
+// register, not the columns of a stamp (its UUID, the parties, dates and total). The stamped
+// documents' own rules hold for every role (StampedDocumentGuard.h).
+#pragma once
+
+#include <string>
+
+namespace engine {
+class PgConnection;
+}
+
+namespace platform::db {
+
+// Gives the role `login` a clerk's rights in the connection's schema (again, for one who had
+// others). Names are quoted by the server, never pasted as typed.
+void grantClerkRights(engine::PgConnection& server, const std::string& login);
+
+// The rows of engParameter and engModuleParameter a clerk's commands write, as row-level policies
+// (the tables' owner, the administrator who made them, is not bound by them): a new
+// "AskIfTypeOfExpenseNotAssigned" or "RecalcularCostos" of "1", "DecimalsOtherAmount" set to "6",
+// and a module's "ItemDepotID" switched on ("1"), which the conversions ask the clerk about.
+void addClerkSettingRows(engine::PgConnection& server);
+
+// Every suite user who is no administrator and logs in with a role the server has, brought to a
+// clerk's rights; the role running this (the administrator) is left as it is.
+void bringClerksToTheirRights(engine::PgConnection& server);
+
+}  // namespace platform::db

@@ -1,0 +1,125 @@
+#include "platform/db/StampedDocumentGuard.h"
+
+#include <string>
+
+#include "platform/db/ClerkRights.h"
+#include "platform/db/SqlExec.h"
+
+namespace platform::db {
+
+#define STAMP_KEPT "El documento está timbrado: su estado, su folio fiscal y sus sellos no se pueden cambiar."
+#define SENT_KEPT                                                                                                 \
+    "El documento se está timbrando: el comprobante enviado al proveedor de timbrado no se puede cambiar hasta " \
+    "saber su respuesta."
+#define CANCELLATION_KEPT "La cancelación del CFDi ante el SAT no se puede deshacer."
+#define NOT_DELETED "No se pueden suprimir documentos timbrados ni los que se están timbrando."
+#define REGISTER_KEPT                                                                                          \
+    "El registro del SAT guarda el timbre de un documento timbrado: no se puede suprimir ni cambiar su folio " \
+    "fiscal."
+
+const char* const kStampKeptMessage = STAMP_KEPT;
+const char* const kSentVoucherKeptMessage = SENT_KEPT;
+const char* const kCancellationKeptMessage = CANCELLATION_KEPT;
+const char* const kStampedNotDeletedMessage = NOT_DELETED;
+const char* const kRegisterStampKeptMessage = REGISTER_KEPT;
+
+namespace {
+
+// Status 2 is a stamp under way (the voucher sent, its answer awaited), 3 stamped; the stamp's
+// identity is its folio fiscal and the two seals, each kept once written. Other columns of a
+// stamped row (a cancellation's error, the printed file) stay writable. The rules are the
+// company's own CFDi's: a supplier's document or payment (DocRecipientID 2) carries the stamp of
+// a CFDi it received, which the program lets the user delete or associate again.
+std::string script() {
+    // The docDocumentCFD row `row` (OLD or NEW) is of no supplier's document nor payment.
+    const auto issued = [](const std::string& row) {
+        return "NOT EXISTS (SELECT 1 FROM docDocument AS d WHERE d.DocumentID = " + row + ".DocumentID AND " + row +
+               ".DocumentID <> 0 AND d.DocRecipientID = 2)\n        AND NOT EXISTS (SELECT 1 FROM "
+               "docFinancialOperation AS f WHERE f.FinancialOperationID = " +
+               row + ".FinancialOperationID AND " + row + ".DocumentID = 0 AND f.DocRecipientID = 2)";
+    };
+    const auto refuse = [](const std::string& message, const std::string& where) {
+        return "BEGIN\n    SELECT RAISE(ABORT, '" + message + "') WHERE " + where + ";\nEND;\n";
+    };
+    // A stamp of the company's whose folio fiscal is the register row's.
+    const std::string liveStamp =
+        "EXISTS (SELECT 1 FROM docDocumentCFD AS c LEFT JOIN docDocument AS d ON d.DocumentID = c.DocumentID AND "
+        "c.DocumentID <> 0 LEFT JOIN docFinancialOperation AS f ON f.FinancialOperationID = c.FinancialOperationID "
+        "AND c.DocumentID = 0\n        WHERE c.CFDStatusID = 3 AND c.CFDIFolioFiscal = OLD.UUID AND d.DocRecipientID "
+        "IS NOT 2 AND f.DocRecipientID IS NOT 2)";
+    return "CREATE TRIGGER docDocumentCFD_StampKept BEFORE UPDATE ON docDocumentCFD\n"
+           "WHEN OLD.CFDStatusID = 3 AND (NEW.CFDStatusID IS NOT 3 OR NEW.DocumentID IS NOT OLD.DocumentID\n"
+           "    OR NEW.FinancialOperationID IS NOT OLD.FinancialOperationID\n"
+           "    OR (OLD.CFDIFolioFiscal IS NOT NULL AND NEW.CFDIFolioFiscal IS NOT OLD.CFDIFolioFiscal)\n"
+           "    OR (OLD.CFDSello IS NOT NULL AND NEW.CFDSello IS NOT OLD.CFDSello)\n"
+           "    OR (OLD.CFDISelloDigitalSAT IS NOT NULL AND NEW.CFDISelloDigitalSAT IS NOT "
+           "OLD.CFDISelloDigitalSAT))\n" +
+           refuse(STAMP_KEPT, issued("OLD")) +
+           "CREATE TRIGGER docDocumentCFD_SentKept BEFORE UPDATE ON docDocumentCFD\n"
+           "WHEN OLD.CFDStatusID = 2 AND OLD.CFDSentXML IS NOT NULL AND (NEW.DocumentID IS NOT OLD.DocumentID\n"
+           "    OR NEW.FinancialOperationID IS NOT OLD.FinancialOperationID\n"
+           "    OR (NEW.CFDStatusID = 2 AND NEW.CFDSentXML IS NOT OLD.CFDSentXML))\n" +
+           refuse(SENT_KEPT, issued("OLD")) +
+           "CREATE TRIGGER docDocumentCFD_CancellationKept BEFORE UPDATE ON docDocumentCFD\n"
+           "WHEN OLD.CFDCancelledStatusID = 3 AND NEW.CFDCancelledStatusID IS NOT 3\n" +
+           refuse(CANCELLATION_KEPT, issued("OLD")) +
+           "CREATE TRIGGER docDocumentCFD_NotDeleted BEFORE DELETE ON docDocumentCFD\n"
+           "WHEN OLD.CFDStatusID IN (2, 3)\n" +
+           refuse(NOT_DELETED, issued("OLD")) +
+           // Nor does a stamped document become a supplier's, out of these rules' reach.
+           "CREATE TRIGGER docDocument_StampedKeepsItsParty BEFORE UPDATE OF DocRecipientID ON docDocument\n"
+           "WHEN NEW.DocRecipientID IS NOT OLD.DocRecipientID AND (NEW.DocRecipientID = 2 OR OLD.DocRecipientID = "
+           "2)\n" +
+           refuse(STAMP_KEPT,
+                  "EXISTS (SELECT 1 FROM docDocumentCFD AS c WHERE c.DocumentID = OLD.DocumentID AND "
+                  "c.CFDStatusID IN (2, 3))") +
+           "CREATE TRIGGER docFinancialOperation_StampedKeepsItsParty BEFORE UPDATE OF DocRecipientID ON "
+           "docFinancialOperation\n"
+           "WHEN NEW.DocRecipientID IS NOT OLD.DocRecipientID AND (NEW.DocRecipientID = 2 OR OLD.DocRecipientID = "
+           "2)\n" +
+           refuse(STAMP_KEPT,
+                  "EXISTS (SELECT 1 FROM docDocumentCFD AS c WHERE c.FinancialOperationID = "
+                  "OLD.FinancialOperationID AND c.DocumentID = 0 AND c.CFDStatusID IN (2, 3))") +
+           // A document is deleted by marking it (DeletedOn) or by removing its row.
+           "CREATE TRIGGER docDocument_StampedNotMarkedDeleted BEFORE UPDATE OF DeletedOn ON docDocument\n"
+           "WHEN NEW.DeletedOn IS NOT NULL AND OLD.DeletedOn IS NULL AND NEW.DocRecipientID IS NOT 2\n" +
+           refuse(NOT_DELETED,
+                  "EXISTS (SELECT 1 FROM docDocumentCFD AS c WHERE c.DocumentID = NEW.DocumentID AND "
+                  "c.CFDStatusID IN (2, 3))") +
+           "CREATE TRIGGER docDocument_StampedNotDeleted BEFORE DELETE ON docDocument\n"
+           "WHEN OLD.DocRecipientID IS NOT 2\n" +
+           refuse(NOT_DELETED,
+                  "EXISTS (SELECT 1 FROM docDocumentCFD AS c WHERE c.DocumentID = OLD.DocumentID AND "
+                  "c.CFDStatusID IN (2, 3))") +
+           "CREATE TRIGGER docFinancialOperation_StampedNotMarkedDeleted BEFORE UPDATE OF DeletedOn ON "
+           "docFinancialOperation\n"
+           "WHEN NEW.DeletedOn IS NOT NULL AND OLD.DeletedOn IS NULL AND NEW.DocRecipientID IS NOT 2\n" +
+           refuse(NOT_DELETED,
+                  "EXISTS (SELECT 1 FROM docDocumentCFD AS c WHERE c.FinancialOperationID = "
+                  "NEW.FinancialOperationID AND c.DocumentID = 0 AND c.CFDStatusID IN (2, 3))") +
+           // The register's row of a live stamp: the stamp's own record of what the SAT holds.
+           "CREATE TRIGGER docDocumentCFDiSAT_StampKept BEFORE UPDATE OF UUID ON docDocumentCFDiSAT\n"
+           "WHEN NEW.UUID IS NOT OLD.UUID\n" +
+           refuse(REGISTER_KEPT, liveStamp) +
+           "CREATE TRIGGER docDocumentCFDiSAT_NotDeleted BEFORE DELETE ON docDocumentCFDiSAT\n" +
+           refuse(REGISTER_KEPT, liveStamp);
+}
+
+}  // namespace
+
+const char* stampedDocumentGuardScript() {
+    static const std::string text = script();
+    return text.c_str();
+}
+
+void addStampedDocumentGuard(sqlite3* db) {
+    detail::execScript(db, stampedDocumentGuardScript(),
+                       "No se pudieron agregar las reglas de los documentos timbrados");
+}
+
+void addServerClerkRights(engine::PgConnection& server) {
+    addClerkSettingRows(server);
+    bringClerksToTheirRights(server);
+}
+
+}  // namespace platform::db

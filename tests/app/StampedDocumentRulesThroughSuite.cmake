@@ -1,0 +1,155 @@
+# A clerk's day on a new demo database with the stamped documents' rules in the database itself:
+# quotation 3 becomes an invoice that she pays in full; an invoice she types with two lines and a
+# discount is stamped against suite-test-provider on this machine. Through `sql` (and on a server
+# through psql with her own login) taking the stamp back, deleting the stamped invoice, and on a
+# server changing the stamping settings, are refused with the database's reason and change
+# nothing; the invoice is then cancelled at the SAT, and the cancellation cannot be undone.
+# On a server she works as her own role, made with createuser and mapped with `user add`.
+# Variables: SUITE (the program), WORK (a scratch folder), ON_SERVER.
+include("${CMAKE_CURRENT_LIST_DIR}/../support/SuiteSteps.cmake")
+
+suite_new_demo_database()
+set(admin "${db}")
+if(ON_SERVER)
+  # The administrator makes the clerk's role and maps it; she then works with her own login.
+  if(NOT admin MATCHES "^postgresql://([^@/]*)@?/([^?]*)(\\?.*)$")
+    message(FATAL_ERROR "unexpected server address: ${admin}")
+  endif()
+  set(owner "${CMAKE_MATCH_1}")
+  set(dbname "${CMAKE_MATCH_2}")
+  set(query "${CMAKE_MATCH_3}")
+  string(REGEX MATCH "[?&]host=([^&]+)" ignored "${query}")
+  set(host "${CMAKE_MATCH_1}")
+  set(clerk "ana_${dbname}")
+  set(as_owner "")
+  if(owner)
+    set(as_owner -U "${owner}")
+  endif()
+  find_program(createuser_program createuser HINTS "$ENV{PG_BINDIR}" REQUIRED)
+  find_program(dropuser_program dropuser HINTS "$ENV{PG_BINDIR}" REQUIRED)
+  find_program(psql_program psql HINTS "$ENV{PG_BINDIR}" REQUIRED)
+  execute_process(COMMAND "${dropuser_program}" --if-exists -h "${host}" ${as_owner} "${clerk}")
+  execute_process(COMMAND "${createuser_program}" -h "${host}" ${as_owner} "${clerk}" RESULT_VARIABLE made
+                  ERROR_VARIABLE why)
+  if(NOT made EQUAL 0)
+    message(FATAL_ERROR "could not make the clerk's role ${clerk}: ${why}")
+  endif()
+  suite_run("user add" --database "${admin}" user add "${clerk}")
+  set(db "postgresql://${clerk}@/${dbname}${query}")
+endif()
+
+# Runs `sql` as the clerk and checks that the database refused it with `told`.
+function(clerk_sql_refused statement told)
+  execute_process(COMMAND "${SUITE}" --database "${db}" sql "${statement}" RESULT_VARIABLE rc OUTPUT_VARIABLE out
+                  ERROR_VARIABLE err)
+  message(STATUS "sql ${statement} printed:\n${out}${err}")
+  if(NOT rc EQUAL 1 OR NOT err MATCHES "${told}")
+    message(FATAL_ERROR "the clerk's ${statement} was not refused with \"${told}\" (exit ${rc}):\n${out}${err}")
+  endif()
+endfunction()
+
+# Runs the commands of ARGN (separated by --) while suite-test-provider serves on this machine, the
+# administrator having set the database to stamp against it. Sets `out`.
+function(clerk_with_provider what)
+  get_filename_component(bin "${SUITE}" DIRECTORY)
+  execute_process(COMMAND "${bin}/suite-test-provider" "${WORK}/sat" --
+                  "${SUITE}" --database "${admin}" setting CFDI_PAC_URL {url} -- ${ARGN}
+                  RESULT_VARIABLE rc OUTPUT_VARIABLE said ERROR_VARIABLE err TIMEOUT 240)
+  message(STATUS "${what} printed:\n${said}${err}")
+  if(NOT rc EQUAL 0)
+    message(FATAL_ERROR "${what} failed (${rc})")
+  endif()
+  set(out "${said}${err}" PARENT_SCOPE)
+endfunction()
+
+# 1. Quotation 3 to invoice (7,134.00), paid in full at the till.
+suite_exec("quotation to invoice" --module 20 --open 3 --answer yes CopyToInvoice)
+suite_sql_value(quoted "SELECT DocumentID FROM docDocument WHERE ModuleID=21 AND SourceDocumentID=3")
+suite_sql_expect("SELECT Total FROM docDocument WHERE DocumentID=${quoted}" "\n7134\n" "the quotation's invoice")
+suite_exec("payment" --module 21 --open ${quoted} --set "frmPaymentNew.cboFinancialEntity=Caja general (Caja)"
+           --set frmPaymentNew.txtAmount=7134 --press frmPaymentNew.cmdOK OpenPayments NewPayment Save)
+suite_sql_expect("SELECT TotalPaid, Balance FROM docDocument WHERE DocumentID=${quoted}" "\n7134\t0\n$"
+                 "the invoice was not paid in full")
+
+# 2. An invoice typed with two lines, 10% off the first: 3 x 185.00 - 10% = 499.50, 2 x 1,450.00 =
+#    2,900.00; 3,399.50 plus 16% VAT (543.92): 3,943.42. Stamped.
+suite_exec("invoice by hand" --module 21 --new --set "ucGeneral.cboBusinessEntity=CONSTRUCCIONES DEL NORTE"
+           --set "ucGeneral.jgdItems[new].ProductKey=MAR-16" --set "ucGeneral.jgdItems[1].Quantity=3"
+           --set "ucGeneral.jgdItems[1].DiscountPerc=10"
+           --set "ucGeneral.jgdItems[new].ProductKey=PIN-19" --set "ucGeneral.jgdItems[2].Quantity=2" Save)
+suite_sql_value(invoice "SELECT MAX(DocumentID) FROM docDocument WHERE ModuleID=21")
+suite_sql_expect("SELECT TotalTax, Total FROM docDocument WHERE DocumentID=${invoice}" "\n543\\.92\t3943\\.42\n$"
+                 "the typed invoice with its discount")
+clerk_with_provider("stamping" "${SUITE}" --database "${db}" exec --module 21 --open ${invoice} TimbrarCFDI)
+suite_expect("${out}" "request: stamp\n" "the provider was not asked to stamp")
+suite_sql_value(uuid "SELECT CFDIFolioFiscal FROM docDocumentCFD WHERE DocumentID=${invoice} AND CFDStatusID=3")
+if(NOT uuid MATCHES "^[0-9A-F-]+$")
+  message(FATAL_ERROR "the typed invoice was not stamped: ${uuid}")
+endif()
+
+# 3. What would take the stamp back or delete the stamped invoice, refused by the database.
+set(record "SELECT c.CFDStatusID, c.CFDIFolioFiscal, c.CFDCancelledStatusID, d.DeletedOn Is Null AS Live, (SELECT Count(*) FROM docDocumentCFDiSAT AS r WHERE r.UUID = c.CFDIFolioFiscal) AS Registered FROM docDocument AS d INNER JOIN docDocumentCFD AS c ON c.DocumentID = d.DocumentID WHERE d.DocumentID=${invoice}")
+suite_run("the stamped invoice" --database "${db}" sql "${record}")
+set(before "${out}")
+suite_expect("${before}" "\n3\t${uuid}\t0\t(-1|1|True)\t1\n$" "the stamped invoice's record")
+# Fails the script unless the stamped invoice's record is still `before`.
+function(expect_record_kept why)
+  execute_process(COMMAND "${SUITE}" --database "${admin}" sql "${record}" OUTPUT_VARIABLE now)
+  if(NOT now STREQUAL before)
+    message(FATAL_ERROR "${why}:\n${before}\n${now}")
+  endif()
+endfunction()
+clerk_sql_refused("UPDATE docDocumentCFD SET CFDStatusID=0 WHERE DocumentID=${invoice}" "El documento está timbrado")
+clerk_sql_refused("UPDATE docDocumentCFD SET CFDIFolioFiscal=Null, CFDStatusID=-1 WHERE DocumentID=${invoice}"
+                  "El documento está timbrado")
+clerk_sql_refused("DELETE FROM docDocumentCFD WHERE DocumentID=${invoice}" "No se pueden suprimir documentos timbrados")
+clerk_sql_refused("UPDATE docDocument SET DeletedOn='2026-01-05 10:00:00' WHERE DocumentID=${invoice}"
+                  "No se pueden suprimir documentos timbrados")
+clerk_sql_refused("DELETE FROM docDocumentCFDiSAT WHERE UUID='${uuid}'" "El registro del SAT guarda el timbre")
+expect_record_kept("a refused change changed the stamped invoice")
+
+# 4. On a server, the settings are the administrator's: her role writes none of them, whatever
+#    client she uses, and the stamped invoice's row keeps its stamp there too.
+if(ON_SERVER)
+  set(settings "SELECT (SELECT [Value] FROM engParameter WHERE [Key]='CFDI_PAC_URL') & '|' & (SELECT Count(*) FROM engParameter) & '|' & (SELECT RutaXMLEmitidos & '|' & CSDPasswordFile FROM orgBusinessEntityCFD WHERE BusinessEntityID=1)")
+  suite_run("settings" --database "${admin}" sql "${settings}")
+  set(settings_before "${out}")
+  set(no_right "no le permite hacer este cambio")
+  clerk_sql_refused("UPDATE engParameter SET [Value]='https://otro.example.mx/timbrar' WHERE [Key]='CFDI_PAC_URL'" "${no_right}")
+  clerk_sql_refused("INSERT INTO engParameter ([Key], [Value]) VALUES ('CFDI_PAC_TIMEOUT', '1')" "${no_right}")
+  clerk_sql_refused("DELETE FROM engParameter WHERE [Key]='CFDI_PAC_URL'" "${no_right}")
+  clerk_sql_refused("UPDATE orgBusinessEntityCFD SET RutaXMLEmitidos='/tmp' WHERE BusinessEntityID=1" "${no_right}")
+  clerk_sql_refused("UPDATE engModuleParameter SET [Value]='0' WHERE ParameterKey='FolioMandatory'" "${no_right}")
+  clerk_sql_refused("UPDATE docDocumentCFDiSAT SET RFCReceptor='XAXX010101000' WHERE UUID='${uuid}'" "${no_right}")
+  # psql with her login: refused by the server's rights, its policies and the stamped rows' rules.
+  function(psql_refused statement told)
+    execute_process(COMMAND "${psql_program}" -X -v ON_ERROR_STOP=1 -h "${host}" -U "${clerk}" -d "${dbname}"
+                            -c "${statement}" RESULT_VARIABLE rc OUTPUT_VARIABLE said ERROR_VARIABLE why)
+    message(STATUS "psql ${statement} printed:\n${said}${why}")
+    if(rc EQUAL 0 OR NOT why MATCHES "${told}")
+      message(FATAL_ERROR "psql as the clerk was not refused with \"${told}\" (exit ${rc}): ${statement}\n${why}")
+    endif()
+  endfunction()
+  psql_refused("UPDATE engparameter SET value = 'https://otro.example.mx/timbrar' WHERE key = 'CFDI_PAC_URL'"
+               "row-level security policy for table \"engparameter\"")
+  psql_refused("UPDATE orgbusinessentitycfd SET csdpasswordfile = '/tmp/clave' WHERE businessentityid = 1"
+               "permission denied for table orgbusinessentitycfd")
+  psql_refused("UPDATE docdocumentcfd SET cfdstatusid = 0 WHERE documentid = ${invoice}" "El documento está timbrado")
+  psql_refused("DELETE FROM docdocumentcfd WHERE documentid = ${invoice}" "No se pueden suprimir documentos timbrados")
+  psql_refused("ALTER TABLE docdocumentcfd DISABLE TRIGGER USER" "must be owner of table docdocumentcfd")
+  suite_run("settings" --database "${admin}" sql "${settings}")
+  if(NOT out STREQUAL settings_before)
+    message(FATAL_ERROR "the clerk changed the settings:\n${settings_before}\n${out}")
+  endif()
+  expect_record_kept("psql changed the stamped invoice")
+endif()
+
+# 5. Cancelled at the SAT (reason 1), the question answered yes; the cancellation then holds.
+clerk_with_provider("cancelling" "${SUITE}" --database "${db}" exec --module 21 --ids ${invoice} --answer yes
+                    --set frmCancellationReason.cboCancellationReason=1 --press frmCancellationReason.cmdOK
+                    CancelMultipleDocument)
+suite_expect("${out}" "request: cancel ${uuid}" "the SAT was not asked to cancel the invoice")
+suite_sql_expect("SELECT d.CancelledOn Is Not Null, c.CFDStatusID, c.CFDCancelledStatusID FROM docDocument AS d INNER JOIN docDocumentCFD AS c ON c.DocumentID = d.DocumentID WHERE d.DocumentID=${invoice}"
+                 "\n(-1|1|True)\t3\t3\n" "the invoice was not cancelled at the SAT")
+clerk_sql_refused("UPDATE docDocumentCFD SET CFDCancelledStatusID=0 WHERE DocumentID=${invoice}"
+                  "La cancelación del CFDi ante el SAT no se puede deshacer")
