@@ -1,5 +1,7 @@
 #include "app/ModuleListQuery.h"
 
+#include "platform/engine/CatalogueIds.h"
+
 namespace suite {
 
 namespace {
@@ -17,7 +19,9 @@ ModuleListQuery moduleListQuery(const std::string& tableName) {
         q.sql =
             "SELECT f.FinancialOperationID, f.DateOperation, f.Description, f.Amount, c.IntlSymbol, "
             "(SELECT Max(s.CFDIFolioFiscal) FROM docDocumentCFD AS s WHERE s.FinancialOperationID = "
-            "f.FinancialOperationID AND s.CFDStatusID = 3) AS FolioFiscal "
+            "f.FinancialOperationID AND s.CFDStatusID = " +
+            engine::idText(engine::cfdStatus::kStamped) +
+            ") AS FolioFiscal "
             "FROM docFinancialOperation AS f LEFT JOIN engRefCurrency AS c ON c.CurrencyID = f.CurrencyID "
             "WHERE f.ModuleID=? AND f.DeletedOn Is Null ORDER BY f.DateOperation DESC, f.FinancialOperationID DESC";
         q.columns = {{"ID", K::Id},          {"Fecha", K::Date},  {"Descripción", K::Text},
@@ -47,9 +51,13 @@ ModuleListQuery moduleListQuery(const std::string& tableName) {
             "SELECT d.DocumentID, d.FolioPrefix, d.Folio, d.DateDocument, b.OfficialName, d.Title, d.Total, "
             "d.Balance, c.IntlSymbol, "
             "IIf(d.CancelledOn Is Not Null, 'Cancelado', IIf((SELECT Count(*) FROM docDocumentCFD AS s WHERE "
-            "s.DocumentID = d.DocumentID AND s.CFDStatusID = 3) > 0, 'Timbrado', '')) AS Estado, "
+            "s.DocumentID = d.DocumentID AND s.CFDStatusID = " +
+            engine::idText(engine::cfdStatus::kStamped) +
+            ") > 0, 'Timbrado', '')) AS Estado, "
             "(SELECT Max(s.CFDIFolioFiscal) FROM docDocumentCFD AS s WHERE s.DocumentID = d.DocumentID AND "
-            "s.CFDStatusID = 3) AS FolioFiscal "
+            "s.CFDStatusID = " +
+            engine::idText(engine::cfdStatus::kStamped) +
+            ") AS FolioFiscal "
             "FROM (docDocument AS d LEFT JOIN orgBusinessEntity AS b ON b.BusinessEntityID = d.BusinessEntityID) "
             "LEFT JOIN engRefCurrency AS c ON c.CurrencyID = d.CurrencyID "
             "WHERE d.ModuleID=? AND d.DeletedOn Is Null ORDER BY d.DateDocument DESC, d.DocumentID DESC";

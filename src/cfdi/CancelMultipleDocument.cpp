@@ -22,6 +22,7 @@
 #include "model/Services.h"
 #include "model/services/CancellationService.h"
 #include "model/services/StampingService.h"
+#include "platform/engine/CatalogueIds.h"
 #include "platform/engine/DataLayer.h"
 #include "platform/engine/Engine.h"
 #include "platform/engine/Recordset.h"
@@ -177,8 +178,9 @@ void cancelLocally(engine::Engine& eng, const std::string& list, const std::vect
         {date, user, rt::Variant(reason.CancellationReasonID), rt::Variant(reason.CancellationReasonName)});
     db.ExecuteNonQuery("UPDATE orgProductKardex SET [Cancelled]=-1" + in);
     db.ExecuteNonQuery("UPDATE docDocumentSerialNumber SET [CancelledOn]=?, [CancelledBy] = ?" + in, {date, user});
-    db.ExecuteNonQuery("UPDATE docDocumentCFD SET CFDStatusID = 0 WHERE CFDStatusID < 2 AND DocumentID IN(" + list +
-                       ")");
+    db.ExecuteNonQuery("UPDATE docDocumentCFD SET CFDStatusID = " + engine::idText(engine::cfdStatus::kNotStamped) +
+                       " WHERE CFDStatusID < " + engine::idText(engine::cfdStatus::kUnderWay) + " AND DocumentID IN(" +
+                       list + ")");
     finance::DeletePaymentSQL("DocumentID IN(" + list + ")", "Document.modMain.CancelMultipleDocument");
     removePaymentsMadeWith(eng, list);
     if (accountingOn(eng)) rebuildOperationVouchers(eng, list);

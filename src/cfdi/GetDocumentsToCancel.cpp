@@ -10,6 +10,7 @@
 #include "model/DocumentKinds.h"
 #include "model/EngineAccess.h"
 #include "model/RecordStore.h"
+#include "platform/engine/CatalogueIds.h"
 #include "platform/engine/DataLayer.h"
 #include "platform/engine/Engine.h"
 #include "platform/engine/Recordset.h"
@@ -70,8 +71,10 @@ bool hasStampedPayments(engine::DataLayer& db, std::int32_t id) {
     const rt::Variant v = db.ExecuteScalar(
         "SELECT docDocumentPayment.DocumentID FROM docDocumentCFD INNER JOIN docDocumentPayment ON "
         "docDocumentCFD.DocumentID = docDocumentPayment.DocumentID WHERE docDocumentPayment.DocumentID=? AND "
-        "docDocumentPayment.DeletedOn Is Null AND docDocumentCFD.CFDStatusID=3 AND "
-        "docDocumentCFD.CFDCancelledStatusID<>3",
+        "docDocumentPayment.DeletedOn Is Null AND docDocumentCFD.CFDStatusID=" +
+            engine::idText(engine::cfdStatus::kStamped) +
+            " AND "
+            "docDocumentCFD.CFDCancelledStatusID<>3",
         {rt::Variant(id)});
     return engine::toNumber(v) > 0;
 }

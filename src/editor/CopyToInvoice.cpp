@@ -20,6 +20,7 @@
 #include "model/RecordStore.h"
 #include "model/clsDocument.h"
 #include "model/clsDocumentItems.h"
+#include "platform/engine/CatalogueIds.h"
 #include "platform/engine/DataLayer.h"
 #include "platform/engine/Engine.h"
 #include "platform/engine/Recordset.h"
@@ -37,7 +38,7 @@ using model::RecordsetGuard;
 
 constexpr const char* kConversionTitle = "CopyToInvoice";
 constexpr const char* kDocumentTitle = "Documento";
-constexpr std::int16_t kInvoiceType = 5;
+constexpr std::int16_t kInvoiceType = engine::documentType::kInvoice;
 
 // Raised, and caught by the conversion, when no invoice can be written (nothing has been).
 struct NoInvoice {};

@@ -13,6 +13,7 @@
 #include "model/EngineAccess.h"
 #include "model/clsDocument.h"
 #include "model/clsDocuments.h"
+#include "platform/engine/CatalogueIds.h"
 #include "platform/engine/DataLayer.h"
 #include "platform/engine/Engine.h"
 #include "platform/engine/FileSystem.h"
@@ -40,7 +41,7 @@ namespace {
 constexpr const char* kImportXMLTitle = "Importar XML";
 constexpr const char* kFilesTitle = "Importación de XML";
 constexpr std::int32_t kMostWindowsOpened = 5;
-constexpr std::int16_t kExpenseVerificationType = 39;
+constexpr std::int16_t kExpenseVerificationType = engine::documentType::kExpenseToVerify;
 
 // One run: its records in order and, in file mode, the file each was read from.
 struct ImportList {

@@ -7,6 +7,7 @@
 
 #include "cfdi/PartyRows.h"
 #include "model/EngineAccess.h"
+#include "platform/engine/CatalogueIds.h"
 #include "platform/engine/DataLayer.h"
 #include "platform/engine/Engine.h"
 #include "platform/engine/FileSystem.h"
@@ -30,7 +31,7 @@ constexpr const char* kNoAccountTitle = "Cuenta bancaria no encontrada";
 constexpr const char* kReceiptLineBreak = "\r\n";
 constexpr std::int16_t kReceivingBank = 1;
 constexpr std::int16_t kReceivingCashBox = 3;
-constexpr std::int16_t kCollectionType = 31;
+constexpr std::int16_t kCollectionType = engine::documentType::kCollection;
 constexpr std::int16_t kCustomerRecipient = 1;
 constexpr std::int32_t kTransferPayment = 3;
 

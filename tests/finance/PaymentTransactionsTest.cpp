@@ -277,13 +277,15 @@ TEST_F(PaymentLoad, RowsCarryTheirRecordsSignsTextsAndRates) {
     EXPECT_EQ(number(d->DocPayAmount) + "/" + number(d->DocPayAmountTransCurrency), "30/30");
 }
 
-TEST_F(PaymentLoad, EveryLoadWithAPartyGivesOperationsWithoutRateTheRateOne) {
+// A load reads: operations without a rate are repaired once by a migration, not rewritten by
+// every load.
+TEST_F(PaymentLoad, ALoadWritesNoOperation) {
     exec("UPDATE docFinancialOperation SET Rate = Null WHERE FinancialOperationID = ?", {L(open)});
+    const std::string before = rows("SELECT * FROM docFinancialOperation ORDER BY FinancialOperationID");
     list(0, invoice).Load();
-    EXPECT_EQ(value("SELECT Rate FROM docFinancialOperation WHERE FinancialOperationID = ?", {L(tiny)}), "0");
-    EXPECT_EQ(value("SELECT Rate FROM docFinancialOperation WHERE FinancialOperationID = ?", {L(open)}), "Null");
-    list(6, 0).Load();  // another customer: the repair is for every operation
-    EXPECT_EQ(count("SELECT COUNT(*) FROM docFinancialOperation WHERE Rate Is Null OR Rate = 0"), 0);
+    list(6, 0).Load();
+    list(3, invoice).Load();
+    EXPECT_EQ(rows("SELECT * FROM docFinancialOperation ORDER BY FinancialOperationID"), before);
 }
 
 TEST_F(PaymentLoad, ASecondLoadKeepsTheOperationRowsAndStopsAtTheFirstDocument) {

@@ -7,6 +7,7 @@
 #include <unordered_map>
 #include <utility>
 
+#include "platform/engine/CatalogueIds.h"
 #include "platform/engine/DataLayer.h"
 #include "platform/engine/Engine.h"
 #include "platform/engine/Lookups.h"
@@ -27,7 +28,7 @@ bool isBlank(const rt::Variant& v) { return v.isNull() || v.isEmpty() || rt::Tri
 rt::Variant nowStamp() { return rt::Variant(rt::isoDateTime(rt::Now())); }
 
 // Kit products are counted through their components.
-constexpr std::int32_t kKitProductType = 3;
+constexpr std::int32_t kKitProductType = productType::kKit;
 constexpr std::int32_t kInventoryCount = 19;
 constexpr std::int32_t kTwoDepots = 4;
 
