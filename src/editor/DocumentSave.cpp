@@ -16,6 +16,7 @@
 #include "model/clsAddendaValores.h"
 #include "model/clsDocumentItem.h"
 #include "model/clsDocumentItems.h"
+#include "platform/engine/CatalogueIds.h"
 #include "platform/engine/Engine.h"
 #include "platform/engine/Recordset.h"
 #include "platform/engine/Values.h"
@@ -316,10 +317,9 @@ void DocumentSave::cfdiData(std::int32_t id) {
                                                "SELECT CFDResponseValue FROM docDocumentCFD WHERE DocumentID=?", {key}))
                                 .empty()) {
         // A changed document loses its stamping response.
-        db.Execute(
-            "UPDATE docDocumentCFD SET CFDStatusID=-1, CFDResponseValue=Null, CFDClaveConfirmacion=Null "
-            "WHERE DocumentID=?",
-            {key});
+        db.Execute("UPDATE docDocumentCFD SET CFDStatusID=" + engine::idText(engine::cfdStatus::kFailed) +
+                       ", CFDResponseValue=Null, CFDClaveConfirmacion=Null WHERE DocumentID=?",
+                   {key});
     }
     const struct {
         const char* combo;

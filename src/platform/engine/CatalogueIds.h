@@ -11,6 +11,8 @@
 namespace engine {
 
 namespace cfdStatus {
+inline constexpr std::int32_t kAwaitingConfirmation = -2;  // the provider asks the user to confirm
+inline constexpr std::int32_t kFailed = -1;                // no stamp from the last attempt (CFDStatusError says why)
 inline constexpr std::int32_t kNotStamped = 0;
 inline constexpr std::int32_t kUnderWay = 2;  // sent to the provider, its answer not yet kept
 inline constexpr std::int32_t kStamped = 3;
