@@ -146,8 +146,11 @@ void cascade(engine::Engine& eng, const DocumentToCancel& d, const rt::Variant& 
     engine::DataLayer& db = eng.db();
     const rt::Variant user(eng.UserID());
     const rt::Variant source(d.DocumentID);
-    const std::int32_t delivery = idOf(eng.Dlookupvalue(
-        "DocumentID", "docDocument", "DocumentTypeID=3 AND DeletedOn is Null AND SourceDocumentID=?", {source}));
+    const std::int32_t delivery =
+        idOf(eng.Dlookupvalue("DocumentID", "docDocument",
+                              "DocumentTypeID=" + engine::idText(engine::documentType::kDelivery) +
+                                  " AND DeletedOn is Null AND SourceDocumentID=?",
+                              {source}));
     if (delivery != 0) {
         markCancelled(db, delivery, date, user);
         db.ExecuteNonQuery("UPDATE orgProductKardex SET [Cancelled]=-1  WHERE [DocumentID] = ?",

@@ -53,7 +53,9 @@ std::string selectionQuery(const std::vector<std::int32_t>& ids) {
            "docDocument.DocRecipientID, docDocument.DocumentTypeID, docDocumentCFDiSAT.UUID, "
            "docDocumentCFDiSAT.Status AS StatusSAT, docDocument.TotalPaid, docDocument.DeletedOn, "
            "docDocument.CancelledOn, "
-           "sum(abs(docDocument_1.DocumentTypeID=3 And [docDocument_1].[deletedOn] Is Null And "
+           "sum(abs(docDocument_1.DocumentTypeID=" +
+           engine::idText(engine::documentType::kDelivery) +
+           " And [docDocument_1].[deletedOn] Is Null And "
            "[docDocument_1].[CancelledOn] Is Null)) AS EntregasAsociadas, "
            "sum(abs([docDocument_1].[DocumentTypeID]=5 And [docDocument_1].[deletedOn] Is Null And "
            "[docDocument_1].[CancelledOn] Is Null)) AS Facturado"

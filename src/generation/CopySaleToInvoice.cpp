@@ -8,6 +8,7 @@
 #include "generation/RecalculateDocumentTotals.h"
 #include "model/EngineAccess.h"
 #include "model/RecordStore.h"
+#include "platform/engine/CatalogueIds.h"
 #include "platform/engine/DataLayer.h"
 #include "platform/engine/Engine.h"
 #include "platform/engine/Recordset.h"
@@ -124,8 +125,9 @@ Refusal nextPartiality(engine::DataLayer& db, std::int32_t saleID, std::int32_t 
 Plan plan(engine::Engine& eng, std::int32_t saleID, bool byAgenda) {
     engine::DataLayer& db = eng.db();
     Plan out;
-    out.invoiceModule = engine::toId(
-        engine::getValue(db.DLookup("ModuleID", "vwQTVDocumentMainParameters", "DocumentTypeID=5 AND docRecipient=1")));
+    out.invoiceModule = engine::toId(engine::getValue(
+        db.DLookup("ModuleID", "vwQTVDocumentMainParameters",
+                   "DocumentTypeID=" + engine::idText(engine::documentType::kInvoice) + " AND docRecipient=1")));
     if (out.invoiceModule == 0) {
         out.refusal = Refusal::NoInvoiceModule;
         return out;

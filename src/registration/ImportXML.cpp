@@ -202,7 +202,8 @@ void recordFiles(ImportList& run, const std::string& chosenFolder) {
 
 // Each payment complement booked as a payment and opened.
 void paymentRun(model::clsDocuments& list) {
-    const std::int32_t module = lookupId("ModuleID", "vwQTVDocumentMainParameters", "DocumentTypeID=31", {});
+    const std::int32_t module = lookupId("ModuleID", "vwQTVDocumentMainParameters",
+                                         "DocumentTypeID=" + engine::idText(engine::documentType::kCollection), {});
     for (const auto& doc : list) {
         if (!isPaymentComplement(*doc)) continue;
         doc->DocumentTypeID = 31;

@@ -24,8 +24,10 @@ inline constexpr std::int32_t kOrder = 2;
 inline constexpr std::int32_t kDelivery = 3;
 inline constexpr std::int32_t kInvoice = 5;
 inline constexpr std::int32_t kCreditNote = 6;
+inline constexpr std::int32_t kLeaseReceipt = 7;
 inline constexpr std::int32_t kTransfer = 17;
 inline constexpr std::int32_t kInventoryCount = 19;
+inline constexpr std::int32_t kInventoryAdjustment = 20;
 inline constexpr std::int32_t kReception = 22;
 inline constexpr std::int32_t kSuppliesExit = 24;
 inline constexpr std::int32_t kFinishedGoodsEntrance = 25;
@@ -33,10 +35,13 @@ inline constexpr std::int32_t kCollection = 31;
 inline constexpr std::int32_t kExpenseToVerify = 39;
 inline constexpr std::int32_t kPurchaseOrder = 40;
 inline constexpr std::int32_t kCommissionPayment = 41;
+inline constexpr std::int32_t kCorrectiveInvoice = 46;
 inline constexpr std::int32_t kProductionOrder = 47;
 inline constexpr std::int32_t kGroupedDocument = 49;
+inline constexpr std::int32_t kLoad = 61;
 inline constexpr std::int32_t kExpenseSettlement = 65;
 inline constexpr std::int32_t kPayrollDispersion = 66;
+inline constexpr std::int32_t kPeriodicalTemplate = 200;
 }  // namespace documentType
 
 namespace productType {
