@@ -4,6 +4,7 @@
 // against OpenSSL's signature alone. The goal: the whole within twice those two together.
 #include <benchmark/benchmark.h>
 
+#include <ctime>
 #include <filesystem>
 #include <random>
 #include <string>
@@ -50,8 +51,22 @@ struct Invoice {
               "(1, 'G03', 'PUE', '01')",
               "WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < 1000) "
               "INSERT INTO docDocumentItem (DocumentID, LineNumber, ProductID, Description, Quantity, UnitPrice, "
-              "TaxPerc) SELECT 1, i, 1, 'Tornillo de la línea ' || i, 1 + i % 7, 10.25 + i % 13, 0.16 FROM n"})
+              "TaxTypeID, TaxPerc) SELECT 1, i, 1, 'Tornillo de la línea ' || i, 1 + i % 7, 10.25 + i % 13, 16, "
+              "0.16 FROM n",
+              // The stored totals are the lines': the amounts in whole cents, each line's IVA 16 %
+              // rounded to the cent (a line's cents times 16 never ends in a half cent) and summed.
+              "UPDATE docDocument SET SubTotal=(SELECT SUM(Quantity * UnitPrice) FROM docDocumentItem WHERE "
+              "DocumentID=1), TotalTax=(SELECT SUM(round(Quantity * UnitPrice * 0.16, 2)) FROM docDocumentItem "
+              "WHERE DocumentID=1), TotalDiscount=0, TotalRetention=0 WHERE DocumentID=1",
+              "UPDATE docDocument SET Total=round(SubTotal + TotalTax, 2) WHERE DocumentID=1"})
             db->ExecuteNonQuery(sql);
+        // Issued an hour ago: within the SAT's 72 hours of any run.
+        const std::time_t hourAgo = std::time(nullptr) - 3600;
+        std::tm local{};
+        localtime_r(&hourAgo, &local);
+        char issued[32];
+        std::strftime(issued, sizeof issued, "%Y-%m-%d %H:%M:%S", &local);
+        db->ExecuteNonQuery("UPDATE docDocument SET DateDocument=? WHERE DocumentID=1", {rt::Variant(issued)});
     }
     ~Invoice() {
         std::error_code ec;
@@ -68,7 +83,12 @@ void BM_BuildCheckAndSeal(benchmark::State& state) {
     Invoice& i = invoice();
     for (auto _ : state) {
         fiscora::CfdiVoucher v = fiscora::voucherFromDocument(*i.db, 1, "I");
-        if (!fiscora::voucherProblem(v, *i.db).empty()) state.SkipWithError("refused");
+        if (const std::string problem = fiscora::voucherProblem(v, *i.db); !problem.empty()) {
+            static std::string said;  // kept: the error is read after the loop
+            said = "refused: " + problem;
+            state.SkipWithError(said.c_str());
+            break;
+        }
         fiscora::CsdSigner csd;
         if (!csd.load(i.csd.cer, i.csd.key, i.csd.passwordFile, "EKU9003173C9").empty()) state.SkipWithError("csd");
         benchmark::DoNotOptimize(fiscora::sealVoucher(v, csd));

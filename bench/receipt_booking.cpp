@@ -31,10 +31,12 @@ constexpr int kCustomer = 50;
 
 std::string uuidOf(int invoice) { return "AAAAAAAA-0000-0000-0000-" + std::to_string(100000000000 + invoice); }
 
+// Receipt n: five concepts applying 100 + 101 + 102 + 103 + 104 = 510, and a total of 510 + n (n
+// left on account), so that every receipt is one its checks accept and each total is its own.
 std::string receiptText(int n) {
     std::string xml = R"(<?xml version="1.0" encoding="UTF-8"?>
 <Pago tipo="Cobro" Folio=")" +
-                      std::to_string(n) + R"(" fecha="2021-06-01T12:30:00" Total=")" + std::to_string(500 + n) +
+                      std::to_string(n) + R"(" fecha="2021-06-01T12:30:00" Total=")" + std::to_string(510 + n) +
                       R"(" Moneda="MXN" codigoRastreo="TRK)" + std::to_string(n) + R"(" referencia="REF-)" +
                       std::to_string(n) + R"(" MetodoDePago="Transferencia electrónica de fondos">
   <Emisor rfc="CLI010101AAA" nombre="Cliente Uno" banco="BANORTE" cuenta="555"/>

@@ -380,9 +380,9 @@ endfunction()
 
 # project_suite_script(NAME SCRIPT [ON_SERVER]): a ctest that runs SCRIPT (cmake -P, see
 # tests/support/SuiteSteps.cmake) against the `suite` program as a user would, in a scratch folder
-# and with user folders of its own. ON_SERVER adds NAME_on_server, labelled "postgresql": the same
-# steps on a database of the server DOCUMENTS_TEST_POSTGRESQL names (scripts/test-postgresql),
-# skipped without one.
+# and with user folders of each run's own, removed when the run ends well. ON_SERVER adds
+# NAME_on_server, labelled "postgresql": the same steps on a database of the server
+# DOCUMENTS_TEST_POSTGRESQL names (scripts/test-postgresql), skipped without one.
 function(project_suite_script name script)
   if(NOT TARGET suite)
     return()
@@ -393,17 +393,17 @@ function(project_suite_script name script)
     list(APPEND variants ${name}_on_server)
   endif()
   foreach(test IN LISTS variants)
-    set(home ${CMAKE_CURRENT_BINARY_DIR}/${test}_home)
     set(server "")
     if(NOT test STREQUAL name)
       set(server -DON_SERVER=1)
     endif()
+    # Each run in a folder of its own below RUNS (tests/support/SuiteRun.cmake).
     add_test(NAME ${test}
-             COMMAND ${CMAKE_COMMAND} -DSUITE=$<TARGET_FILE:suite> -DWORK=${CMAKE_CURRENT_BINARY_DIR}/${test} ${server}
-                     -P ${CMAKE_CURRENT_SOURCE_DIR}/${script})
+             COMMAND ${CMAKE_COMMAND} -DSUITE=$<TARGET_FILE:suite> -DRUNS=${CMAKE_CURRENT_BINARY_DIR}/${test}
+                     -DNAME=${test} -DSCRIPT=${CMAKE_CURRENT_SOURCE_DIR}/${script} ${server}
+                     -P ${PROJECT_SOURCE_DIR}/tests/support/SuiteRun.cmake)
     # A script runs a few dozen short `suite` commands: ten minutes is ample on two busy cores.
-    set_tests_properties(${test} PROPERTIES TIMEOUT 600
-                         ENVIRONMENT "QT_QPA_PLATFORM=offscreen;XDG_STATE_HOME=${home}/state;XDG_DATA_HOME=${home}/data;XDG_CONFIG_HOME=${home}/config")
+    set_tests_properties(${test} PROPERTIES TIMEOUT 600 ENVIRONMENT "QT_QPA_PLATFORM=offscreen")
     if(server)
       set_tests_properties(${test} PROPERTIES LABELS postgresql SKIP_REGULAR_EXPRESSION "no PostgreSQL server named")
     endif()

@@ -9,6 +9,7 @@
 #include "host/ToolRegistry.h"
 #include "model/EngineAccess.h"
 #include "model/clsPolizas.h"
+#include "platform/engine/CatalogueIds.h"
 #include "platform/engine/DataLayer.h"
 #include "platform/engine/Engine.h"
 #include "platform/engine/FileSystem.h"
@@ -31,7 +32,7 @@ constexpr const char* kVoucherTitle = "Póliza";
 constexpr const char* kShowVoucherTitle = "Mostrar Póliza";
 constexpr const char* kRefreshTitle = "RefreshPolizasPorDocumentID";
 constexpr int kVouchersWithoutAsking = 5;
-constexpr std::int32_t kSettlementType = 65;
+constexpr std::int32_t kSettlementType = engine::documentType::kExpenseSettlement;
 
 rt::Variant vouchersEngine() { return rt::Variant(rt::ObjectRef(model::currentEngine().shared_from_this())); }
 

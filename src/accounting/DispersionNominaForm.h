@@ -10,13 +10,14 @@
 #include <vector>
 
 #include "accounting/GastosPorResponsableInfoForm.h"
+#include "platform/engine/CatalogueIds.h"
 
 namespace accounting {
 
 class DispersionNominaForm {
 public:
     static constexpr std::int32_t kCreditorType = 6;
-    static constexpr std::int32_t kDispersionType = 66;
+    static constexpr std::int32_t kDispersionType = engine::documentType::kPayrollDispersion;
     static constexpr const char* kIntermediaryQuestion = "Este intermediario no existe.\r\n¿Desea añadirlo?";
 
     // The company's live creditor accounts (key: FinancialEntityID), by name.

@@ -6,6 +6,7 @@
 #include "model/EngineAccess.h"
 #include "model/clsDocument.h"
 #include "model/clsDocuments.h"
+#include "platform/engine/CatalogueIds.h"
 #include "platform/engine/DataLayer.h"
 #include "platform/engine/Engine.h"
 #include "platform/engine/Recordset.h"
@@ -20,8 +21,8 @@ namespace accounting {
 
 namespace {
 
-constexpr std::int32_t kExpenseType = 39;
-constexpr std::int32_t kSettlementDocType = 65;
+constexpr std::int32_t kExpenseType = engine::documentType::kExpenseToVerify;
+constexpr std::int32_t kSettlementDocType = engine::documentType::kExpenseSettlement;
 constexpr std::int32_t kRefundType = 67;
 constexpr const char* kCash = "Efectivo";
 

@@ -2,6 +2,7 @@
 
 #include "accounting/ResponsiblePartyFinder.h"
 #include "model/EngineAccess.h"
+#include "platform/engine/CatalogueIds.h"
 #include "platform/engine/DataLayer.h"
 #include "platform/engine/Engine.h"
 #include "platform/engine/Recordset.h"
@@ -46,10 +47,11 @@ std::vector<InfoEntry> GastosPorResponsableInfoForm::costCenters() {
 std::vector<std::string> GastosPorResponsableInfoForm::referencias(std::int32_t personID) {
     const std::int32_t debtor = account(personID, kDebtorType);
     engine::DataLayer& db = model::dataLayer();
-    engine::RecordsetRef rs = db.GetRecordset(
-        "SELECT Distinct Title FROM docDocument WHERE DocumentTypeID=65 AND DeletedOn is Null AND FinancialEntityID=? "
-        "AND OwnedBusinessEntityID=? ORDER BY Title",
-        {rt::Variant(debtor), rt::Variant(infoCompany())});
+    engine::RecordsetRef rs = db.GetRecordset("SELECT Distinct Title FROM docDocument WHERE DocumentTypeID=" +
+                                                  engine::idText(engine::documentType::kExpenseSettlement) +
+                                                  " AND DeletedOn is Null AND FinancialEntityID=? "
+                                                  "AND OwnedBusinessEntityID=? ORDER BY Title",
+                                              {rt::Variant(debtor), rt::Variant(infoCompany())});
     std::vector<std::string> out;
     for (; !rs->eof(); rs->MoveNext()) {
         const rt::Variant title = rs->value(0);

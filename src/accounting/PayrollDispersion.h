@@ -16,6 +16,8 @@
 #include <string>
 #include <vector>
 
+#include "platform/engine/CatalogueIds.h"
+
 namespace accounting {
 
 // What the intermediary and reference dialog answered.
@@ -30,7 +32,7 @@ class PayrollDispersion {
 public:
     static constexpr const char* kTitle = "Dispersar Nómina";
     static constexpr const char* kGenerateTitle = "GenerarDispersionNomina";
-    static constexpr std::int32_t kDispersionType = 66;
+    static constexpr std::int32_t kDispersionType = engine::documentType::kPayrollDispersion;
 
     // The list command over the host's selection; failures are shown, not raised.
     static void DispersarNomina(const std::string& AllIDs, const DispersionDialog& dialog);

@@ -3,6 +3,7 @@
 #include <string>
 
 #include "model/SatCancellationState.h"
+#include "platform/engine/CatalogueIds.h"
 
 namespace suite {
 
@@ -14,7 +15,8 @@ using K = ListColumnKind;
 // apart when the record is cancelled only in the books and its CFDi is still valid at the SAT;
 // else "Timbrado" once stamped.
 std::string stateColumn(const std::string& cancelledOn, const std::string& own) {
-    const std::string stamped = "(SELECT Count(*) FROM docDocumentCFD AS s WHERE " + own + " AND s.CFDStatusID = 3)";
+    const std::string stamped = "(SELECT Count(*) FROM docDocumentCFD AS s WHERE " + own +
+                                " AND s.CFDStatusID = " + engine::idText(engine::cfdStatus::kStamped) + ")";
     const std::string validAtSat = "(SELECT Count(*) FROM docDocumentCFD AS s WHERE " + own + " AND " +
                                    model::stampedValidAtSatCondition("s") + ")";
     return "IIf(" + cancelledOn + " Is Not Null, IIf(" + validAtSat + " > 0, '" + model::kCancelledValidAtSat + "', '" +
@@ -33,7 +35,9 @@ ModuleListQuery moduleListQuery(const std::string& tableName) {
         q.sql = "SELECT f.FinancialOperationID, f.DateOperation, f.Description, f.Amount, c.IntlSymbol, " +
                 stateColumn("f.CancelledOn", "s.FinancialOperationID = f.FinancialOperationID") +
                 ", (SELECT Max(s.CFDIFolioFiscal) FROM docDocumentCFD AS s WHERE s.FinancialOperationID = "
-                "f.FinancialOperationID AND s.CFDStatusID = 3) AS FolioFiscal "
+                "f.FinancialOperationID AND s.CFDStatusID = " +
+                engine::idText(engine::cfdStatus::kStamped) +
+                ") AS FolioFiscal "
                 "FROM docFinancialOperation AS f LEFT JOIN engRefCurrency AS c ON c.CurrencyID = f.CurrencyID "
                 "WHERE f.ModuleID=? AND f.DeletedOn Is Null ORDER BY f.DateOperation DESC, f.FinancialOperationID DESC";
         q.columns = {{"ID", K::Id},       {"Fecha", K::Date},  {"Descripción", K::Text}, {"Importe", K::Amount},
@@ -66,7 +70,9 @@ ModuleListQuery moduleListQuery(const std::string& tableName) {
             "IIf(d.CancelledOn Is Null, d.Balance, Null) AS Saldo, c.IntlSymbol, " +
             stateColumn("d.CancelledOn", "s.DocumentID = d.DocumentID AND Nz(s.FinancialOperationID, 0) = 0") +
             ", (SELECT Max(s.CFDIFolioFiscal) FROM docDocumentCFD AS s WHERE s.DocumentID = d.DocumentID AND "
-            "s.CFDStatusID = 3) AS FolioFiscal "
+            "s.CFDStatusID = " +
+            engine::idText(engine::cfdStatus::kStamped) +
+            ") AS FolioFiscal "
             "FROM (docDocument AS d LEFT JOIN orgBusinessEntity AS b ON b.BusinessEntityID = d.BusinessEntityID) "
             "LEFT JOIN engRefCurrency AS c ON c.CurrencyID = d.CurrencyID "
             "WHERE d.ModuleID=? AND d.DeletedOn Is Null ORDER BY d.DateDocument DESC, d.DocumentID DESC";

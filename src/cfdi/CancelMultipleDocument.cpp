@@ -22,6 +22,7 @@
 #include "model/Services.h"
 #include "model/services/CancellationService.h"
 #include "model/services/StampingService.h"
+#include "platform/engine/CatalogueIds.h"
 #include "platform/engine/DataLayer.h"
 #include "platform/engine/Engine.h"
 #include "platform/engine/Recordset.h"
@@ -148,8 +149,11 @@ void cascade(engine::Engine& eng, const DocumentToCancel& d, const rt::Variant& 
     engine::DataLayer& db = eng.db();
     const rt::Variant user(eng.UserID());
     const rt::Variant source(d.DocumentID);
-    const std::int32_t delivery = idOf(eng.Dlookupvalue(
-        "DocumentID", "docDocument", "DocumentTypeID=3 AND DeletedOn is Null AND SourceDocumentID=?", {source}));
+    const std::int32_t delivery =
+        idOf(eng.Dlookupvalue("DocumentID", "docDocument",
+                              "DocumentTypeID=" + engine::idText(engine::documentType::kDelivery) +
+                                  " AND DeletedOn is Null AND SourceDocumentID=?",
+                              {source}));
     if (delivery != 0) {
         markCancelled(db, delivery, date, user);
         db.ExecuteNonQuery("UPDATE orgProductKardex SET [Cancelled]=-1  WHERE [DocumentID] = ?",
@@ -180,8 +184,9 @@ void cancelLocally(engine::Engine& eng, const std::string& list, const std::vect
         {date, user, rt::Variant(reason.CancellationReasonID), rt::Variant(reason.CancellationReasonName)});
     db.ExecuteNonQuery("UPDATE orgProductKardex SET [Cancelled]=-1" + in);
     db.ExecuteNonQuery("UPDATE docDocumentSerialNumber SET [CancelledOn]=?, [CancelledBy] = ?" + in, {date, user});
-    db.ExecuteNonQuery("UPDATE docDocumentCFD SET CFDStatusID = 0 WHERE CFDStatusID < 2 AND DocumentID IN(" + list +
-                       ")");
+    db.ExecuteNonQuery("UPDATE docDocumentCFD SET CFDStatusID = " + engine::idText(engine::cfdStatus::kNotStamped) +
+                       " WHERE CFDStatusID < " + engine::idText(engine::cfdStatus::kUnderWay) + " AND DocumentID IN(" +
+                       list + ")");
     finance::DeletePaymentSQL("DocumentID IN(" + list + ")", "Document.modMain.CancelMultipleDocument");
     removePaymentsMadeWith(eng, list);
     if (accountingOn(eng)) rebuildOperationVouchers(eng, list);

@@ -11,6 +11,7 @@
 #include "model/EngineAccess.h"
 #include "model/RecordStore.h"
 #include "model/SatCancellationState.h"
+#include "platform/engine/CatalogueIds.h"
 #include "platform/engine/DataLayer.h"
 #include "platform/engine/Engine.h"
 #include "platform/engine/Recordset.h"
@@ -54,7 +55,9 @@ std::string selectionQuery(const std::vector<std::int32_t>& ids) {
            "docDocument.DocRecipientID, docDocument.DocumentTypeID, docDocumentCFDiSAT.UUID, "
            "docDocumentCFDiSAT.Status AS StatusSAT, docDocument.TotalPaid, docDocument.DeletedOn, "
            "docDocument.CancelledOn, "
-           "sum(abs(docDocument_1.DocumentTypeID=3 And [docDocument_1].[deletedOn] Is Null And "
+           "sum(abs(docDocument_1.DocumentTypeID=" +
+           engine::idText(engine::documentType::kDelivery) +
+           " And [docDocument_1].[deletedOn] Is Null And "
            "[docDocument_1].[CancelledOn] Is Null)) AS EntregasAsociadas, "
            "sum(abs([docDocument_1].[DocumentTypeID]=5 And [docDocument_1].[deletedOn] Is Null And "
            "[docDocument_1].[CancelledOn] Is Null)) AS Facturado"
@@ -72,8 +75,10 @@ bool hasStampedPayments(engine::DataLayer& db, std::int32_t id) {
     const rt::Variant v = db.ExecuteScalar(
         "SELECT docDocumentPayment.DocumentID FROM docDocumentCFD INNER JOIN docDocumentPayment ON "
         "docDocumentCFD.DocumentID = docDocumentPayment.DocumentID WHERE docDocumentPayment.DocumentID=? AND "
-        "docDocumentPayment.DeletedOn Is Null AND docDocumentCFD.CFDStatusID=3 AND "
-        "docDocumentCFD.CFDCancelledStatusID<>3",
+        "docDocumentPayment.DeletedOn Is Null AND docDocumentCFD.CFDStatusID=" +
+            engine::idText(engine::cfdStatus::kStamped) +
+            " AND "
+            "docDocumentCFD.CFDCancelledStatusID<>3",
         {rt::Variant(id)});
     return engine::toNumber(v) > 0;
 }

@@ -7,6 +7,7 @@
 #include "model/Services.h"
 #include "model/services/CancellationReasonService.h"
 #include "model/services/CaptchaService.h"
+#include "platform/engine/CatalogueIds.h"
 #include "platform/engine/DataLayer.h"
 #include "platform/engine/Engine.h"
 #include "platform/engine/Values.h"
@@ -19,8 +20,9 @@ void ShowCaptcha(std::int32_t DocumentID) {
     engine::Engine& eng = model::currentEngine();
     if (!eng.FieldExistsInTable("CFDResponseValue", "docDocumentCFD")) return;
     const rt::Variant id(DocumentID);
-    const std::string address =
-        engine::textOf(eng.db().DLookup("CFDResponseValue", "docDocumentCFD", "CFDStatusID=-2 AND DocumentID=?", {id}));
+    const std::string address = engine::textOf(eng.db().DLookup(
+        "CFDResponseValue", "docDocumentCFD",
+        "CFDStatusID=" + engine::idText(engine::cfdStatus::kAwaitingConfirmation) + " AND DocumentID=?", {id}));
     if (address.empty()) return;
     const std::string message =
         engine::textOf(eng.db().DLookup("CFDStatusError", "docDocumentCFD", "DocumentID=?", {id}));

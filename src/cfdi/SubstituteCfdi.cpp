@@ -1,6 +1,7 @@
 #include "cfdi/SubstituteCfdi.h"
 
 #include "model/RecordStore.h"
+#include "platform/engine/CatalogueIds.h"
 #include "platform/engine/DataLayer.h"
 #include "platform/engine/Recordset.h"
 #include "platform/engine/Values.h"
@@ -9,17 +10,20 @@ namespace cfdi {
 
 std::vector<SubstituteCfdi> SubstitutesOf(engine::DataLayer& db, std::int32_t DocumentID) {
     std::vector<SubstituteCfdi> out;
-    const std::string uuid = engine::textOf(
-        db.DLookup("CFDIFolioFiscal", "docDocumentCFD", "DocumentID=? AND CFDStatusID=3", {rt::Variant(DocumentID)}));
+    const std::string uuid = engine::textOf(db.DLookup(
+        "CFDIFolioFiscal", "docDocumentCFD",
+        "DocumentID=? AND CFDStatusID=" + engine::idText(engine::cfdStatus::kStamped), {rt::Variant(DocumentID)}));
     if (uuid.empty()) return out;
     model::RecordsetGuard rs{
         db, db.GetRecordset(
                 "SELECT d.DocumentID, d.FolioPrefix, d.Folio, c.CFDIFolioFiscal, c.CFDUUIDRelacionados FROM "
                 "(docDocumentCFDIRelacionados AS r INNER JOIN docDocument AS d ON d.DocumentID = r.DocumentID) "
                 "INNER JOIN docDocumentCFD AS c ON c.DocumentID = d.DocumentID WHERE r.SourceDocumentID=? AND "
-                "c.CFDStatusID=3 AND c.CFDTipoRelacion='04' AND d.CancelledOn Is Null AND d.DeletedOn Is Null AND "
-                "d.DocumentID<>? AND d.OwnedBusinessEntityID=(SELECT OwnedBusinessEntityID FROM docDocument WHERE "
-                "DocumentID=?) ORDER BY d.DocumentID",
+                "c.CFDStatusID=" +
+                    engine::idText(engine::cfdStatus::kStamped) +
+                    " AND c.CFDTipoRelacion='04' AND d.CancelledOn Is Null AND d.DeletedOn Is Null AND "
+                    "d.DocumentID<>? AND d.OwnedBusinessEntityID=(SELECT OwnedBusinessEntityID FROM docDocument WHERE "
+                    "DocumentID=?) ORDER BY d.DocumentID",
                 {rt::Variant(DocumentID), rt::Variant(DocumentID), rt::Variant(DocumentID)})};
     engine::requireOpen(db, rs.rs);
     for (; !rs->eof(); rs->MoveNext()) {

@@ -12,6 +12,7 @@
 #include "model/EngineAccess.h"
 #include "model/RecordStore.h"
 #include "model/clsDocumentItems.h"
+#include "platform/engine/CatalogueIds.h"
 #include "platform/engine/DataLayer.h"
 #include "platform/engine/Recordset.h"
 #include "platform/engine/Values.h"
@@ -202,7 +203,7 @@ std::int32_t CopyDocumentHeld(std::int32_t FromDocumentID, bool CopyItems, bool 
 bool ProductIsKit(std::int32_t ProductID) {
     const rt::Variant type =
         model::dataLayer().DLookup("ProductTypeID", "orgProduct", "ProductID=?", {rt::Variant(ProductID)});
-    return engine::toNumber(type) == 6;
+    return engine::toNumber(type) == engine::productType::kKit;
 }
 
 }  // namespace editor

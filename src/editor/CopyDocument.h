@@ -32,7 +32,8 @@ std::int32_t CopyDocumentHeld(std::int32_t FromDocumentID, bool CopyItems, bool 
                               std::int32_t TargetModuleID, std::optional<model::DocumentVersionHold>& version,
                               std::int32_t* LastLineNumber = nullptr);
 
-// True when the product's ProductTypeID is 6 (a kit); false for other types and missing products.
+// True when the product is a kit (engine::productType::kKit); false for other types and missing
+// products.
 bool ProductIsKit(std::int32_t ProductID);
 
 }  // namespace editor

@@ -22,6 +22,7 @@
 #include "model/TotalsCalculator.h"
 #include "model/clsDocument.h"
 #include "model/clsDocumentItems.h"
+#include "platform/engine/CatalogueIds.h"
 #include "platform/engine/DataLayer.h"
 #include "platform/engine/Engine.h"
 #include "platform/engine/Recordset.h"
@@ -39,7 +40,7 @@ using model::RecordsetGuard;
 
 constexpr const char* kConversionTitle = "CopyToInvoice";
 constexpr const char* kDocumentTitle = "Documento";
-constexpr std::int16_t kInvoiceType = 5;
+constexpr std::int16_t kInvoiceType = engine::documentType::kInvoice;
 
 // Raised, and caught by the conversion, when no invoice can be written (nothing has been).
 struct NoInvoice {};
@@ -83,9 +84,10 @@ bool newInvoiceAllowed(engine::Engine& eng, const InvoiceConversionSource& s, co
     }
     if (d.DestinationModuleID == s.ModuleID) {
         d.Corrective = true;
-        d.CorrectiveModuleID =
-            engine::toId(db.DLookup("ModuleID", "vwQTVDocumentMainParameters", "DocumentTypeID=46 AND docRecipient=?",
-                                    {rt::Variant(s.DocRecipient)}));
+        d.CorrectiveModuleID = engine::toId(db.DLookup(
+            "ModuleID", "vwQTVDocumentMainParameters",
+            "DocumentTypeID=" + engine::idText(engine::documentType::kCorrectiveInvoice) + " AND docRecipient=?",
+            {rt::Variant(s.DocRecipient)}));
         // Without a corrective-invoice module the invoice would be stored without a module.
         if (d.CorrectiveModuleID == 0) {
             ui::showInfo(
@@ -115,7 +117,8 @@ bool newInvoiceAllowed(engine::Engine& eng, const InvoiceConversionSource& s, co
                 "INNER JOIN vwQTVModuleDocumentTypeName ON docDocument_1.ModuleID = "
                 "vwQTVModuleDocumentTypeName.ModuleID WHERE docDocument_1.DeletedOn Is Null AND "
                 "docDocument_1.CancelledOn Is Null AND docDocument.SourceDocumentID=? AND "
-                "docDocument_1.DocumentTypeID=5 AND docDocument_1.DocRecipientID=?",
+                "docDocument_1.DocumentTypeID=" +
+                    engine::idText(engine::documentType::kInvoice) + " AND docDocument_1.DocRecipientID=?",
                 {id, rt::Variant(s.DocRecipient)})};
         if (!derived->eof()) {
             ui::showInfo("No se puede crear la factura porque ya se copió a " + engine::textOf(derived->value(1)) +

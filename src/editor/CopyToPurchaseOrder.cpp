@@ -13,6 +13,7 @@
 #include "model/RecordColumns.h"
 #include "model/RecordStore.h"
 #include "model/TotalsCalculator.h"
+#include "platform/engine/CatalogueIds.h"
 #include "platform/engine/DataLayer.h"
 #include "platform/engine/Engine.h"
 #include "platform/engine/Recordset.h"
@@ -29,9 +30,9 @@ namespace {
 using model::RecordsetGuard;
 
 constexpr const char* kPurchaseOrderTitle = "Copiar a Orden de compra";
-constexpr std::int16_t kPurchaseOrderType = 40;
+constexpr std::int16_t kPurchaseOrderType = engine::documentType::kPurchaseOrder;
 constexpr std::int32_t kSupplierRecipient = 2;
-constexpr std::int32_t kGroupedSourceType = 49;
+constexpr std::int32_t kGroupedSourceType = engine::documentType::kGroupedDocument;
 
 // The company's live suppliers of a product: a line is supplied when one of them lists it.
 constexpr const char* kCompanySupplierLink =

@@ -17,6 +17,7 @@
 #include "model/clsAddendaValores.h"
 #include "model/clsDocumentItem.h"
 #include "model/clsDocumentItems.h"
+#include "platform/engine/CatalogueIds.h"
 #include "platform/engine/Engine.h"
 #include "platform/engine/Recordset.h"
 #include "platform/engine/Values.h"
@@ -319,10 +320,11 @@ void DocumentSave::cfdiData(std::int32_t id) {
                                                "SELECT CFDResponseValue FROM docDocumentCFD WHERE DocumentID=?", {key}))
                                 .empty()) {
         // A changed document loses its stamping response (a stamped one keeps its stamp).
-        db.Execute(
-            "UPDATE docDocumentCFD SET CFDStatusID=-1, CFDResponseValue=Null, CFDClaveConfirmacion=Null "
-            "WHERE DocumentID=? AND (CFDStatusID Is Null OR CFDStatusID<>3)",
-            {key});
+        db.Execute("UPDATE docDocumentCFD SET CFDStatusID=" + engine::idText(engine::cfdStatus::kFailed) +
+                       ", CFDResponseValue=Null, CFDClaveConfirmacion=Null "
+                       "WHERE DocumentID=? AND (CFDStatusID Is Null OR CFDStatusID<>" +
+                       engine::idText(engine::cfdStatus::kStamped) + ")",
+                   {key});
     }
     const struct {
         const char* combo;

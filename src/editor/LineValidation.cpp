@@ -15,6 +15,7 @@
 #include "model/DocumentKinds.h"
 #include "model/clsDocumentItem.h"
 #include "model/clsDocumentItems.h"
+#include "platform/engine/CatalogueIds.h"
 #include "platform/engine/Engine.h"
 #include "platform/engine/Recordset.h"
 #include "platform/engine/Values.h"
@@ -331,7 +332,7 @@ bool LineValidation::stock(const ValidationWindow& window) {
         std::map<std::int32_t, std::vector<std::size_t>> byDepot;
         for (std::size_t i = 0; i < groups.size(); ++i) {
             const Group& g = groups[i];
-            if (!transfer && g.ProductTypeID != 3 && g.Quantity > kLineQuantityTolerance &&
+            if (!transfer && g.ProductTypeID != engine::productType::kKit && g.Quantity > kLineQuantityTolerance &&
                 !products[g.ProductID].canSaleNegative)
                 byDepot[depots[i]].push_back(i);
         }
@@ -348,7 +349,7 @@ bool LineValidation::stock(const ValidationWindow& window) {
         const Group& g = groups[i];
         const std::int32_t depot = depots[i];
         if (g.Quantity <= kLineQuantityTolerance) continue;
-        if (g.ProductTypeID == 3) {
+        if (g.ProductTypeID == engine::productType::kKit) {
             const engine::RecordsetRef rs = eng_.db().GetRecordset(
                 "SELECT ComponentProductID, Unit, Quantity, Description FROM orgProductComponent WHERE ProductID=?",
                 {Variant(g.ProductID)});

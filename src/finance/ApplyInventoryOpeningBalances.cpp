@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "model/DocumentVersionHold.h"
+#include "platform/engine/CatalogueIds.h"
 #include "platform/engine/DataLayer.h"
 #include "platform/engine/Engine.h"
 #include "platform/engine/Recordset.h"
@@ -17,7 +18,7 @@ namespace finance {
 
 namespace {
 
-constexpr std::int32_t kInventoryCountType = 19;
+constexpr std::int32_t kInventoryCountType = engine::documentType::kInventoryCount;
 
 rt::Variant stockNow() { return rt::Variant(rt::isoDateTime(rt::Now())); }
 

@@ -8,6 +8,7 @@
 
 #include "host/IdList.h"
 #include "model/EngineAccess.h"
+#include "platform/engine/CatalogueIds.h"
 #include "platform/engine/DataLayer.h"
 #include "platform/engine/Engine.h"
 #include "platform/engine/Values.h"
@@ -26,12 +27,12 @@ void AssignCustomer(std::string_view AllIDs, const CustomerAsker& askCustomer) {
 
         engine::DataLayer& db = model::currentEngine().db();
         engine::Transaction unit(db);
-        const int changed =
-            db.ExecuteNonQuery("UPDATE docFinancialOperation SET BusinessEntityID=? WHERE FinancialOperationID IN(" +
-                                   document::JoinIds(ids) +
-                                   ") AND DocumentTypeID=31 AND BusinessEntityID IN (SELECT BusinessEntityID FROM "
-                                   "orgBusinessEntity WHERE CategoryTypeID=4)",
-                               {rt::Variant(*customer)});
+        const int changed = db.ExecuteNonQuery(
+            "UPDATE docFinancialOperation SET BusinessEntityID=? WHERE FinancialOperationID IN(" +
+                document::JoinIds(ids) + ") AND DocumentTypeID=" + engine::idText(engine::documentType::kCollection) +
+                " AND BusinessEntityID IN (SELECT BusinessEntityID FROM "
+                "orgBusinessEntity WHERE CategoryTypeID=4)",
+            {rt::Variant(*customer)});
         unit.commit();
         const std::size_t left = ids.size() - static_cast<std::size_t>(changed);
         if (left > 0)

@@ -5,6 +5,7 @@
 #include "finance/MassivePaymentRules.h"
 #include "host/ModuleState.h"
 #include "model/EngineAccess.h"
+#include "platform/engine/CatalogueIds.h"
 #include "platform/engine/DataLayer.h"
 #include "platform/engine/Engine.h"
 #include "platform/engine/Values.h"
@@ -18,8 +19,9 @@ namespace {
 void recordUnidentified(engine::Engine& eng, std::int32_t customer, const UnidentifiedPass& pass, double amount) {
     engine::DataLayer& db = eng.db();
     engine::Transaction unit(db);
-    const rt::Variant module =
-        rt::Variant(engine::toId(eng.Dlookupvalue("ModuleID", "vwQTVDocumentMainParameters", "DocumentTypeID=31")));
+    const rt::Variant module = rt::Variant(
+        engine::toId(eng.Dlookupvalue("ModuleID", "vwQTVDocumentMainParameters",
+                                      "DocumentTypeID=" + engine::idText(engine::documentType::kCollection))));
     const rt::Variant currency =
         db.DLookup("CurrencyID", "orgFinancialEntity", "FinancialEntityID=?", {rt::Variant(pass.FinancialEntityID)});
     db.ExecuteNonQuery(

@@ -12,6 +12,7 @@
 #include "model/clsDocument.h"
 #include "model/clsDocumentItem.h"
 #include "model/clsDocumentItems.h"
+#include "platform/engine/CatalogueIds.h"
 #include "platform/engine/DataLayer.h"
 #include "platform/engine/Engine.h"
 #include "platform/engine/Recordset.h"
@@ -26,7 +27,7 @@ namespace {
 
 using rt::Variant;
 
-constexpr std::int32_t kCommissionPaymentType = 41;
+constexpr std::int32_t kCommissionPaymentType = engine::documentType::kCommissionPayment;
 constexpr std::int32_t kEmployeeRecipient = 7;
 
 struct CommissionPaymentModule {

@@ -3,6 +3,7 @@
 #include <cmath>
 
 #include "model/EngineAccess.h"
+#include "platform/engine/CatalogueIds.h"
 #include "platform/engine/DataLayer.h"
 #include "platform/engine/Engine.h"
 #include "platform/engine/Recordset.h"
@@ -27,7 +28,8 @@ bool aboveByACent(double a, double b) { return a - b >= 0.005; }
 bool PayingBalances::operationStamped(std::int32_t financialOperationID) {
     if (financialOperationID <= 0) return false;
     return engine::toId(model::dataLayer().ExecuteScalar(
-               "SELECT COUNT(*) FROM docDocumentCFD WHERE CFDStatusID=3 AND FinancialOperationID=?",
+               "SELECT COUNT(*) FROM docDocumentCFD WHERE CFDStatusID=" + engine::idText(engine::cfdStatus::kStamped) +
+                   " AND FinancialOperationID=?",
                {rt::Variant(financialOperationID)})) > 0;
 }
 

@@ -105,8 +105,6 @@ public:
 
     void run() {
         if (list_.BusinessEntityID < 1 && list_.ContactID < 1) return;
-        // A repair of the whole table: operations without a rate count at rate 1.
-        db_.ExecuteNonQuery("UPDATE docFinancialOperation SET Rate=1 WHERE Rate is null or Rate=0");
         links_ = readDocumentLinks(db_, list_.DocumentID);
         addOperations();
         addDocuments();

@@ -9,6 +9,7 @@
 #include "host/ModuleState.h"
 #include "model/EngineAccess.h"
 #include "model/RecordStore.h"
+#include "platform/engine/CatalogueIds.h"
 #include "platform/engine/DataLayer.h"
 #include "platform/engine/Engine.h"
 #include "platform/engine/Recordset.h"
@@ -19,8 +20,8 @@ namespace finance {
 
 namespace {
 
-constexpr std::int32_t kInvoiceType = 5;
-constexpr std::int32_t kCreditNoteType = 6;
+constexpr std::int32_t kInvoiceType = engine::documentType::kInvoice;
+constexpr std::int32_t kCreditNoteType = engine::documentType::kCreditNote;
 constexpr std::int32_t kDebitNoteType = 7;
 
 class OldPaymentRowsLoader {

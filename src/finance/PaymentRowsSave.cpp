@@ -8,6 +8,7 @@
 #include "finance/PayingBalances.h"
 #include "finance/clsPaymentTransactions.h"
 #include "model/EngineAccess.h"
+#include "platform/engine/CatalogueIds.h"
 #include "platform/engine/DataLayer.h"
 #include "platform/engine/Engine.h"
 #include "platform/engine/Recordset.h"
@@ -72,7 +73,10 @@ private:
     // when it is a credit note (their id is not a document's).
     rt::Variant operationDate(const clsPaymentTransaction& row) {
         const auto creditNoteDate = [&](std::int32_t id) {
-            return db_.DLookup("DateDocument", "DocDocument", "DocumentTypeID=6 AND DocumentID=?", {rt::Variant(id)});
+            return db_.DLookup(
+                "DateDocument", "DocDocument",
+                "DocumentTypeID=" + engine::idText(engine::documentType::kCreditNote) + " AND DocumentID=?",
+                {rt::Variant(id)});
         };
         const auto documentDate = [&](std::int32_t id) {
             return db_.DLookup("DateDocument", "docDocument", "DocumentID=?", {rt::Variant(id)});

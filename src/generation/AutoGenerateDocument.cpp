@@ -10,6 +10,7 @@
 #include "model/clsDocumentCommissionPartners.h"
 #include "model/clsDocumentItem.h"
 #include "model/clsDocumentItems.h"
+#include "platform/engine/CatalogueIds.h"
 #include "platform/engine/DataLayer.h"
 #include "platform/engine/Engine.h"
 #include "platform/engine/Recordset.h"
@@ -23,8 +24,8 @@ namespace {
 
 using rt::Variant;
 
-constexpr std::int16_t kSaleType = 2;
-constexpr std::int16_t kInvoiceType = 5;
+constexpr std::int16_t kSaleType = engine::documentType::kOrder;
+constexpr std::int16_t kInvoiceType = engine::documentType::kInvoice;
 
 // The recipient of the invoice when it wants a counterpart; -1 when it does not.
 std::int32_t wantedRecipient(engine::Engine& eng, std::int32_t documentID, bool force) {

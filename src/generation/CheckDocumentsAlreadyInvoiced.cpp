@@ -5,6 +5,7 @@
 #include "host/IdList.h"
 #include "model/EngineAccess.h"
 #include "model/RecordStore.h"
+#include "platform/engine/CatalogueIds.h"
 #include "platform/engine/DataLayer.h"
 #include "platform/engine/Recordset.h"
 #include "platform/engine/Values.h"
@@ -39,7 +40,8 @@ std::vector<std::int32_t> CheckDocumentsAlreadyInvoiced(const std::vector<std::i
               "docDocument_1.SourceDocumentID = docDocument.DocumentID WHERE docDocument.DocumentID IN (" +
                   list +
                   ") AND docDocument_1.DeletedOn Is Null AND docDocument_1.CancelledOn Is Null AND "
-                  "(docDocument_1.DocumentTypeID=5 OR docDocument.Globalized<>0)");
+                  "(docDocument_1.DocumentTypeID=" +
+                  engine::idText(engine::documentType::kInvoice) + " OR docDocument.Globalized<>0)");
     std::erase_if(left,
                   [&](std::int32_t id) { return std::find(invoiced.begin(), invoiced.end(), id) != invoiced.end(); });
     if (left.empty()) {

@@ -9,6 +9,7 @@
 #include "model/EngineAccess.h"
 #include "model/RecordStore.h"
 #include "model/SourceInvoice.h"
+#include "platform/engine/CatalogueIds.h"
 #include "platform/engine/DataLayer.h"
 #include "platform/engine/Engine.h"
 #include "platform/engine/Recordset.h"
@@ -126,8 +127,9 @@ Refusal nextPartiality(engine::DataLayer& db, std::int32_t saleID, std::int32_t 
 Plan plan(engine::Engine& eng, std::int32_t saleID, bool byAgenda) {
     engine::DataLayer& db = eng.db();
     Plan out;
-    out.invoiceModule = engine::toId(
-        engine::getValue(db.DLookup("ModuleID", "vwQTVDocumentMainParameters", "DocumentTypeID=5 AND docRecipient=1")));
+    out.invoiceModule = engine::toId(engine::getValue(
+        db.DLookup("ModuleID", "vwQTVDocumentMainParameters",
+                   "DocumentTypeID=" + engine::idText(engine::documentType::kInvoice) + " AND docRecipient=1")));
     if (out.invoiceModule == 0) {
         out.refusal = Refusal::NoInvoiceModule;
         return out;

@@ -6,6 +6,7 @@
 #include "model/clsDocument.h"
 #include "model/clsDocumentItem.h"
 #include "model/clsDocumentItems.h"
+#include "platform/engine/CatalogueIds.h"
 #include "platform/engine/DataLayer.h"
 #include "platform/engine/Engine.h"
 #include "platform/engine/Recordset.h"
@@ -39,8 +40,9 @@ std::string CreateLoadFromGoodItems(engine::Engine& eng, std::int32_t sourceDocu
                          "DocumentID=? AND DeletedOn Is Null",
                          {source}));
     if (good <= 0) return {};
-    const std::int32_t moduleID =
-        engine::toId(db.DLookup("ModuleID", "vwQTVDocumentMainParameters", "DocumentTypeID=61 AND DocRecipient=7"));
+    const std::int32_t moduleID = engine::toId(
+        db.DLookup("ModuleID", "vwQTVDocumentMainParameters",
+                   "DocumentTypeID=" + engine::idText(engine::documentType::kLoad) + " AND DocRecipient=7"));
     if (moduleID <= 0) return kNoLoadModule;
 
     model::clsDocument load;

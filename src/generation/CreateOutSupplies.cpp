@@ -10,6 +10,7 @@
 #include "model/clsDocument.h"
 #include "model/clsDocumentItem.h"
 #include "model/clsDocumentItems.h"
+#include "platform/engine/CatalogueIds.h"
 #include "platform/engine/DataLayer.h"
 #include "platform/engine/Engine.h"
 #include "platform/engine/Recordset.h"
@@ -24,7 +25,7 @@ namespace {
 
 using rt::Variant;
 
-constexpr std::int16_t kSuppliesExitType = 24;
+constexpr std::int16_t kSuppliesExitType = engine::documentType::kSuppliesExit;
 constexpr std::int16_t kSuppliesExitOneDepot = 3;
 constexpr double kOutSuppliesTolerance = 1e-6;
 

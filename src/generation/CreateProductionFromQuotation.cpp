@@ -8,6 +8,7 @@
 #include "model/clsDocument.h"
 #include "model/clsDocumentItem.h"
 #include "model/clsDocumentItems.h"
+#include "platform/engine/CatalogueIds.h"
 #include "platform/engine/DataLayer.h"
 #include "platform/engine/Engine.h"
 #include "platform/engine/Recordset.h"
@@ -28,8 +29,10 @@ constexpr const char* kNoProductionModule =
 bool isCustomerSale(engine::DataLayer& db, std::int32_t documentID) {
     return engine::toId(db.ExecuteScalar(
                "SELECT docDocument.ModuleID FROM docDocument INNER JOIN vwQTVDocumentMainParameters ON "
-               "docDocument.ModuleID = vwQTVDocumentMainParameters.ModuleID Where docDocument.DocumentTypeID = 2 And "
-               "DocRecipient = 1 And DocumentID=?",
+               "docDocument.ModuleID = vwQTVDocumentMainParameters.ModuleID Where docDocument.DocumentTypeID = " +
+                   engine::idText(engine::documentType::kOrder) +
+                   " And "
+                   "DocRecipient = 1 And DocumentID=?",
                {Variant(documentID)})) != 0;
 }
 
@@ -81,8 +84,9 @@ void addQuotedLines(engine::DataLayer& db, model::clsDocument& production, std::
 // module (nothing written).
 bool makeProduction(engine::Engine& eng, std::int32_t saleID, const Variant& folioService) {
     engine::DataLayer& db = eng.db();
-    const std::int32_t moduleID =
-        engine::toId(db.DLookup("ModuleID", "vwQTVDocumentMainParameters", "DocumentTypeID=47 AND DocRecipient=0"));
+    const std::int32_t moduleID = engine::toId(
+        db.DLookup("ModuleID", "vwQTVDocumentMainParameters",
+                   "DocumentTypeID=" + engine::idText(engine::documentType::kProductionOrder) + " AND DocRecipient=0"));
     if (moduleID <= 0) return false;
     model::clsDocument production;
     {

@@ -10,6 +10,7 @@
 #include "model/clsDocument.h"
 #include "model/clsDocumentItem.h"
 #include "model/clsDocumentItems.h"
+#include "platform/engine/CatalogueIds.h"
 #include "platform/engine/DataLayer.h"
 #include "platform/engine/Engine.h"
 #include "platform/engine/Recordset.h"
@@ -25,7 +26,7 @@ namespace {
 using rt::Variant;
 
 constexpr const char* kProductionOrderFailureTitle = "CreateProductionOrder";
-constexpr std::int16_t kProductionOrderType = 47;
+constexpr std::int16_t kProductionOrderType = engine::documentType::kProductionOrder;
 constexpr double kOrderQuantityTolerance = 1e-6;
 
 double itemDepotSwitch(engine::DataLayer& db, std::int32_t ModuleID) {
@@ -69,9 +70,11 @@ double addProductionLines(engine::DataLayer& db, model::clsDocumentItems& items,
     std::map<std::int32_t, double> produced = producedByProduct(db, SourceDocumentID);
     model::RecordsetGuard rs{db, db.GetRecordset("SELECT docDocumentItem.* FROM docDocumentItem INNER JOIN orgProduct "
                                                  "ON docDocumentItem.ProductID = orgProduct.ProductID WHERE "
-                                                 "orgProduct.ProductTypeID < 4 AND docDocumentItem.DocumentID = ? AND "
-                                                 "docDocumentItem.DeletedOn Is Null ORDER BY "
-                                                 "docDocumentItem.LineNumber, docDocumentItem.DocumentItemID",
+                                                 "orgProduct.ProductTypeID < " +
+                                                     engine::idText(engine::productType::kUnchecked) +
+                                                     " AND docDocumentItem.DocumentID = ? AND "
+                                                     "docDocumentItem.DeletedOn Is Null ORDER BY "
+                                                     "docDocumentItem.LineNumber, docDocumentItem.DocumentItemID",
                                                  {Variant(SourceDocumentID)})};
     engine::requireOpen(db, rs.rs);
     double total = 0;

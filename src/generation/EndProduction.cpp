@@ -13,6 +13,7 @@
 #include "model/clsDocument.h"
 #include "model/clsDocumentItem.h"
 #include "model/clsDocumentItems.h"
+#include "platform/engine/CatalogueIds.h"
 #include "platform/engine/DataLayer.h"
 #include "platform/engine/Engine.h"
 #include "platform/engine/Recordset.h"
@@ -28,7 +29,7 @@ using rt::Variant;
 
 constexpr const char* kEndTitle = "Documento";
 constexpr const char* kEntranceTitle = "Entrada de productos terminados";
-constexpr std::int16_t kFinishedGoodsEntranceType = 25;
+constexpr std::int16_t kFinishedGoodsEntranceType = engine::documentType::kFinishedGoodsEntrance;
 constexpr std::int16_t kEntranceOneDepot = 3;
 constexpr std::int32_t kDefaultSuppliesModule = 400;
 

@@ -12,6 +12,7 @@
 #include "model/clsDocument.h"
 #include "model/clsDocumentItem.h"
 #include "model/clsDocumentItems.h"
+#include "platform/engine/CatalogueIds.h"
 #include "platform/engine/DataLayer.h"
 #include "platform/engine/Engine.h"
 #include "platform/engine/Recordset.h"
@@ -218,7 +219,8 @@ void GlobalizedBuysToInvoice(std::string_view AllIDs, const GlobalizeInvoiceAske
     int made = 0;
     try {
         const std::int32_t module = engine::toId(engine::getValue(
-            db.DLookup("ModuleID", "vwQTVDocumentMainParameters", "DocumentTypeID=5 AND docRecipient=2")));
+            db.DLookup("ModuleID", "vwQTVDocumentMainParameters",
+                       "DocumentTypeID=" + engine::idText(engine::documentType::kInvoice) + " AND docRecipient=2")));
         if (module == 0) {
             ui::showInfo("No se encontró un módulo de Factura proveedor en el sistema", kBuysTitle);
             return;
@@ -226,7 +228,8 @@ void GlobalizedBuysToInvoice(std::string_view AllIDs, const GlobalizeInvoiceAske
         // Purchases not globalized yet; the others are left out and counted.
         const std::vector<std::int32_t> kept =
             idColumn(db, "SELECT DocumentID FROM docDocument WHERE DocumentID IN (" + document::JoinIds(ids) +
-                             ") AND DocumentTypeID=2 AND DocRecipientID=2 AND Globalized=0 ORDER BY DocumentID");
+                             ") AND DocumentTypeID=" + engine::idText(engine::documentType::kOrder) +
+                             " AND DocRecipientID=2 AND Globalized=0 ORDER BY DocumentID");
         const std::size_t distinct = static_cast<std::size_t>(engine::toId(engine::getValue(db.ExecuteScalar(
             "SELECT Count(*) FROM docDocument WHERE DocumentID IN (" + document::JoinIds(ids) + ")"))));
         if (kept.empty()) {

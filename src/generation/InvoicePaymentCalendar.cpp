@@ -9,6 +9,7 @@
 #include "model/clsDocument.h"
 #include "model/clsDocumentItem.h"
 #include "model/clsDocumentItems.h"
+#include "platform/engine/CatalogueIds.h"
 #include "platform/engine/DataLayer.h"
 #include "platform/engine/Engine.h"
 #include "platform/engine/Recordset.h"
@@ -134,8 +135,9 @@ std::int32_t InvoicePaymentCalendar(std::string_view AllIDs, const FolioServices
     if (sales.empty()) return 0;
     engine::Engine& eng = model::currentEngine();
     engine::DataLayer& db = eng.db();
-    const std::int32_t module = engine::toId(
-        engine::getValue(db.DLookup("ModuleID", "vwQTVDocumentMainParameters", "DocumentTypeID=5 AND DocRecipient=1")));
+    const std::int32_t module = engine::toId(engine::getValue(
+        db.DLookup("ModuleID", "vwQTVDocumentMainParameters",
+                   "DocumentTypeID=" + engine::idText(engine::documentType::kInvoice) + " AND DocRecipient=1")));
     if (module <= 0) {
         ui::showInfo("No existe un módulo de facturas de clientes. No se generaron facturas.", kPaymentCalendarTitle);
         return 0;

@@ -12,6 +12,7 @@
 #include "model/clsDocument.h"
 #include "model/clsDocumentItem.h"
 #include "model/clsDocumentItems.h"
+#include "platform/engine/CatalogueIds.h"
 #include "platform/engine/DataLayer.h"
 #include "platform/engine/Engine.h"
 #include "platform/engine/Recordset.h"
@@ -25,7 +26,7 @@ namespace {
 using rt::Variant;
 
 constexpr const char* kStartTitle = "Documento";
-constexpr std::int16_t kWarehouseExitType = 17;
+constexpr std::int16_t kWarehouseExitType = engine::documentType::kTransfer;
 constexpr std::int16_t kOneDepot = 3;
 constexpr double kStockTolerance = 1e-6;
 

@@ -12,6 +12,7 @@
 #include "model/DocumentVersionHold.h"
 #include "model/EngineAccess.h"
 #include "model/RecordStore.h"
+#include "platform/engine/CatalogueIds.h"
 #include "platform/engine/DataLayer.h"
 #include "platform/engine/Engine.h"
 #include "platform/engine/Values.h"
@@ -28,7 +29,7 @@ using rt::Variant;
 
 constexpr std::int32_t kRecetaNationalCurrency = 3;
 constexpr std::int32_t kRecetaLanguage = 3;
-constexpr std::int16_t kRecetaInvoiceType = 5;
+constexpr std::int16_t kRecetaInvoiceType = engine::documentType::kInvoice;
 constexpr const char* kRecetaTitle = "Receta";
 constexpr const char* kRecetaStampTitle = "Timbrar CFDI";
 

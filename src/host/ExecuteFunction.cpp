@@ -28,6 +28,7 @@
 #include "model/services/CashFlowService.h"
 #include "model/services/DocumentPaymentsService.h"
 #include "model/services/StampingService.h"
+#include "platform/engine/CatalogueIds.h"
 #include "platform/engine/DataLayer.h"
 #include "platform/engine/Engine.h"
 #include "platform/engine/Values.h"
@@ -628,8 +629,10 @@ void ImportExcelFile(CommandCall& c) {
     const rt::ObjectRef general = requirePanel(w, "ucGeneral", {"ValidateCboBusinessEntity", "ImportFromExcel"});
     if (!rt::CBool(rt::getProperty(rt::Variant(general), "Visible"))) return;
     if (!rt::CBool(rt::callMethod(rt::Variant(general), "ValidateCboBusinessEntity"))) return;
-    if (w.ID > 0 && engine::toNumber(engine::getValue(db().DLookup(
-                        "DocumentID", "docDocumentCFD", "CFDStatusID=3 AND DocumentID=?", {rt::Variant(w.ID)}))) > 0) {
+    if (w.ID > 0 && engine::toNumber(engine::getValue(
+                        db().DLookup("DocumentID", "docDocumentCFD",
+                                     "CFDStatusID=" + engine::idText(engine::cfdStatus::kStamped) + " AND DocumentID=?",
+                                     {rt::Variant(w.ID)}))) > 0) {
         ui::showInfo("No puede importar información si el documento está timbrado", "Validación");
         return;
     }

@@ -8,6 +8,7 @@
 #include "host/ModuleState.h"
 #include "host/StatusDialogService.h"
 #include "model/Services.h"
+#include "platform/engine/CatalogueIds.h"
 #include "platform/engine/DataLayer.h"
 #include "platform/engine/Recordset.h"
 #include "platform/engine/Values.h"
@@ -241,8 +242,12 @@ void reactivate() {
             const rt::Variant invoice = db.ExecuteScalar(
                 "SELECT DocumentID FROM docDocument INNER JOIN vwQTVDocumentMainParameters "
                 "ON docDocument.ModuleID = vwQTVDocumentMainParameters.ModuleID "
-                "WHERE (docDocument.DocumentTypeID = 5 OR docDocument.DocumentTypeID = 6 OR "
-                "docDocument.DocumentTypeID = 7) AND DocRecipient = 1 AND DocumentID = ?",
+                "WHERE (docDocument.DocumentTypeID = " +
+                    engine::idText(engine::documentType::kInvoice) +
+                    " OR docDocument.DocumentTypeID = " + engine::idText(engine::documentType::kCreditNote) +
+                    " OR "
+                    "docDocument.DocumentTypeID = " +
+                    engine::idText(engine::documentType::kLeaseReceipt) + ") AND DocRecipient = 1 AND DocumentID = ?",
                 {rt::Variant(id)});
             if (engine::toNumber(invoice) <= 0) continue;
             const double cancelStatus = engine::toNumber(

@@ -9,6 +9,7 @@
 #include "host/ModuleState.h"
 #include "host/WindowServices.h"
 #include "model/DocumentKinds.h"
+#include "platform/engine/CatalogueIds.h"
 #include "platform/engine/Engine.h"
 #include "platform/engine/FormServices.h"
 #include "platform/engine/Values.h"
@@ -199,7 +200,7 @@ void frmMain::Form_Load() {
         CFDStatusID = toInt(
             numberOf(engine::getValue(engineCall("DLookup", {rt::Variant("CFDStatusID"), rt::Variant("docDocumentCFD"),
                                                              rt::Variant("DocumentID=" + std::to_string(ID))}))));
-        LockCFDData = CFDStatusID == 3 || CFDStatusID == 2;
+        LockCFDData = CFDStatusID == engine::cfdStatus::kStamped || CFDStatusID == engine::cfdStatus::kUnderWay;
     }
     FinancialDoc = IsFinancialDocumentType(DocumentTypeID) || DocumentTypeID == model::DocKind::CashMovement;
     if (FinancialDoc) {

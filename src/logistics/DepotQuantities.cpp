@@ -6,6 +6,7 @@
 #include "model/EngineAccess.h"
 #include "model/RecordStore.h"
 #include "model/clsProducts.h"
+#include "platform/engine/CatalogueIds.h"
 #include "platform/engine/DataLayer.h"
 #include "platform/engine/Engine.h"
 #include "platform/engine/Recordset.h"
@@ -16,7 +17,7 @@ namespace logistics {
 
 namespace {
 
-constexpr std::int32_t kCountedByComponents = 3;
+constexpr std::int32_t kCountedByComponents = engine::productType::kKit;
 
 std::string textOf(const rt::Variant& v) { return v.isNull() || v.isEmpty() ? std::string() : rt::CStr(v); }
 double numberOf(const rt::Variant& v) { return engine::toNumber(engine::getValue(v)); }
@@ -30,8 +31,10 @@ double presentOf(engine::Engine& eng, const model::clsProduct& product, std::int
             "SELECT Min([vwQTVProductQuantityList].[QtyPresent]/[orgProductComponent].[Quantity]) AS Quantity "
             "FROM (orgProductComponent INNER JOIN orgProduct ON orgProductComponent.ProductID = orgProduct.ProductID) "
             "LEFT JOIN vwQTVProductQuantityList ON orgProductComponent.ComponentProductID = "
-            "vwQTVProductQuantityList.ProductID WHERE orgProduct.ProductID=? AND orgProduct.ProductTypeID=3 AND "
-            "vwQTVProductQuantityList.DepotID=? GROUP BY vwQTVProductQuantityList.DepotID",
+            "vwQTVProductQuantityList.ProductID WHERE orgProduct.ProductID=? AND orgProduct.ProductTypeID=" +
+                engine::idText(kCountedByComponents) +
+                " AND "
+                "vwQTVProductQuantityList.DepotID=? GROUP BY vwQTVProductQuantityList.DepotID",
             {rt::Variant(product.ProductID), rt::Variant(DepotID)});
         return numberOf(q);
     }

@@ -17,6 +17,7 @@
 #include "model/clsDocumentItems.h"
 #include "model/clsProducts.h"
 #include "model/services/DeliveryServices.h"
+#include "platform/engine/CatalogueIds.h"
 #include "platform/engine/DataLayer.h"
 #include "platform/engine/Engine.h"
 #include "platform/engine/Recordset.h"
@@ -385,15 +386,19 @@ bool GenerateDelivery(const rt::ObjectRef& Frm, std::int32_t ModuleID, std::int3
             return false;
         stage.n = 13;
         if (orderType == 21) {
-            d.NewDocumentModuleID = num(eng.DLookup("ModuleID", "vwQTVDocumentMainParameters",
-                                                    "DocumentTypeID=22 AND DocRecipient=?", {rt::Variant(kind)}));
+            d.NewDocumentModuleID = num(eng.DLookup(
+                "ModuleID", "vwQTVDocumentMainParameters",
+                "DocumentTypeID=" + engine::idText(engine::documentType::kReception) + " AND DocRecipient=?",
+                {rt::Variant(kind)}));
             d.DocumentTypeID = 22;
         } else {
             d.NewDocumentModuleID = num(eng.Dlookupvalue(
                 "Value", "engModuleParameter", "ModuleID=? AND ParameterKey='GenerateDeliveryModuleID'", module));
             if (d.NewDocumentModuleID == 0)
-                d.NewDocumentModuleID = num(eng.DLookup("ModuleID", "vwQTVDocumentMainParameters",
-                                                        "DocumentTypeID=3 AND DocRecipient=?", {rt::Variant(kind)}));
+                d.NewDocumentModuleID = num(eng.DLookup(
+                    "ModuleID", "vwQTVDocumentMainParameters",
+                    "DocumentTypeID=" + engine::idText(engine::documentType::kDelivery) + " AND DocRecipient=?",
+                    {rt::Variant(kind)}));
         }
         stage.NewDocumentModuleID = d.NewDocumentModuleID;
         std::unique_ptr<model::clsProducts> stock;

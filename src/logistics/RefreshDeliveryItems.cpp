@@ -7,6 +7,7 @@
 #include "model/EngineAccess.h"
 #include "model/RecordStore.h"
 #include "model/clsDocumentItems.h"
+#include "platform/engine/CatalogueIds.h"
 #include "platform/engine/DataLayer.h"
 #include "platform/engine/Engine.h"
 #include "platform/engine/Recordset.h"
@@ -18,7 +19,7 @@ namespace logistics {
 
 namespace {
 
-constexpr std::int32_t kKitProductType = 6;
+constexpr std::int32_t kKitProductType = engine::productType::kKit;
 
 std::string text(const rt::Variant& v) { return v.isNull() || v.isEmpty() ? std::string() : rt::CStr(v); }
 double number(const rt::Variant& v) { return engine::toNumber(engine::getValue(v)); }

@@ -17,6 +17,7 @@
 #include "model/RecordStore.h"
 #include "model/clsDocumentItem.h"
 #include "model/clsDocumentItems.h"
+#include "platform/engine/CatalogueIds.h"
 #include "platform/engine/DataLayer.h"
 #include "platform/engine/Engine.h"
 #include "platform/engine/Recordset.h"
@@ -80,9 +81,11 @@ std::vector<StockRow> lotStock(std::int32_t productID, std::int32_t depot, const
         "vwQTVDocumentMainParameters ON DocDocument.ModuleID = vwQTVDocumentMainParameters.ModuleID"
         " WHERE DocDocument.CancelledOn is Null AND DocDocument.DeletedOn is Null AND docDocumentLot.ProductID=?"
         " AND Format([DateDocument],'yyyymmdd')<=? AND docDocumentLot.DeletedOn Is Null AND docDocumentLot.DepotID=?"
-        " AND (vwQTVDocumentMainParameters.DocumentTypeID<>20 or vwQTVDocumentMainParameters.DocumentTypeID is Null)"
-        " GROUP BY docDocumentLot.Lot, docDocumentLot.ExpirationDate"
-        " HAVING (((Sum(docDocumentLot.Quantity))<>0))",
+        " AND (vwQTVDocumentMainParameters.DocumentTypeID<>" +
+            engine::idText(engine::documentType::kInventoryAdjustment) +
+            " or vwQTVDocumentMainParameters.DocumentTypeID is Null)"
+            " GROUP BY docDocumentLot.Lot, docDocumentLot.ExpirationDate"
+            " HAVING (((Sum(docDocumentLot.Quantity))<>0))",
         {rt::Variant(productID), rt::Variant(day), rt::Variant(depot)});
     std::vector<StockRow> out;
     for (; !q->eof(); q->MoveNext()) {

@@ -6,6 +6,7 @@
 
 #include "model/EngineAccess.h"
 #include "model/RecordStore.h"
+#include "platform/engine/CatalogueIds.h"
 #include "platform/engine/DataLayer.h"
 #include "platform/engine/Engine.h"
 #include "platform/engine/Recordset.h"
@@ -30,7 +31,9 @@ const std::string kExpensesSql =
         "SELECT Sum([docDocument].[Rate]*([docDocumentItem].[Total]*(1-[docDocument].[DiscountGlobalPerc])*(1-["
         "docDocumentItem].[DiscountPerc]))) AS UnitPriceWithAllDiscountsMN") +
     kImportFrom +
-    " AND docDocument.DeletedOn Is Null AND docDocument.CancelledOn Is Null AND docDocument.DocumentTypeID<>3 AND "
+    " AND docDocument.DeletedOn Is Null AND docDocument.CancelledOn Is Null AND docDocument.DocumentTypeID<>" +
+    engine::idText(engine::documentType::kDelivery) +
+    " AND "
     "docDocumentItem.DeletedOn is Null";
 
 const std::string kReceptionLinesSql =
@@ -38,13 +41,13 @@ const std::string kReceptionLinesSql =
         "SELECT docDocumentItem.DocumentItemID,  [docDocument].[Rate]*([docDocumentItem].[Total]*(1-[docDocument]."
         "[DiscountGlobalPerc])*(1-[docDocumentItem].[DiscountPerc])) as ItemTotalWithAllDiscountsMN, "
         "docDocumentItem.CostPrice") +
-    kImportFrom +
-    " AND docDocument.DocumentTypeID=3 AND docDocument.DocRecipientID=2 AND docDocumentItem.DeletedOn Is Null AND "
+    kImportFrom + " AND docDocument.DocumentTypeID=" + engine::idText(engine::documentType::kDelivery) +
+    " AND docDocument.DocRecipientID=2 AND docDocumentItem.DeletedOn Is Null AND "
     "docDocument.DeletedOn Is Null AND docDocument.CancelledOn Is Null";
 
 // Every line of a document made from one of the import's supplier receptions takes the cost of the
 // reception line with the same product.
-constexpr const char* kCopyCostsSql =
+const std::string kCopyCostsSql =
     "UPDATE ((docDocument INNER JOIN docDocumentItem ON docDocument.DocumentID = docDocumentItem.DocumentID) INNER "
     "JOIN "
     "(docDocument AS docDocument_1 INNER JOIN docDocumentItem AS docDocumentItem_1 ON docDocument_1.DocumentID = "
@@ -52,7 +55,9 @@ constexpr const char* kCopyCostsSql =
     "(docDocumentItem.ProductID = docDocumentItem_1.ProductID)) INNER JOIN docDocumentExtra ON docDocument.DocumentID "
     "= "
     "docDocumentExtra.DocumentID SET docDocumentItem_1.CostPrice = [docDocumentItem].[CostPrice] WHERE "
-    "docDocument.DocumentTypeID=3 AND docDocument.DocRecipientID=2 AND docDocumentExtra.ProductImportID=?";
+    "docDocument.DocumentTypeID=" +
+    engine::idText(engine::documentType::kDelivery) +
+    " AND docDocument.DocRecipientID=2 AND docDocumentExtra.ProductImportID=?";
 
 double number(const rt::Variant& v) { return engine::toNumber(engine::getValue(v)); }
 

@@ -1,12 +1,14 @@
 #include "model/SatCancellationState.h"
 
+#include "platform/engine/CatalogueIds.h"
 #include "platform/engine/DataLayer.h"
 #include "platform/engine/Values.h"
 
 namespace model {
 
 std::string stampedValidAtSatCondition(const std::string& cfd) {
-    return cfd + ".CFDStatusID = 3 AND Nz(" + cfd + ".CFDCancelledStatusID, 0) <> 3";
+    return cfd + ".CFDStatusID = " + engine::idText(engine::cfdStatus::kStamped) + " AND Nz(" + cfd +
+           ".CFDCancelledStatusID, 0) <> 3";
 }
 
 bool CancelledOnlyInBooks(engine::DataLayer& db, std::int32_t DocumentID) {

@@ -8,6 +8,7 @@
 #include "model/TotalsCalculator.h"
 #include "model/clsDocumentItem.h"
 #include "model/clsDocumentItems.h"
+#include "platform/engine/CatalogueIds.h"
 #include "platform/engine/DataLayer.h"
 #include "platform/engine/Engine.h"
 #include "platform/engine/Recordset.h"
@@ -96,7 +97,9 @@ BuyOrderGenerator::Result BuyOrderGenerator::GenerateBuyOrders(const clsBuyOrder
     engine::DataLayer& db = eng.db();
 
     model::RecordsetGuard found = model::openQuery(
-        "SELECT ModuleID, DocumentTypeID, DocRecipient FROM vwQTVDocumentMainParameters WHERE DocumentTypeID=2 AND "
+        "SELECT ModuleID, DocumentTypeID, DocRecipient FROM vwQTVDocumentMainParameters WHERE DocumentTypeID=" +
+        engine::idText(engine::documentType::kOrder) +
+        " AND "
         "DocRecipient=2 ORDER BY ModuleID");
     engine::requireOpen(db, found.rs);
     if (found->eof()) return {0, kBuyOrderNoPurchasesModule};

@@ -2,6 +2,7 @@
 
 #include <cstdio>
 
+#include "platform/engine/CatalogueIds.h"
 #include "platform/engine/Values.h"
 #include "runtime/Convert.h"
 #include "runtime/Format.h"
@@ -103,10 +104,14 @@ std::string periodicalValidationMessage(bool typeChosen, const PeriodicalChoice&
 std::string periodicalTypeListTag(int dbEngine) {
     if (dbEngine == 1)
         return "SELECT ModuleID,  [ModuleName] & IIf(IsNull([RecipientName]),'',' (' & [RecipientName] & ')') AS "
-               "TypeName From vwQTVModuleDocumentTypeName WHERE DocumentTypeID<200 ORDER BY [ModuleName] & "
+               "TypeName From vwQTVModuleDocumentTypeName WHERE DocumentTypeID<" +
+               engine::idText(engine::documentType::kPeriodicalTemplate) +
+               " ORDER BY [ModuleName] & "
                "IIf(IsNull([RecipientName]),'',' (' & [RecipientName] & ')')|2ModuleID@";
     return "SELECT ModuleID,  [ModuleName] + CASE WHEN [RecipientName] is Null THEN '' ELSE ' (' + [RecipientName] + "
-           "')' END AS TypeName  From vwQTVModuleDocumentTypeName WHERE DocumentTypeID < 200 ORDER BY [ModuleName] + "
+           "')' END AS TypeName  From vwQTVModuleDocumentTypeName WHERE DocumentTypeID < " +
+           engine::idText(engine::documentType::kPeriodicalTemplate) +
+           " ORDER BY [ModuleName] + "
            "CASE WHEN [RecipientName] is Null THEN '' ELSE ' (' + [RecipientName] + ')' END|2ModuleID@";
 }
 

@@ -12,6 +12,7 @@
 #include "host/ToolRegistry.h"
 #include "model/EngineAccess.h"
 #include "model/clsDocument.h"
+#include "platform/engine/CatalogueIds.h"
 #include "platform/engine/DataLayer.h"
 #include "platform/engine/Engine.h"
 #include "platform/engine/Recordset.h"
@@ -159,9 +160,9 @@ void AssociateAndVerifyXML() {
             return;
         }
         engine::DataLayer& db = model::dataLayer();
-        if (engine::toId(
-                model::engineGetValue(db.ExecuteScalar("SELECT DocumentID FROM docDocumentCFD WHERE DocumentID In (" +
-                                                       document::JoinIds(ids) + ") AND CFDStatusID=3"))) > 0) {
+        if (engine::toId(model::engineGetValue(db.ExecuteScalar(
+                "SELECT DocumentID FROM docDocumentCFD WHERE DocumentID In (" + document::JoinIds(ids) +
+                ") AND CFDStatusID=" + engine::idText(engine::cfdStatus::kStamped)))) > 0) {
             ui::showInfo("No se pueden asociar XML a documentos timbrados", kAssociateTitle);
             return;
         }

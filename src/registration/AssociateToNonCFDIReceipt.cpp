@@ -7,6 +7,7 @@
 #include "host/ModuleState.h"
 #include "host/ToolRegistry.h"
 #include "model/EngineAccess.h"
+#include "platform/engine/CatalogueIds.h"
 #include "platform/engine/DataLayer.h"
 #include "platform/engine/Engine.h"
 #include "platform/engine/Recordset.h"
@@ -113,8 +114,10 @@ void AssociateToNonCFDIReceipt() {
         const std::int32_t id = singleSelectedDocument(state.AllIDs);
         if (id == 0) return;
         engine::DataLayer& db = model::dataLayer();
-        if (engine::toId(model::engineGetValue(db.ExecuteScalar(
-                "SELECT COUNT(*) FROM docDocumentCFD WHERE DocumentID=? AND CFDStatusID=3", {rt::Variant(id)}))) > 0) {
+        if (engine::toId(model::engineGetValue(
+                db.ExecuteScalar("SELECT COUNT(*) FROM docDocumentCFD WHERE DocumentID=? AND CFDStatusID=" +
+                                     engine::idText(engine::cfdStatus::kStamped),
+                                 {rt::Variant(id)}))) > 0) {
             ui::showInfo("No se puede asociar un comprobante sin XML a un documento timbrado.", kNonCfdiTitle);
             return;
         }

@@ -13,6 +13,7 @@
 #include "model/EngineAccess.h"
 #include "model/clsDocument.h"
 #include "model/clsDocuments.h"
+#include "platform/engine/CatalogueIds.h"
 #include "platform/engine/DataLayer.h"
 #include "platform/engine/Engine.h"
 #include "platform/engine/FileSystem.h"
@@ -40,7 +41,7 @@ namespace {
 constexpr const char* kImportXMLTitle = "Importar XML";
 constexpr const char* kFilesTitle = "Importación de XML";
 constexpr std::int32_t kMostWindowsOpened = 5;
-constexpr std::int16_t kExpenseVerificationType = 39;
+constexpr std::int16_t kExpenseVerificationType = engine::documentType::kExpenseToVerify;
 
 // One run: its records in order and, in file mode, the file each was read from.
 struct ImportList {
@@ -201,7 +202,8 @@ void recordFiles(ImportList& run, const std::string& chosenFolder) {
 
 // Each payment complement booked as a payment and opened.
 void paymentRun(model::clsDocuments& list) {
-    const std::int32_t module = lookupId("ModuleID", "vwQTVDocumentMainParameters", "DocumentTypeID=31", {});
+    const std::int32_t module = lookupId("ModuleID", "vwQTVDocumentMainParameters",
+                                         "DocumentTypeID=" + engine::idText(engine::documentType::kCollection), {});
     for (const auto& doc : list) {
         if (!isPaymentComplement(*doc)) continue;
         doc->DocumentTypeID = 31;

@@ -7,6 +7,7 @@
 
 #include "cfdi/PartyRows.h"
 #include "model/EngineAccess.h"
+#include "platform/engine/CatalogueIds.h"
 #include "platform/engine/DataLayer.h"
 #include "platform/engine/Engine.h"
 #include "platform/engine/FileSystem.h"
@@ -30,7 +31,7 @@ constexpr const char* kNoAccountTitle = "Cuenta bancaria no encontrada";
 constexpr const char* kReceiptLineBreak = "\r\n";
 constexpr std::int16_t kReceivingBank = 1;
 constexpr std::int16_t kReceivingCashBox = 3;
-constexpr std::int16_t kCollectionType = 31;
+constexpr std::int16_t kCollectionType = engine::documentType::kCollection;
 constexpr std::int16_t kCustomerRecipient = 1;
 constexpr std::int32_t kTransferPayment = 3;
 
@@ -120,7 +121,8 @@ std::int32_t bookedCollection(engine::DataLayer& db, const clsXMLCobro& r, const
     engine::Params params{rt::Variant(b.company), rt::Variant(b.customer), rt::Variant(b.module)};
     std::string sql =
         "SELECT FinancialOperationID FROM docFinancialOperation WHERE DeletedOn Is Null AND OwnedBusinessEntityID=? "
-        "AND BusinessEntityID=? AND ModuleID=? AND DocumentTypeID=31 AND DocRecipientID=1";
+        "AND BusinessEntityID=? AND ModuleID=? AND DocumentTypeID=" +
+        engine::idText(engine::documentType::kCollection) + " AND DocRecipientID=1";
     if (!r.Folio.empty()) {
         sql += " AND DocumentNumber=?";
         params.emplace_back(r.Folio);
@@ -247,7 +249,9 @@ ReceiptBooking ProcessXML(clsXMLCobros& receipts, const std::string& FileName) {
         const bool createAccountFirst = b.account == 0 && agreesToCreateReceivingAccount(r);
         b.customer = engine::toId(eng.Dlookupvalue("BusinessEntityID", "orgBusinessEntityMainInfo", "OfficialNumber=?",
                                                    {rt::Variant(r.EmisorRFC)}));
-        b.module = engine::toId(eng.Dlookupvalue("ModuleID", "vwQTVModuleDocumentTypeName", "DocumentTypeID=31"));
+        b.module =
+            engine::toId(eng.Dlookupvalue("ModuleID", "vwQTVModuleDocumentTypeName",
+                                          "DocumentTypeID=" + engine::idText(engine::documentType::kCollection)));
         b.method = receiptPaymentMethod(eng, r);
         b.currency =
             engine::toId(eng.Dlookupvalue("CurrencyID", "engRefCurrency", "IntlSymbol=?", {rt::Variant(r.Moneda)}));

@@ -204,9 +204,10 @@ TEST_F(CopyDocumentTest, FailingLineStepRaisesAndTheCallersRollbackLeavesNothing
 
 TEST_F(CopyDocumentTest, ProductIsKitByProductType) {
     exec(
-        "INSERT INTO orgProduct (ProductID, ProductName, ProductTypeID) VALUES (1, 'Kit', 6), (2, 'Pieza', 1), "
-        "(3, 'Sin tipo', NULL)");
-    for (const auto& [id, kit] : {std::pair{1, true}, std::pair{2, false}, std::pair{3, false}, std::pair{4, false}})
+        "INSERT INTO orgProduct (ProductID, ProductName, ProductTypeID) VALUES (1, 'Kit', 3), (2, 'Pieza', 1), "
+        "(3, 'Sin tipo', NULL), (5, 'Tipo 6', 6)");
+    for (const auto& [id, kit] :
+         {std::pair{1, true}, std::pair{2, false}, std::pair{3, false}, std::pair{4, false}, std::pair{5, false}})
         EXPECT_EQ(editor::ProductIsKit(id), kit) << id;
 }
 

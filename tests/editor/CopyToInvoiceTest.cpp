@@ -613,7 +613,7 @@ namespace {
 TEST_F(InvoiceConversion, AKitLineOfTheOrderIsMatchedThroughItsComponents) {
     module(922, "Entregas", 3, 1);
     parameter(922, "CopyToInvoiceModuleID", "921");
-    exec("INSERT INTO orgProduct (ProductID, ProductTypeID, PriceList) VALUES (50, 6, 0), (1, 1, 30), (2, 1, 10)");
+    exec("INSERT INTO orgProduct (ProductID, ProductTypeID, PriceList) VALUES (50, 3, 0), (1, 1, 30), (2, 1, 10)");
     exec(
         "INSERT INTO orgProductComponent (ProductID, ComponentProductID, Quantity, Description) VALUES "
         "(50, 1, 1, 'Martillo'), (50, 2, 1, 'Desarmador')");

@@ -277,13 +277,15 @@ TEST_F(PaymentLoad, RowsCarryTheirRecordsSignsTextsAndRates) {
     EXPECT_EQ(number(d->DocPayAmount) + "/" + number(d->DocPayAmountTransCurrency), "30/30");
 }
 
-TEST_F(PaymentLoad, EveryLoadWithAPartyGivesOperationsWithoutRateTheRateOne) {
+// A load reads: operations without a rate are repaired once by a migration, not rewritten by
+// every load.
+TEST_F(PaymentLoad, ALoadWritesNoOperation) {
     exec("UPDATE docFinancialOperation SET Rate = Null WHERE FinancialOperationID = ?", {L(open)});
+    const std::string before = rows("SELECT * FROM docFinancialOperation ORDER BY FinancialOperationID");
     list(0, invoice).Load();
-    EXPECT_EQ(value("SELECT Rate FROM docFinancialOperation WHERE FinancialOperationID = ?", {L(tiny)}), "0");
-    EXPECT_EQ(value("SELECT Rate FROM docFinancialOperation WHERE FinancialOperationID = ?", {L(open)}), "Null");
-    list(6, 0).Load();  // another customer: the repair is for every operation
-    EXPECT_EQ(count("SELECT COUNT(*) FROM docFinancialOperation WHERE Rate Is Null OR Rate = 0"), 0);
+    list(6, 0).Load();
+    list(3, invoice).Load();
+    EXPECT_EQ(rows("SELECT * FROM docFinancialOperation ORDER BY FinancialOperationID"), before);
 }
 
 TEST_F(PaymentLoad, ASecondLoadKeepsTheOperationRowsAndStopsAtTheFirstDocument) {
@@ -603,11 +605,17 @@ TEST_F(PaymentSave, AnApplicationBeyondWhatThePayingRecordHoldsIsRefusedAndNothi
         {"a collection already spent on another invoice", true, 1000, 1000, -1, 1000,
          "El movimiento # solo tiene $0.00 disponibles; no se le pueden aplicar $1,000.00."},
         {"what is left of a collection", true, 1000, 400, -1, 600, ""},
+        // Amounts go to the cent: a cent beyond what is left is beyond it.
+        {"a cent beyond what is left of a collection", true, 1000, 550, -1, 450.01,
+         "El movimiento # solo tiene $450.00 disponibles; no se le pueden aplicar $450.01."},
+        {"all that is left of a collection", true, 1000, 550, -1, 450.00, ""},
         {"an over-spent advance lowered", true, 3000, 500, 3000, 2000, ""},
         {"a negative application", true, 3000, 0, -1, -100, "El importe a aplicar no puede ser negativo."},
         {"NC 1 already applied to another invoice", false, 545.20, 545.20, -1, 545.20,
          "El documento NC # solo tiene $0.00 disponibles; no se le pueden aplicar $545.20."},
         {"NC 1 applied whole", false, 545.20, 0, -1, 545.20, ""},
+        {"a cent beyond what is left of NC 1", false, 545.20, 95.20, -1, 450.01,
+         "El documento NC # solo tiene $450.00 disponibles; no se le pueden aplicar $450.01."},
         {"a credit note's application raised past it", false, 545.20, 300, 200, 300,
          "El documento NC # solo tiene $245.20 disponibles; no se le pueden aplicar $300.00."},
         {"a credit note's application lowered", false, 545.20, 545.20, 200, 100, ""},

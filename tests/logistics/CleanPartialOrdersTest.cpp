@@ -26,7 +26,7 @@ class CleanOrdersDb : public LogisticsDb {
 protected:
     void SetUp() override {
         LogisticsDb::SetUp();
-        exec("INSERT INTO orgProduct (ProductID, ProductKey, ProductName, ProductTypeID) VALUES (60, 'KIT', 'Kit', 6)");
+        exec("INSERT INTO orgProduct (ProductID, ProductKey, ProductName, ProductTypeID) VALUES (60, 'KIT', 'Kit', 3)");
         exec("INSERT INTO orgProduct (ProductID, ProductKey, ProductName, ProductTypeID) VALUES (61, 'C', 'C', 1)");
         exec("INSERT INTO orgProductComponent (ProductID, ComponentProductID, Quantity) VALUES (60, 61, 2)");
         for (const char* p : {"DocumentTypeID|2", "DocRecipient|1"}) {

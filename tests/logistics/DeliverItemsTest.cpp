@@ -36,8 +36,8 @@ protected:
             exec("INSERT INTO orgProduct (ProductID, ProductKey, ProductName, ProductTypeID) VALUES (?, ?, 'P', 1)",
                  {rt::Variant(id), rt::Variant("K" + std::to_string(id))});
         // Kit 60 of two units of product 61 each (kit 62 has no components).
-        exec("INSERT INTO orgProduct (ProductID, ProductKey, ProductName, ProductTypeID) VALUES (60, 'KIT', 'Kit', 6)");
-        exec("INSERT INTO orgProduct (ProductID, ProductKey, ProductName, ProductTypeID) VALUES (62, 'K0', 'Kit', 6)");
+        exec("INSERT INTO orgProduct (ProductID, ProductKey, ProductName, ProductTypeID) VALUES (60, 'KIT', 'Kit', 3)");
+        exec("INSERT INTO orgProduct (ProductID, ProductKey, ProductName, ProductTypeID) VALUES (62, 'K0', 'Kit', 3)");
         exec(
             "INSERT INTO orgProductComponent (ProductID, ComponentProductID, Quantity, Unit, Description) "
             "VALUES (60, 61, 2, 'PZA', 'Tornillo')");

@@ -90,7 +90,7 @@ protected:
               Param{905, "DocumentTypeID", "22"}, Param{905, "DocRecipient", "1"}})
             exec("INSERT INTO engModuleParameter (ModuleID, ParameterKey, Value) VALUES (?, ?, ?)",
                  {rt::Variant(p.module), rt::Variant(p.key), rt::Variant(p.value)});
-        exec("INSERT INTO orgProduct (ProductID, ProductKey, ProductName, ProductTypeID) VALUES (60, 'KIT', 'Kit', 6)");
+        exec("INSERT INTO orgProduct (ProductID, ProductKey, ProductName, ProductTypeID) VALUES (60, 'KIT', 'Kit', 3)");
         exec("INSERT INTO orgProduct (ProductID, ProductKey, ProductName, ProductTypeID) VALUES (61, 'C', 'C', 1)");
         exec("INSERT INTO orgProductComponent (ProductID, ComponentProductID, Quantity) VALUES (60, 61, 2)");
     }

@@ -211,32 +211,55 @@ TEST_F(ModelDb, DocumentVersionHoldIsTakenOnceAndARolledBackOneLeavesNothing) {
     EXPECT_EQ(versionOf(*db, id), start);
     EXPECT_EQ(numberOf(*db, "SELECT Count(*) FROM docDocumentItem WHERE DocumentID=?", {L(id)}), 1);
 
-    // A hold with nothing written lets the version be.
+    // A hold with nothing written lets the version be; the rolled-back one above was let go, so
+    // this one is really taken.
     {
         engine::Transaction tx(*db);
         model::DocumentVersionHold hold(*db, id);
+        ASSERT_TRUE(hold.held());
         hold.release();
         tx.commit();
     }
     EXPECT_EQ(versionOf(*db, id), start);
     EXPECT_EQ(holdsIn(*db), 0);
+}
 
-    // A caller that catches a failure and commits what was written: the hold goes, the version
-    // moves.
+// A caller that catches a failure and commits what was written: the hold goes on the way out,
+// the version moves once, and later writes move it again.
+TEST_F(ModelDb, DocumentVersionHoldLeftByAnErrorIsLetGoBeforeTheCommit) {
+    auto doc = newDocument();
+    addLine(*doc, {.total = 100, .description = "Tornillo"});
+    doc->Save();
+    const std::int32_t id = doc->DocumentID;
+    const std::int64_t start = versionOf(*db, id);
     {
         engine::Transaction tx(*db);
         try {
             model::DocumentVersionHold hold(*db, id);
+            EXPECT_TRUE(hold.held());
             exec("INSERT INTO docDocumentItem (DocumentID, LineNumber) VALUES (?, 2)", {L(id)});
+            exec("INSERT INTO docDocumentItem (DocumentID, LineNumber) VALUES (?, 3)", {L(id)});
+            EXPECT_EQ(versionOf(*db, id), start) << "held: the writes only noted";
             throw rt::Error(rt::err::ApplicationDefined, "falla después de escribir");
         } catch (const rt::Error&) {
         }
+        EXPECT_EQ(holdsIn(*db), 0);
         tx.commit();
     }
     EXPECT_EQ(holdsIn(*db), 0);
     EXPECT_EQ(versionOf(*db, id), start + 1);
+    // A new hold of the same document in this thread is taken again.
+    {
+        engine::Transaction tx(*db);
+        model::DocumentVersionHold hold(*db, id);
+        EXPECT_TRUE(hold.held());
+        exec("DELETE FROM docDocumentItem WHERE DocumentID = ? AND LineNumber = 3", {L(id)});
+        hold.release();
+        tx.commit();
+    }
+    EXPECT_EQ(versionOf(*db, id), start + 2);
     exec("DELETE FROM docDocumentItem WHERE DocumentID = ? AND LineNumber = 2", {L(id)});
-    EXPECT_EQ(versionOf(*db, id), start + 2) << "later writes move it again";
+    EXPECT_EQ(versionOf(*db, id), start + 3) << "later writes move it again";
 }
 
 }  // namespace

@@ -1,5 +1,6 @@
 # Steps shared by the ctest scripts (cmake -P) that drive `suite` as a user would.
-# The scripts are given SUITE (the program) and WORK (a scratch folder).
+# The scripts are given SUITE (the program) and WORK (a scratch folder of the run's own, see
+# SuiteRun.cmake).
 
 # Runs the program with the arguments and fails the script on a non-zero exit. Sets `out` and
 # `err` (what it printed) in the caller.
@@ -57,9 +58,14 @@ function(suite_new_server_database)
     message(FATAL_ERROR "the test server's address names no socket folder: ${server}")
   endif()
   set(host "${CMAKE_MATCH_1}")
-  get_filename_component(name "${WORK}" NAME)
+  # Named after the road and its run (SuiteRun.cmake), within the server's 63 characters.
+  set(name "${ROAD_DATABASE}")
+  if(NOT name)
+    get_filename_component(name "${WORK}" NAME)
+  endif()
   string(TOLOWER "road_${name}" name)
   string(MAKE_C_IDENTIFIER "${name}" name)
+  string(SUBSTRING "${name}" 0 63 name)
   find_program(dropdb_program dropdb HINTS "$ENV{PG_BINDIR}" REQUIRED)
   find_program(createdb_program createdb HINTS "$ENV{PG_BINDIR}" REQUIRED)
   execute_process(COMMAND "${dropdb_program}" --if-exists -h "${host}" ${as_role} "${name}" RESULT_VARIABLE dropped)

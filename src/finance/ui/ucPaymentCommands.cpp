@@ -14,6 +14,7 @@
 #include "finance/ui/frmPaymentNew.h"
 #include "finance/ui/ucPayment.h"
 #include "model/EngineAccess.h"
+#include "platform/engine/CatalogueIds.h"
 #include "platform/engine/DataLayer.h"
 #include "platform/engine/Engine.h"
 #include "platform/engine/Values.h"
@@ -312,7 +313,8 @@ void ucPayment::deletePaymentOnce() {
     const auto op = row->FinancialOperation();
     if (IsCheckStatusLocked(op->FinancialOperationID, 1)) return;
     if (engine::toNumber(engine::getValue(model::currentEngine().Dlookupvalue(
-            "FinancialOperationID", "docDocumentCFD", "CFDStatusID=3 AND FinancialOperationID=?",
+            "FinancialOperationID", "docDocumentCFD",
+            "CFDStatusID=" + engine::idText(engine::cfdStatus::kStamped) + " AND FinancialOperationID=?",
             {rt::Variant(op->FinancialOperationID)}))) > 0) {
         ui::showInfo("Este movimiento está timbrado y no puede ser suprimido", "Validación");
         return;

@@ -9,6 +9,7 @@
 #include "logistics/DeliveryHistory.h"
 #include "logistics/ui/DeliveryTabMembers.h"
 #include "model/EngineAccess.h"
+#include "platform/engine/CatalogueIds.h"
 #include "platform/engine/Engine.h"
 #include "platform/engine/Values.h"
 #include "platform/ui/ReportListView.h"
@@ -114,9 +115,10 @@ void ucDeliveryHistory::OpenSelectedDelivery() {
     // recipient's delivery module.
     std::int32_t module = deliveryModule(eng.db(), id);
     if (module <= 0)
-        module = rt::CLng(engine::getValue(eng.Dlookupvalue("ModuleID", "vwQTVDocumentMainParameters",
-                                                            "DocumentTypeID=3 AND DocRecipient=?",
-                                                            {rt::Variant(windowNumber(Frm, "DocRecipient"))})));
+        module = rt::CLng(engine::getValue(eng.Dlookupvalue(
+            "ModuleID", "vwQTVDocumentMainParameters",
+            "DocumentTypeID=" + engine::idText(engine::documentType::kDelivery) + " AND DocRecipient=?",
+            {rt::Variant(windowNumber(Frm, "DocRecipient"))})));
     rt::Variant main(rt::CreateObject("Document.clsMain"));
     rt::setProperty(main, "BaltrumLib", rt::Variant(rt::ObjectRef(eng.shared_from_this())));
     rt::letProperty(main, "ModuleID", rt::Variant(module));

@@ -3,6 +3,7 @@
 #include <cmath>
 #include <limits>
 
+#include "platform/engine/CatalogueIds.h"
 #include "platform/engine/CostPrice.h"
 #include "platform/engine/CreditChecks.h"
 #include "platform/engine/Currency.h"
@@ -51,13 +52,16 @@ std::shared_ptr<Engine> Engine::create(std::shared_ptr<DataLayer> db, Session se
     db->registerParameterView("vwQTVProductsToDeliver-DocumentID",
                               "SELECT * FROM vwQTVProductsToDeliver WHERE DocumentID = ?");
     // The live orders of a party with what they still have to deliver, one row per order.
-    db->registerParameterView("vwQTVProductsToDeliver-BusinessEntityID",
-                              "SELECT t.DocumentID, t.DocumentNumber, t.DocumentTypeID, t.DocRecipient, "
-                              "SUM(t.QtyToBeDelivered) AS QtyToBeDelivered FROM vwQTVProductsToDeliver AS t "
-                              "INNER JOIN docDocument AS d ON d.DocumentID = t.DocumentID "
-                              "WHERE t.BusinessEntityID = ? AND t.DocumentTypeID IN (2, 40) AND d.DeletedOn Is Null "
-                              "AND d.CancelledOn Is Null GROUP BY t.DocumentID, t.DocumentNumber, t.DocumentTypeID, "
-                              "t.DocRecipient HAVING SUM(t.QtyToBeDelivered) > 0.000001");
+    db->registerParameterView(
+        "vwQTVProductsToDeliver-BusinessEntityID",
+        "SELECT t.DocumentID, t.DocumentNumber, t.DocumentTypeID, t.DocRecipient, "
+        "SUM(t.QtyToBeDelivered) AS QtyToBeDelivered FROM vwQTVProductsToDeliver AS t "
+        "INNER JOIN docDocument AS d ON d.DocumentID = t.DocumentID "
+        "WHERE t.BusinessEntityID = ? AND t.DocumentTypeID IN (" +
+            idText(documentType::kOrder) + ", " + idText(documentType::kPurchaseOrder) +
+            ") AND d.DeletedOn Is Null "
+            "AND d.CancelledOn Is Null GROUP BY t.DocumentID, t.DocumentNumber, t.DocumentTypeID, "
+            "t.DocRecipient HAVING SUM(t.QtyToBeDelivered) > 0.000001");
     // The operations applied to the document given as parameter, each once.
     db->registerParameterView("vwQTVFinancePayment-DocumentID",
                               "SELECT DISTINCT FinancialOperationID FROM docDocumentPayment WHERE DocumentID = ? "

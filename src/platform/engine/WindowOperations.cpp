@@ -2,6 +2,7 @@
 #include <cmath>
 #include <string>
 
+#include "platform/engine/CatalogueIds.h"
 #include "platform/engine/DataLayer.h"
 #include "platform/engine/DocumentServices.h"
 #include "platform/engine/Engine.h"
@@ -114,8 +115,12 @@ bool FormServices::ReactivateDocument(const rt::Variant& window) {
         // Nor a customer invoice whose cancellation is under way, when the company issues CFDi.
         const double customerInvoice = toNumber(db.ExecuteScalar(
             "SELECT DocumentID FROM docDocument INNER JOIN vwQTVDocumentMainParameters ON docDocument.ModuleID = "
-            "vwQTVDocumentMainParameters.ModuleID WHERE (docDocument.DocumentTypeID = 5 OR docDocument.DocumentTypeID "
-            "= 6 OR docDocument.DocumentTypeID = 7) AND DocRecipient = 1 AND DocumentID=?",
+            "vwQTVDocumentMainParameters.ModuleID WHERE (docDocument.DocumentTypeID = " +
+                engine::idText(engine::documentType::kInvoice) +
+                " OR docDocument.DocumentTypeID "
+                "= " +
+                engine::idText(engine::documentType::kCreditNote) + " OR docDocument.DocumentTypeID = " +
+                engine::idText(engine::documentType::kLeaseReceipt) + ") AND DocRecipient = 1 AND DocumentID=?",
             {id}));
         if (customerInvoice > 0) {
             const bool issuesCfdi =

@@ -454,26 +454,34 @@ TEST_F(PaymentsTab, DeletingAnUnsavedPaymentDropsItAndAStoredOneWaitsForTheSave)
 
 // An amount typed into the advance's "Aplicar" (its editor still open) and the advance deleted:
 // the typed amount goes with the row and credit note NC 1, which moves up into row 1, keeps
-// nothing applied. Declining the question keeps the row and what was typed.
+// nothing applied, on screen and once saved. Declining the question keeps the row and what was
+// typed. 500 is an amount NC 1 (545.20) could take, so nothing but the deletion keeps it off.
 TEST_F(PaymentsTab, AnAmountTypedIntoADeletedRowGoesWithIt) {
     struct Case {
         ui::MsgResult answer;
         int rowsLeft;
         const char* row1Applied;
         const char* paid;
+        const char* stored;  // the invoice's live links once saved
     };
-    for (const Case& c : {Case{ui::MsgResult::Yes, 1, "0", "$0.00"}, Case{ui::MsgResult::No, 2, "1500", "$1,500.00"}}) {
+    // Kept first: its save leaves the advance applying 500, still in row 1 for the deletion.
+    for (const Case& c :
+         {Case{ui::MsgResult::No, 2, "500", "$500.00", "1|500"}, Case{ui::MsgResult::Yes, 1, "0", "$0.00", ""}}) {
+        SCOPED_TRACE(c.answer == ui::MsgResult::Yes ? "deleted" : "kept");
         finance::ucPayment& p = openPayments(6);
         ASSERT_EQ(p.jgdItems->ItemCount(), 2);
-        ui::typeScriptValue(&p, *ui::parseControlName("ucPayment.jgdItems[1].Aplicar"), "1500");
+        ui::typeScriptValue(&p, *ui::parseControlName("ucPayment.jgdItems[1].Aplicar"), "500");
+        messages.clear();
         messages.queueAnswer(c.answer);
         command("DeletePayment");
         ui::settleEvents(&p);
         p.jgdItems->Update();
+        EXPECT_EQ(messages.count(), 1u) << "the question alone";
         EXPECT_EQ(p.jgdItems->ItemCount(), c.rowsLeft);
         EXPECT_EQ(rt::CStr(rt::Variant(row(p, 1)->DocPayAmount)), c.row1Applied);
         EXPECT_EQ(label(p.lblPaid), c.paid);
-        messages.queueAnswer(ui::MsgResult::No);  // "save changes?"
+        ASSERT_FALSE(saveWindow());
+        EXPECT_EQ(links(), c.stored);
         closeWindow(*current());
     }
 }

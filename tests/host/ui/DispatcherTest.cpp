@@ -396,7 +396,9 @@ TEST_F(DeleteStamped, AStampedCustomerDocumentIsRefusedWithOrWithoutItsRegisterR
         // Told as a failure: a scripted run ends with it.
         EXPECT_EQ(ui::failuresTold(), failures + 1);
         EXPECT_EQ(value("SELECT DeletedOn FROM docDocument WHERE DocumentID = 6"), "NULL");
-        if (c.registerRow) EXPECT_EQ(value("SELECT DocumentID FROM docDocumentCFDiSAT WHERE UUID = 'AAA-111'"), "6");
+        if (c.registerRow) {
+            EXPECT_EQ(value("SELECT DocumentID FROM docDocumentCFDiSAT WHERE UUID = 'AAA-111'"), "6");
+        }
         EXPECT_FALSE(logged("engine.ConfirmDelete"));
         EXPECT_FALSE(logged("engine.Delete"));
     }

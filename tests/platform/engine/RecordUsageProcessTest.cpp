@@ -14,6 +14,7 @@
 #include "platform/engine/DataLayer.h"
 #include "platform/engine/Engine.h"
 #include "platform/engine/FormServices.h"
+#include "platform/engine/RecordUseHolder.h"
 #include "support/ProcessesAtOnce.h"
 
 namespace {
@@ -127,6 +128,43 @@ TEST(RecordUsageProcesses, AMarkOfAKilledProcessIsTakenOver) {
     fs::remove(file);
     fs::remove(file.string() + "-wal");
     fs::remove(file.string() + "-shm");
+}
+
+// A mark whose holder's process id now names another process (the holder gone, its number given
+// to a process started later) is a mark of a gone process: Ana takes it over. The holder is this
+// process's own with another start.
+TEST(RecordUsageProcesses, AMarkWhoseProcessIdNowNamesAnotherProcessIsTakenOver) {
+    auto db = engine::DataLayer::open(":memory:");
+    db->ExecuteNonQuery("CREATE TABLE engUser (UserID INTEGER PRIMARY KEY, UserName TEXT)");
+    db->ExecuteNonQuery("CREATE TABLE docDocument (DocumentID INTEGER PRIMARY KEY, UserID INTEGER)");
+    db->ExecuteNonQuery(
+        "CREATE TABLE engRecordUse (RecordUseID INTEGER PRIMARY KEY, TableName TEXT, RecordID INTEGER, UserID "
+        "INTEGER, Holder TEXT, TakenOn DATETIME)");
+    db->ExecuteNonQuery("INSERT INTO engUser VALUES (11, 'Ana'), (12, 'Beto')");
+    db->ExecuteNonQuery("INSERT INTO docDocument VALUES (9, 12), (10, 12)");
+    const std::string alive = engine::recordUseHolder(*db);
+    const std::size_t lastColon = alive.rfind(':');
+    ASSERT_EQ(alive.rfind("file:", 0), 0u) << alive;
+    ASSERT_NE(lastColon, std::string::npos);
+    const long long started = std::stoll(alive.substr(lastColon + 1));
+    const std::string reused = alive.substr(0, lastColon + 1) + std::to_string(started > 0 ? started - 1 : 1);
+    EXPECT_TRUE(engine::recordUseHolderAlive(*db, alive));
+    EXPECT_FALSE(engine::recordUseHolderAlive(*db, reused)) << reused;
+    db->ExecuteNonQuery(
+        "INSERT INTO engRecordUse (TableName, RecordID, UserID, Holder) VALUES ('docDocument', 9, 12, ?), "
+        "('docDocument', 10, 12, ?)",
+        {rt::Variant(reused), rt::Variant(alive)});
+
+    engine::Session session;
+    session.UserID = 11;
+    auto ana = engine::Engine::create(db, session);
+    EXPECT_FALSE(engine::markRecordUsage(*ana, "docDocument", "DocumentID", 9).inUse);
+    EXPECT_EQ(db->ExecuteScalar("SELECT UserID FROM docDocument WHERE DocumentID = 9").toString(), "11");
+    EXPECT_EQ(db->ExecuteScalar("SELECT Holder FROM engRecordUse WHERE RecordID = 9").toString(), alive);
+    // Beto's mark whose process still runs stays his.
+    const engine::RecordUsage held = engine::markRecordUsage(*ana, "docDocument", "DocumentID", 10);
+    EXPECT_TRUE(held.inUse);
+    EXPECT_EQ(held.userName, "Beto");
 }
 
 }  // namespace

@@ -326,6 +326,10 @@ const CheckCase kChecks[] = {
     {"IVA at 0.19", [](fiscora::CfdiVoucher& v) { setIva(v, "Tasa", 0.19); },
      "Concepto 1: la tasa o cuota 0.190000 del traslado de IVA (002) no está en el catálogo c_TasaOCuota del SAT "
      "(TasaOCuota)."},
+    // 0.10 is a rate IVA may be withheld at, never transferred at.
+    {"IVA at 0.10", [](fiscora::CfdiVoucher& v) { setIva(v, "Tasa", 0.10); },
+     "Concepto 1: la tasa o cuota 0.100000 del traslado de IVA (002) no está en el catálogo c_TasaOCuota del SAT "
+     "(TasaOCuota)."},
     {"IVA at 0.08 of the border", [](fiscora::CfdiVoucher& v) { setIva(v, "Tasa", 0.08); }, ""},
     {"IVA at 0", [](fiscora::CfdiVoucher& v) { setIva(v, "Tasa", 0); }, ""},
     {"IVA as a cuota", [](fiscora::CfdiVoucher& v) { setIva(v, "Cuota", 0.16); },

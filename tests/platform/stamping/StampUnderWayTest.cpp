@@ -118,7 +118,9 @@ TEST_F(StampUnderWay, ACancelledDocumentSentBeforeHasItsStampAskedForAndCancelle
                                 (cfdText("CFDIFolioFiscal", 7).empty() ? "0" : "1") + "|" +
                                 (cfdText("CFDSentXML", 7).empty() ? "0" : "1");
         EXPECT_EQ(row, c.row);
-        if (c.stampMade) EXPECT_EQ(cfdText("CFDIFolioFiscal", 7), provider().stampedUuids().at(0));
+        if (c.stampMade) {
+            EXPECT_EQ(cfdText("CFDIFolioFiscal", 7), provider().stampedUuids().at(0));
+        }
     }
 }
 

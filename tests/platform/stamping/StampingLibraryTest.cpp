@@ -275,7 +275,9 @@ TEST_P(StampingFailures, LeaveTheDocumentUnstampedWithTheErrorText) {
     EXPECT_EQ(engine::textOf(db->ExecuteScalar("SELECT CFDSentXML FROM docDocumentCFD WHERE DocumentID=7")).empty(),
               !kept);
     EXPECT_TRUE(db->ExecuteScalar("SELECT CFDSentUntil FROM docDocumentCFD WHERE DocumentID=7").isNull());
-    if (kept) EXPECT_NE(row.find("se pedirá al proveedor el timbre de este mismo comprobante"), std::string::npos);
+    if (kept) {
+        EXPECT_NE(row.find("se pedirá al proveedor el timbre de este mismo comprobante"), std::string::npos);
+    }
 }
 
 INSTANTIATE_TEST_SUITE_P(Provider, StampingFailures, ::testing::ValuesIn(kFailures),

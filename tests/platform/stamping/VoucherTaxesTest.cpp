@@ -228,6 +228,79 @@ TEST_F(VoucherAmounts, ATotalBeyondTheConceptsLimitsIsRefusedNamingTheLimit) {
     EXPECT_TRUE(service.requests().empty());
 }
 
+// The same three lines with their taxes in stored per-line rows, each amount kept as the line worked
+// it out (10.03 × 0.16 = 1.6048): each concept's IVA is written 1.60 and the voucher's is the sum
+// of those, 4.80, not the unrounded 4.8144 rounded to 4.81.
+TEST_F(VoucherAmounts, TheVoucherSumsTheStoredLineTaxesRounded) {
+    db->ExecuteNonQuery("DELETE FROM docDocumentItem WHERE DocumentID=8");
+    db->ExecuteNonQuery(
+        "INSERT INTO docDocumentItem (DocumentID, LineNumber, ProductID, Description, Quantity, UnitPrice, TaxTypeID, "
+        "TaxPerc, Total, ProductKey, Unit) VALUES (8, 1, 2, 'Cemento gris', 1, 10.03, 16, 0.16, 10.03, 'CEM-50', "
+        "'Kilo'), (8, 2, 2, 'Cemento blanco', 1, 10.03, 16, 0.16, 10.03, 'CEM-50', 'Kilo'), (8, 3, 2, 'Cemento "
+        "rojo', 1, 10.03, 16, 0.16, 10.03, 'CEM-50', 'Kilo')");
+    db->ExecuteNonQuery(
+        "INSERT INTO docDocumentTaxDetail (DocumentID, DocumentItemID, TaxName, Retention, Base, Impuesto, TipoFactor, "
+        "TasaOCuota, Importe) SELECT 8, DocumentItemID, 'IVA', 0, 10.03, '002', 'Tasa', 0.16, 1.6048 FROM "
+        "docDocumentItem WHERE DocumentID=8");
+    db->ExecuteNonQuery(
+        "INSERT INTO docDocumentCFD (DocumentID, CFDStatusID, ReceptorUsoCFDI, MetodoPago, FormaPago) VALUES "
+        "(8, 0, 'G03', 'PUE', '01')");
+    db->ExecuteNonQuery("UPDATE docDocument SET SubTotal=30.09, TotalTax=4.80, Total=34.89 WHERE DocumentID=8");
+    const fiscora::CfdiVoucher v = fiscora::voucherFromDocument(*db, 8, "I");
+    ASSERT_EQ(v.concepts.size(), 3u);
+    for (const fiscora::VoucherConcept& c : v.concepts) {
+        ASSERT_EQ(c.taxes.size(), 1u);
+        EXPECT_EQ(fiscora::amountText(c.taxes[0].importe, 2), "1.60");
+    }
+    ASSERT_EQ(v.transfers.size(), 1u);
+    EXPECT_EQ(fiscora::amountText(v.transfers[0].importe, 2), "4.80");
+    EXPECT_EQ(fiscora::amountText(v.totalTransferred, 2), "4.80");
+    EXPECT_EQ(fiscora::amountText(v.total, 2), "34.89");
+    EXPECT_EQ(fiscora::voucherProblem(v, *db), "");
+}
+
+// The CFDi says what the stored document says: invoice 7 with line 1 under fees (IVA 90.56,
+// withholdings 39.57 + 37.10 = 76.67, total 566.00 + 90.56 − 76.67 = 579.89) is not sent when one
+// of its stored amounts alone is another, the withholdings' included while the total agrees.
+TEST_F(VoucherAmounts, ADocumentWhoseStoredAmountDiffersFromTheCfdisIsNotSent) {
+    const struct {
+        const char* name;
+        const char* set;  // the stored amounts, every other one as the voucher works it out
+        const char* reason;
+    } cases[] = {
+        {"as worked out", "SubTotal=566.00, TotalDiscount=0, TotalTax=90.56, TotalRetention=76.67, Total=579.89", ""},
+        {"withholdings a cent less, the total kept",
+         "SubTotal=566.00, TotalDiscount=0, TotalTax=90.56, TotalRetention=76.66, Total=579.89",
+         "El total de impuestos retenidos del CFDi (76.67) no es el del documento (76.66): el CFDi suma la retención "
+         "redondeada de cada concepto y el documento calcula sus retenciones de otra forma o con otro tipo de impuesto "
+         "(TotalImpuestosRetenidos)."},
+        {"no withholdings stored", "SubTotal=566.00, TotalDiscount=0, TotalTax=90.56, TotalRetention=0, Total=579.89",
+         "El total de impuestos retenidos del CFDi (76.67) no es el del documento (0.00): el CFDi suma la retención "
+         "redondeada de cada concepto y el documento calcula sus retenciones de otra forma o con otro tipo de impuesto "
+         "(TotalImpuestosRetenidos)."},
+        {"a subtotal a cent more",
+         "SubTotal=566.01, TotalDiscount=0, TotalTax=90.56, TotalRetention=76.67, Total=579.89",
+         "El subtotal del CFDi (566.00) no es el del documento (566.01): los importes de los conceptos son la "
+         "cantidad por el precio unitario (SubTotal)."},
+        {"a discount the lines do not have",
+         "SubTotal=566.00, TotalDiscount=0.01, TotalTax=90.56, TotalRetention=76.67, Total=579.89",
+         "El descuento del CFDi (0.00) no es el del documento (0.01) (Descuento)."},
+        {"a total a cent more", "SubTotal=566.00, TotalDiscount=0, TotalTax=90.56, TotalRetention=76.67, Total=579.90",
+         "El total del CFDi (579.89) no es el del documento (579.90) (Total)."},
+    };
+    db->ExecuteNonQuery("UPDATE docDocumentItem SET TaxTypeID=5 WHERE DocumentID=7 AND LineNumber=1");
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        db->ExecuteNonQuery(std::string("UPDATE docDocument SET ") + c.set + " WHERE DocumentID=7");
+        EXPECT_EQ(fiscora::voucherProblem(fiscora::voucherFromDocument(*db, 7, "I"), *db), c.reason);
+    }
+    // Through the stamping: refused before anything goes to the provider, the reason kept.
+    db->ExecuteNonQuery(std::string("UPDATE docDocument SET ") + cases[1].set + " WHERE DocumentID=7");
+    EXPECT_FALSE(timbrar("7"));
+    EXPECT_EQ(cfdText("CFDStatusError", 7), std::string("No se envió el CFDi: ") + cases[1].reason);
+    EXPECT_TRUE(service.requests().empty());
+}
+
 // Unit prices of sales documents have the installation's decimals (2 here): 3 × 33.333 is priced
 // 3 × 33.33 = 99.99, as the invoice priced it, not 100.00.
 TEST_F(VoucherAmounts, AConceptsAmountFollowsTheDocumentsPriceRule) {

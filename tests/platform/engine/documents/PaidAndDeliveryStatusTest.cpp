@@ -204,10 +204,10 @@ TEST_F(DeliveryStatus, ParameterViewGivesEachItemWithWhatWasDelivered) {
 }
 
 TEST_F(DeliveryStatus, KitsAreDeliveredAsComponentsAndUnorderedProductsDoNotCount) {
-    // A kit of type 6 is delivered as its components: 2 kits of 2 X + 1 Y ask for 4 X and 2 Y.
+    // A kit (type 3) is delivered as its components: 2 kits of 2 X + 1 Y ask for 4 X and 2 Y.
     exec(
         "INSERT INTO orgProduct (ProductID, ProductKey, ProductName, ProductTypeID, Unit) VALUES "
-        "(5, 'K6', 'Juego armado', 6, 'Pieza')");
+        "(5, 'K3', 'Juego armado', 3, 'Pieza')");
     exec(
         "INSERT INTO orgProductComponent (ProductID, ComponentProductID, Quantity, Unit) VALUES (5, 2, 2, 'Pieza'), "
         "(5, 3, 1, 'Pieza')");
