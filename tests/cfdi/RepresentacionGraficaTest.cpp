@@ -392,10 +392,11 @@ TEST_F(PrintRows, APrintedCfdiSaysWhetherItIsCancelledAndWhere) {
     } cases[] = {
         {"live invoice", "U-1", nullptr, nullptr, 0, "NULL"},
         {"invoice cancelled in the books", "U-1", "2026-12-16", nullptr, 0, "Cancelado; vigente ante el SAT"},
-        {"invoice cancelled at the SAT", "U-1", "2026-12-16", nullptr, 3, "Cancelado"},
         {"collection cancelled in the books", "U-2", nullptr, "2026-12-16", 0, "Cancelado; vigente ante el SAT"},
         {"live collection, its document cancelled", "U-2", "2026-12-16", nullptr, 0, "NULL"},
         {"a CFDi no record holds", "U-9", "2026-12-16", "2026-12-16", 0, "NULL"},
+        // Last: the database keeps a cancellation at the SAT from being undone.
+        {"invoice cancelled at the SAT", "U-1", "2026-12-16", nullptr, 3, "Cancelado"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);

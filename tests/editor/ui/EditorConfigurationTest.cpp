@@ -277,8 +277,9 @@ TEST_F(EditorConfiguration, CancelledAndDeletedDocumentsAreMarked) {
         {true, true, live, "SUPRIMIDO", true},
         // Stamped and cancelled only in the books: the CFDi is still valid at the SAT.
         {true, false, inBooks, "CANCELADO; VIGENTE ANTE EL SAT", true},
-        {true, false, atSat, "CANCELADO", true},
         {true, true, inBooks, "SUPRIMIDO", true},
+        // Last: the database keeps a stamp and a cancellation at the SAT from being undone.
+        {true, false, atSat, "CANCELADO", true},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(std::to_string(c.cancelled) + std::to_string(c.deleted) + std::to_string(c.stored.satCancel) +

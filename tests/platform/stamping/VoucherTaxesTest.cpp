@@ -261,7 +261,7 @@ TEST_F(VoucherAmounts, TheVoucherSumsTheStoredLineTaxesRounded) {
 
 // The CFDi says what the stored document says: invoice 7 with line 1 under fees (IVA 90.56,
 // withholdings 39.57 + 37.10 = 76.67, total 566.00 + 90.56 − 76.67 = 579.89) is not sent when one
-// of its stored amounts alone is another, the withholdings' included while the total agrees.
+// of its stored amounts alone is another than any CFDi within the SAT's limits can carry.
 TEST_F(VoucherAmounts, ADocumentWhoseStoredAmountDiffersFromTheCfdisIsNotSent) {
     const struct {
         const char* name;
@@ -269,15 +269,16 @@ TEST_F(VoucherAmounts, ADocumentWhoseStoredAmountDiffersFromTheCfdisIsNotSent) {
         const char* reason;
     } cases[] = {
         {"as worked out", "SubTotal=566.00, TotalDiscount=0, TotalTax=90.56, TotalRetention=76.67, Total=579.89", ""},
+        // A cent less fits inside the concepts' limits (one withholding placed a cent lower), so the
+        // total that follows from it is the one compared.
         {"withholdings a cent less, the total kept",
          "SubTotal=566.00, TotalDiscount=0, TotalTax=90.56, TotalRetention=76.66, Total=579.89",
-         "El total de impuestos retenidos del CFDi (76.67) no es el del documento (76.66): el CFDi suma la retención "
-         "redondeada de cada concepto y el documento calcula sus retenciones de otra forma o con otro tipo de impuesto "
-         "(TotalImpuestosRetenidos)."},
+         "El total del CFDi (579.90) no es el del documento (579.89) (Total)."},
+        {"withholdings a cent less with their total",
+         "SubTotal=566.00, TotalDiscount=0, TotalTax=90.56, TotalRetention=76.66, Total=579.90", ""},
         {"no withholdings stored", "SubTotal=566.00, TotalDiscount=0, TotalTax=90.56, TotalRetention=0, Total=579.89",
-         "El total de impuestos retenidos del CFDi (76.67) no es el del documento (0.00): el CFDi suma la retención "
-         "redondeada de cada concepto y el documento calcula sus retenciones de otra forma o con otro tipo de impuesto "
-         "(TotalImpuestosRetenidos)."},
+         "El total de impuestos retenidos del documento (0.00) no cabe en un CFDi: con el impuesto de cada concepto "
+         "dentro de los límites del SAT llega a lo menos a 76.66 (TotalImpuestosRetenidos)."},
         {"a subtotal a cent more",
          "SubTotal=566.01, TotalDiscount=0, TotalTax=90.56, TotalRetention=76.67, Total=579.89",
          "El subtotal del CFDi (566.00) no es el del documento (566.01): los importes de los conceptos son la "
