@@ -113,7 +113,9 @@ TEST_F(SettingCommand, TheProviderIsReachedByHttpsOrOnThisMachineWithoutCredenti
         try {
             suite::setSetting(*db, by, "CFDI_PAC_URL", c.address);
             EXPECT_EQ(c.problem, nullptr) << "taken";
-            if (!c.problem) EXPECT_EQ(parameter("CFDI_PAC_URL"), std::string("1|") + c.address);
+            if (!c.problem) {
+                EXPECT_EQ(parameter("CFDI_PAC_URL"), std::string("1|") + c.address);
+            }
         } catch (const rt::Error& e) {
             ASSERT_NE(c.problem, nullptr) << e.description();
             EXPECT_NE(e.description().find(c.problem), std::string::npos) << e.description();

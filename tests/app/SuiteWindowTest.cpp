@@ -21,6 +21,7 @@
 #include "app/SuiteWindow.h"
 #include "platform/engine/DataLayer.h"
 #include "platform/engine/Engine.h"
+#include "platform/engine/Values.h"
 #include "platform/ui/MessageService.h"
 #include "platform/ui/QtMessageService.h"
 #include "support/ScopedTools.h"
@@ -199,9 +200,10 @@ TEST(SuiteWindow, TheListShowsAFolioFiscalWhole) {
         QTableView* table = window.listWindow()->table();
         ASSERT_EQ(table->model()->index(c.row, c.column).data().toString(), QString::fromUtf8(c.uuid));
         EXPECT_GE(table->columnWidth(c.column), table->fontMetrics().horizontalAdvance(QString::fromUtf8(c.uuid)));
-        if (c.inView)
+        if (c.inView) {
             EXPECT_LE(table->columnViewportPosition(c.column) + table->columnWidth(c.column),
                       table->viewport()->width());
+        }
     }
 }
 

@@ -232,7 +232,7 @@ TEST(DatabaseFiles, ABackupIsNeverMadeUnderTheDatabasesOwnSideFileNames) {
                   std::string::npos)
             << f.err;
         EXPECT_EQ(f.out, "");
-        for (const std::string& suffix : {"-journal", "-wal", "-shm", "-wal-owner"})
+        for (const char* suffix : {"-journal", "-wal", "-shm", "-wal-owner"})
             EXPECT_FALSE(fs::exists(file.string() + suffix)) << suffix;
         EXPECT_EQ(readAll(file), kept);
     }
