@@ -2,6 +2,7 @@
 
 #include "editor/LoadItemsToDeliver.h"
 #include "model/DocumentKinds.h"
+#include "platform/engine/CatalogueIds.h"
 #include "platform/engine/DataLayer.h"
 #include "platform/engine/Recordset.h"
 #include "platform/engine/Values.h"
@@ -13,8 +14,9 @@ namespace {
 std::vector<DeliveryOrder> pendingOrders(engine::DataLayer& db, std::int32_t party, std::int32_t recipient) {
     engine::RecordsetRef rs = db.GetRecordsetWithParameter(
         "SELECT Distinct DocumentID, DocumentNumber FROM [vwQTVProductsToDeliver-BusinessEntityID] [#Parameter] "
-        "WHERE QtyToBeDelivered>0 AND DocumentTypeID in(2,40) AND DocRecipient=" +
-            std::to_string(recipient),
+        "WHERE QtyToBeDelivered>0 AND DocumentTypeID in(" +
+            engine::idText(engine::documentType::kOrder) + "," + engine::idText(engine::documentType::kPurchaseOrder) +
+            ") AND DocRecipient=" + std::to_string(recipient),
         rt::Variant(party));
     engine::requireOpen(db, rs);
     std::vector<DeliveryOrder> orders;

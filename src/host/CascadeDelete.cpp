@@ -5,6 +5,7 @@
 
 #include "host/IdList.h"
 #include "host/ModuleState.h"
+#include "platform/engine/CatalogueIds.h"
 #include "platform/engine/DataLayer.h"
 #include "platform/engine/Recordset.h"
 #include "platform/ui/MessageService.h"
@@ -189,8 +190,12 @@ bool AllowDeleteRecords() {
         const rt::Variant idValue(id);
         const double customerInvoice = engineNumber(db.ExecuteScalar(
             "SELECT DocumentID FROM docDocument INNER JOIN vwQTVDocumentMainParameters ON docDocument.ModuleID = "
-            "vwQTVDocumentMainParameters.ModuleID Where docDocument.DocumentTypeID in(5, 6, 7) And DocRecipient = 1 "
-            "And DocumentID =?",
+            "vwQTVDocumentMainParameters.ModuleID Where docDocument.DocumentTypeID in(" +
+                engine::idText(engine::documentType::kInvoice) + ", " +
+                engine::idText(engine::documentType::kCreditNote) + ", " +
+                engine::idText(engine::documentType::kLeaseReceipt) +
+                ") And DocRecipient = 1 "
+                "And DocumentID =?",
             {idValue}));
         if (customerInvoice > 0 && s.CFDIEnabled) {
             const double status =

@@ -504,7 +504,8 @@ void deleteDocument(frmMain& w) {
         "SELECT docDocumentCFD.CFDStatusID FROM docDocument INNER JOIN docDocumentCFD ON docDocument.DocumentID = "
         "docDocumentCFD.DocumentID WHERE docDocumentCFD.DocumentID=? AND docDocument.DeletedOn Is Null AND "
         "docDocumentCFD.FinancialOperationID=0 AND docDocument.DocRecipientID In (1,7) AND "
-        "docDocumentCFD.CFDStatusID In (2,3)",
+        "docDocumentCFD.CFDStatusID In (" +
+            engine::idText(engine::cfdStatus::kUnderWay) + "," + engine::idText(engine::cfdStatus::kStamped) + ")",
         {rt::Variant(id)})));
     if (status == 3) {
         ui::tellFailure("No se pueden suprimir documentos timbrados", "Suprimir");

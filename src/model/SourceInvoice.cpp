@@ -1,6 +1,7 @@
 #include "model/SourceInvoice.h"
 
 #include "model/RecordStore.h"
+#include "platform/engine/CatalogueIds.h"
 #include "platform/engine/DataLayer.h"
 #include "platform/engine/Recordset.h"
 #include "platform/engine/Values.h"
@@ -20,9 +21,11 @@ std::optional<SourceInvoice> liveInvoiceOfSource(engine::DataLayer& db, std::int
             "SELECT docDocument.DocumentID, vwQTVModuleDocumentTypeName.DocumentTypeName, docDocument.FolioPrefix, "
             "docDocument.Folio FROM docDocument INNER JOIN vwQTVModuleDocumentTypeName ON docDocument.ModuleID = "
             "vwQTVModuleDocumentTypeName.ModuleID WHERE docDocument.DeletedOn Is Null AND docDocument.CancelledOn Is "
-            "Null AND docDocument.SourceDocumentID=? AND docDocument.DocumentID<>? AND docDocument.DocumentTypeID=5 "
-            "AND "
-            "docDocument.DocRecipientID=? ORDER BY docDocument.DocumentID",
+            "Null AND docDocument.SourceDocumentID=? AND docDocument.DocumentID<>? AND docDocument.DocumentTypeID=" +
+                engine::idText(engine::documentType::kInvoice) +
+                " "
+                "AND "
+                "docDocument.DocRecipientID=? ORDER BY docDocument.DocumentID",
             {rt::Variant(source), id, rt::Variant(recipient)})};
     std::optional<SourceInvoice> found;
     if (!rs->eof()) {

@@ -82,12 +82,16 @@ TEST_F(CancellingCollections, AStampedCollectionGoesWithTheSat) {
         const char* reason;
         const char* told;  // "" when nothing is told after the questions
     } cases[] = {
-        {true, "40/-1 41/0", "41", "Null", ""},
         {false, "40/0 41/0", "40 41", "El CFDi de pago no se puede cancelar aún",
          "El SAT no canceló estos cobros; quedan como estaban:\nC-40: El CFDi de pago no se puede cancelar aún"},
+        // Last: a collection the SAT cancelled is not reactivated for another row.
+        {true, "40/-1 41/0", "41", "Null", ""},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.satCancels);
+        exec("UPDATE docFinancialOperation SET CancelledOn=Null");
+        exec("UPDATE docDocumentPayment SET DeletedOn=Null");
+        exec("UPDATE docDocumentCFD SET CFDCancelStatusError=Null");
         satCancels = c.satCancels;
         asked.clear();
         messages.clear();
@@ -102,8 +106,6 @@ TEST_F(CancellingCollections, AStampedCollectionGoesWithTheSat) {
         if (*c.told) {
             EXPECT_EQ(messages.last().text, c.told);
         }
-        exec("UPDATE docFinancialOperation SET CancelledOn=Null");
-        exec("UPDATE docDocumentPayment SET DeletedOn=Null");
     }
 }
 

@@ -220,6 +220,9 @@ TEST_F(RegisterDb, AHeldUUIDOnlyRestoresItsRowAndLeavesTheFile) {
 }
 
 TEST_F(RegisterDb, AUUIDHeldByADocumentAndAnOperationLinksTheOperation) {
+    // A received CFDi associated with a supplier's invoice and with a supplier's payment.
+    exec("INSERT INTO docDocument (DocumentID, ModuleID, DocumentTypeID, DocRecipientID) VALUES (5, 31, 5, 2)");
+    exec("INSERT INTO docFinancialOperation (FinancialOperationID, DocRecipientID) VALUES (9, 2)");
     exec("INSERT INTO docDocumentCFD (DocumentID, FinancialOperationID, CFDIFolioFiscal) VALUES (5, 0, ?)",
          {rt::Variant(cfdi33::kUUID)});
     exec("INSERT INTO docDocumentCFD (DocumentID, FinancialOperationID, CFDIFolioFiscal) VALUES (0, 9, ?)",

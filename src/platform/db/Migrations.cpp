@@ -110,6 +110,11 @@ const std::vector<Migration>& builtinMigrations() {
                                  addStampedDocumentGuard,
                                  stampedDocumentGuardScript(),
                                  addServerClerkRights});
+        list.push_back(Migration{124,
+                                 "0124_sat_cancelled_and_folio_guard",
+                                 {},
+                                 addSatCancelledAndFolioGuard,
+                                 satCancelledAndFolioGuardScript()});
         std::sort(list.begin(), list.end(),
                   [](const Migration& a, const Migration& b) { return a.version < b.version; });
         return list;

@@ -17,13 +17,32 @@ namespace platform::db {
     "El registro del SAT guarda el timbre de un documento timbrado: no se puede suprimir ni cambiar su folio " \
     "fiscal."
 
+#define SAT_CANCELLED_KEPT "El SAT ya canceló el CFDi de este documento: no se puede reactivar."
+#define FOLIO_FISCAL_ONCE                                                                                  \
+    "Otro documento ya tiene este folio fiscal (CFDIFolioFiscal): un CFDi es de un solo documento; no se " \
+    "guarda en este."
+
 const char* const kStampKeptMessage = STAMP_KEPT;
 const char* const kSentVoucherKeptMessage = SENT_KEPT;
 const char* const kCancellationKeptMessage = CANCELLATION_KEPT;
 const char* const kStampedNotDeletedMessage = NOT_DELETED;
 const char* const kRegisterStampKeptMessage = REGISTER_KEPT;
+const char* const kSatCancelledKeptMessage = SAT_CANCELLED_KEPT;
+const char* const kFolioFiscalOnceMessage = FOLIO_FISCAL_ONCE;
 
 namespace {
+
+// The docDocumentCFD row `row` (OLD, NEW or an alias) is of no supplier's document nor payment.
+std::string issued(const std::string& row) {
+    return "NOT EXISTS (SELECT 1 FROM docDocument AS d WHERE d.DocumentID = " + row + ".DocumentID AND " + row +
+           ".DocumentID <> 0 AND d.DocRecipientID = 2)\n        AND NOT EXISTS (SELECT 1 FROM "
+           "docFinancialOperation AS f WHERE f.FinancialOperationID = " +
+           row + ".FinancialOperationID AND " + row + ".DocumentID = 0 AND f.DocRecipientID = 2)";
+}
+
+std::string refuse(const std::string& message, const std::string& where) {
+    return "BEGIN\n    SELECT RAISE(ABORT, '" + message + "') WHERE " + where + ";\nEND;\n";
+}
 
 // Status 2 is a stamp under way (the voucher sent, its answer awaited), 3 stamped; the stamp's
 // identity is its folio fiscal and the two seals, each kept once written. Other columns of a
@@ -31,16 +50,6 @@ namespace {
 // company's own CFDi's: a supplier's document or payment (DocRecipientID 2) carries the stamp of
 // a CFDi it received, which the program lets the user delete or associate again.
 std::string script() {
-    // The docDocumentCFD row `row` (OLD or NEW) is of no supplier's document nor payment.
-    const auto issued = [](const std::string& row) {
-        return "NOT EXISTS (SELECT 1 FROM docDocument AS d WHERE d.DocumentID = " + row + ".DocumentID AND " + row +
-               ".DocumentID <> 0 AND d.DocRecipientID = 2)\n        AND NOT EXISTS (SELECT 1 FROM "
-               "docFinancialOperation AS f WHERE f.FinancialOperationID = " +
-               row + ".FinancialOperationID AND " + row + ".DocumentID = 0 AND f.DocRecipientID = 2)";
-    };
-    const auto refuse = [](const std::string& message, const std::string& where) {
-        return "BEGIN\n    SELECT RAISE(ABORT, '" + message + "') WHERE " + where + ";\nEND;\n";
-    };
     // A stamp of the company's whose folio fiscal is the register row's.
     const std::string liveStamp =
         "EXISTS (SELECT 1 FROM docDocumentCFD AS c LEFT JOIN docDocument AS d ON d.DocumentID = c.DocumentID AND "
@@ -105,7 +114,51 @@ std::string script() {
            refuse(REGISTER_KEPT, liveStamp);
 }
 
+// A document or collection whose CFDi the SAT cancelled (CFDCancelledStatusID 3) stays cancelled
+// in the books; and a folio fiscal is one CFDi's, so one of the company's stamps is never written
+// on a second document or payment. Only the rows written from now on are checked: duplicates an
+// older database already holds neither stop this script nor a row that keeps its own.
+std::string satCancelledAndFolioScript() {
+    // A row of the company's other than the one written holds NEW's folio fiscal (one row a
+    // document or payment: docDocumentCFD_Document is unique).
+    const auto heldElsewhere = [](const std::string& otherRow) {
+        return issued("NEW") +
+               "\n        AND EXISTS (SELECT 1 FROM docDocumentCFD AS o WHERE o.CFDIFolioFiscal = NEW.CFDIFolioFiscal" +
+               otherRow + "\n            AND " + issued("o") + ")";
+    };
+    const std::string folioWritten = "NEW.CFDIFolioFiscal IS NOT NULL AND NEW.CFDIFolioFiscal <> ''";
+    return "CREATE TRIGGER docDocument_SatCancelledKept BEFORE UPDATE OF CancelledOn ON docDocument\n"
+           "WHEN OLD.CancelledOn IS NOT NULL AND NEW.CancelledOn IS NULL AND NEW.DocRecipientID IS NOT 2\n" +
+           refuse(SAT_CANCELLED_KEPT,
+                  "EXISTS (SELECT 1 FROM docDocumentCFD AS c WHERE c.DocumentID = OLD.DocumentID AND "
+                  "c.CFDCancelledStatusID = 3)") +
+           "CREATE TRIGGER docFinancialOperation_SatCancelledKept BEFORE UPDATE OF CancelledOn ON "
+           "docFinancialOperation\n"
+           "WHEN OLD.CancelledOn IS NOT NULL AND NEW.CancelledOn IS NULL AND NEW.DocRecipientID IS NOT 2\n" +
+           refuse(SAT_CANCELLED_KEPT,
+                  "EXISTS (SELECT 1 FROM docDocumentCFD AS c WHERE c.FinancialOperationID = "
+                  "OLD.FinancialOperationID AND c.DocumentID = 0 AND c.CFDCancelledStatusID = 3)") +
+           "CREATE TRIGGER docDocumentCFD_FolioFiscalOnce BEFORE INSERT ON docDocumentCFD\nWHEN " + folioWritten +
+           "\n" + refuse(FOLIO_FISCAL_ONCE, heldElsewhere("")) +
+           "CREATE TRIGGER docDocumentCFD_FolioFiscalOnceUpdated BEFORE UPDATE OF CFDIFolioFiscal, DocumentID, "
+           "FinancialOperationID ON docDocumentCFD\nWHEN " +
+           folioWritten +
+           " AND (NEW.CFDIFolioFiscal IS NOT OLD.CFDIFolioFiscal OR NEW.DocumentID IS NOT OLD.DocumentID\n"
+           "    OR NEW.FinancialOperationID IS NOT OLD.FinancialOperationID)\n" +
+           refuse(FOLIO_FISCAL_ONCE, heldElsewhere(" AND o.DocumentCFDID <> OLD.DocumentCFDID"));
+}
+
 }  // namespace
+
+const char* satCancelledAndFolioGuardScript() {
+    static const std::string text = satCancelledAndFolioScript();
+    return text.c_str();
+}
+
+void addSatCancelledAndFolioGuard(sqlite3* db) {
+    detail::execScript(db, satCancelledAndFolioGuardScript(),
+                       "No se pudieron agregar las reglas de los CFDi cancelados y los folios fiscales");
+}
 
 const char* stampedDocumentGuardScript() {
     static const std::string text = script();

@@ -20,6 +20,10 @@ namespace platform::db {
 // The triggers, as SQLite text.
 const char* stampedDocumentGuardScript();
 void addStampedDocumentGuard(sqlite3* db);
+// Added later, on a file and on a server alike: a document or collection whose CFDi the SAT
+// cancelled is not reactivated, and a folio fiscal of the company's is on one row only.
+const char* satCancelledAndFolioGuardScript();
+void addSatCancelledAndFolioGuard(sqlite3* db);
 // On a server, besides the triggers: the rows of the settings a clerk's own commands write, and
 // every clerk the database already has brought to a clerk's rights (ClerkRights.h).
 void addServerClerkRights(engine::PgConnection& server);
@@ -30,5 +34,7 @@ extern const char* const kSentVoucherKeptMessage;
 extern const char* const kCancellationKeptMessage;
 extern const char* const kStampedNotDeletedMessage;
 extern const char* const kRegisterStampKeptMessage;
+extern const char* const kSatCancelledKeptMessage;
+extern const char* const kFolioFiscalOnceMessage;
 
 }  // namespace platform::db

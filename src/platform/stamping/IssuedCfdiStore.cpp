@@ -8,6 +8,7 @@
 #include <iterator>
 #include <random>
 
+#include "platform/engine/CatalogueIds.h"
 #include "platform/engine/DataLayer.h"
 #include "platform/engine/Engine.h"
 #include "platform/engine/FileSystem.h"
@@ -166,17 +167,19 @@ std::string storeIssuedCfdi(engine::Engine& eng, const IssuedCfdi& c) {
         const rt::Variant id(c.id);
         if (engine::toNumber(
                 db.ExecuteScalar(std::string("SELECT Count(*) FROM docDocumentCFD WHERE ") + key + "=?", {id})) == 0)
-            db.ExecuteNonQuery(std::string("INSERT INTO docDocumentCFD (") + key + ", CFDStatusID) VALUES (?, 0)",
+            db.ExecuteNonQuery(std::string("INSERT INTO docDocumentCFD (") + key + ", CFDStatusID) VALUES (?, " +
+                                   engine::idText(engine::cfdStatus::kNotStamped) + ")",
                                {id});
         refuseOthersUuid(db, c);
         // Only a row not stamped yet takes the stamp: one stamped already keeps its own.
         const int stamped = db.ExecuteNonQuery(
-            "UPDATE docDocumentCFD SET CFDStatusID=3, CFDIFolioFiscal=?, CFDSello=?, CFDISelloDigitalEmisor=?, "
-            "CFDCertificado=?, CFDINumSerieCertificadoSAT=?, CFDISelloDigitalSAT=?, CFDCadenaOriginal=?, "
-            "CFDICadenaOriginalCFDI=?, CFDIFechaCertificacion=?, CFDIFechaExpedicion=?, CFDITimbreImage=?, "
-            "CFDFileXML=?, RFC=?, Serie=?, Folio=?, Anexo20Ver='3.3', CFDStatusError=Null, CFDResponseValue=Null, "
-            "CFDClaveConfirmacion=Null, CFDSentXML=Null, CFDSentUntil=Null WHERE " +
-                std::string(key) + "=? AND CFDStatusID<>3",
+            "UPDATE docDocumentCFD SET CFDStatusID=" + engine::idText(engine::cfdStatus::kStamped) +
+                ", CFDIFolioFiscal=?, CFDSello=?, CFDISelloDigitalEmisor=?, "
+                "CFDCertificado=?, CFDINumSerieCertificadoSAT=?, CFDISelloDigitalSAT=?, CFDCadenaOriginal=?, "
+                "CFDICadenaOriginalCFDI=?, CFDIFechaCertificacion=?, CFDIFechaExpedicion=?, CFDITimbreImage=?, "
+                "CFDFileXML=?, RFC=?, Serie=?, Folio=?, Anexo20Ver='3.3', CFDStatusError=Null, CFDResponseValue=Null, "
+                "CFDClaveConfirmacion=Null, CFDSentXML=Null, CFDSentUntil=Null WHERE " +
+                std::string(key) + "=? AND CFDStatusID<>" + engine::idText(engine::cfdStatus::kStamped),
             {rt::Variant(c.stamp.uuid), rt::Variant(c.voucher.sello), rt::Variant(c.voucher.sello),
              rt::Variant(c.voucher.noCertificado), rt::Variant(c.stamp.noCertificadoSAT), rt::Variant(c.stamp.selloSAT),
              rt::Variant(c.voucherOriginalString), rt::Variant(c.stampOriginalString),

@@ -5,6 +5,7 @@
 #include <memory>
 #include <vector>
 
+#include "platform/engine/CatalogueIds.h"
 #include "platform/engine/DataLayer.h"
 #include "platform/engine/Engine.h"
 #include "platform/engine/Recordset.h"
@@ -101,7 +102,9 @@ void cancellationReason(engine::DataLayer& db, std::int32_t id, const std::strin
     // A substitute is a stamped, live CFDi of the same company, not the document itself.
     const std::string live =
         "SELECT c.CFDIFolioFiscal FROM docDocumentCFD AS c INNER JOIN docDocument AS d ON d.DocumentID = "
-        "c.DocumentID WHERE c.CFDStatusID=3 AND d.CancelledOn Is Null AND d.DeletedOn Is Null AND d.DocumentID<>? "
+        "c.DocumentID WHERE c.CFDStatusID=" +
+        engine::idText(engine::cfdStatus::kStamped) +
+        " AND d.CancelledOn Is Null AND d.DeletedOn Is Null AND d.DocumentID<>? "
         "AND d.OwnedBusinessEntityID=(SELECT OwnedBusinessEntityID FROM docDocument WHERE DocumentID=?)";
     const rt::Variant key(id);
     // The substitute the clerk chose when cancelling, when there is one.
@@ -215,7 +218,9 @@ Mark takeMark(engine::DataLayer& db, const Target& t, double lease, const std::s
             m.state = Mark::State::Taken;
             m.xml = sealed;
             m.previous = status;
-            setCFD(db, t, "CFDStatusID=2, CFDSentXML=?, CFDSentUntil=?, CFDStatusError=Null",
+            setCFD(db, t,
+                   "CFDStatusID=" + engine::idText(engine::cfdStatus::kUnderWay) +
+                       ", CFDSentXML=?, CFDSentUntil=?, CFDStatusError=Null",
                    {rt::Variant(sealed), newLease});
         }
     });
@@ -225,8 +230,9 @@ Mark takeMark(engine::DataLayer& db, const Target& t, double lease, const std::s
 // Writes into the row unless it is stamped (a store of this stamp elsewhere may have finished).
 void setUnstamped(engine::DataLayer& db, const Target& t, const std::string& assignments, engine::Params values) {
     values.push_back(rt::Variant(t.id));
-    db.ExecuteNonQuery(
-        "UPDATE docDocumentCFD SET " + assignments + " WHERE " + std::string(t.key) + "=? AND CFDStatusID<>3", values);
+    db.ExecuteNonQuery("UPDATE docDocumentCFD SET " + assignments + " WHERE " + std::string(t.key) +
+                           "=? AND CFDStatusID<>" + engine::idText(engine::cfdStatus::kStamped),
+                       values);
 }
 
 bool isStamp(const StampAnswer& a) {
@@ -244,7 +250,10 @@ bool sendMarked(engine::Engine& eng, const StampingClient& client, const Target&
                 StampRequest& r, const Mark& m, const CfdiVoucher& v, const std::string& originalString, bool askOnly) {
     engine::DataLayer& db = eng.db();
     const auto unknown = [&](const std::string& why) {
-        setUnstamped(db, t, "CFDStatusID=2, CFDSentUntil=Null, CFDStatusError=?", {rt::Variant(why + kAskedAgain)});
+        setUnstamped(
+            db, t,
+            "CFDStatusID=" + engine::idText(engine::cfdStatus::kUnderWay) + ", CFDSentUntil=Null, CFDStatusError=?",
+            {rt::Variant(why + kAskedAgain)});
         return false;
     };
     const auto refused = [&](const std::string& why) {
@@ -283,7 +292,10 @@ bool sendMarked(engine::Engine& eng, const StampingClient& client, const Target&
             const StampAnswer held = askedFor();
             if (isStamp(held)) return stored(held);
             if (askOnly && held.kind == StampAnswer::Kind::NotStamped) {
-                setUnstamped(db, t, "CFDStatusID=0, CFDSentXML=Null, CFDSentUntil=Null, CFDStatusError=Null", {});
+                setUnstamped(db, t,
+                             "CFDStatusID=" + engine::idText(engine::cfdStatus::kNotStamped) +
+                                 ", CFDSentXML=Null, CFDSentUntil=Null, CFDStatusError=Null",
+                             {});
                 return true;
             }
             if (askOnly)
@@ -307,7 +319,8 @@ bool sendMarked(engine::Engine& eng, const StampingClient& client, const Target&
                 return stored(a);
             case StampAnswer::Kind::Confirm:
                 setUnstamped(db, t,
-                             "CFDStatusID=-2, CFDStatusError=?, CFDResponseValue=?, CFDSentXML=Null, CFDSentUntil=Null",
+                             "CFDStatusID=" + engine::idText(engine::cfdStatus::kAwaitingConfirmation) +
+                                 ", CFDStatusError=?, CFDResponseValue=?, CFDSentXML=Null, CFDSentUntil=Null",
                              {rt::Variant(a.message), rt::Variant(a.address)});
                 return false;
             case StampAnswer::Kind::Refused:
@@ -378,7 +391,9 @@ bool stampOne(engine::Engine& eng, const StampingClient& client, const Target& t
         // The voucher sent before, as it was sent.
         const std::string wrong = readVoucherHeader(m.xml, v);
         if (!wrong.empty()) {
-            setUnstamped(db, t, "CFDStatusID=0, CFDSentXML=Null, CFDSentUntil=Null, CFDStatusError=?",
+            setUnstamped(db, t,
+                         "CFDStatusID=" + engine::idText(engine::cfdStatus::kNotStamped) +
+                             ", CFDSentXML=Null, CFDSentUntil=Null, CFDStatusError=?",
                          {rt::Variant(wrong)});
             return false;
         }
@@ -445,9 +460,10 @@ bool processOne(engine::Engine& eng, const StampingClient& client, std::int32_t 
             // A voucher sent with its outcome unknown may be a current CFDi at the SAT: its stamp
             // is asked for and stored, and then cancelled like any other.
             if (!stampOne(eng, client, t, letter, r, lease, true)) return false;
-            r.UUID = engine::textOf(db.ExecuteScalar(
-                "SELECT CFDIFolioFiscal FROM docDocumentCFD WHERE " + std::string(t.key) + "=? AND CFDStatusID=3",
-                {key}));
+            r.UUID = engine::textOf(
+                db.ExecuteScalar("SELECT CFDIFolioFiscal FROM docDocumentCFD WHERE " + std::string(t.key) +
+                                     "=? AND CFDStatusID=" + engine::idText(engine::cfdStatus::kStamped),
+                                 {key}));
             if (r.UUID.empty()) return true;
         }
         return cancelOne(db, client, t, r);
