@@ -278,7 +278,7 @@ constexpr const char* kPgGuardRelease = "jet_guard_release";
 // they are. Returns the statement's result, or the failure that kept it from running; the caller
 // clears it.
 PGresult* pgRunGuarded(PGconn* conn, bool& guardReady, const std::string& name, const std::string& sql, int count,
-                       const char* const* values) {
+                       const char* const* values, std::uint64_t& messages) {
     if (PQenterPipelineMode(conn) != 1) return PQmakeEmptyPGresult(conn, PGRES_FATAL_ERROR);
     int preparing = 0;
     if (!guardReady) {
@@ -299,6 +299,7 @@ PGresult* pgRunGuarded(PGconn* conn, bool& guardReady, const std::string& name, 
             if (guard(kPgGuardRelease)) ++sent;
         }
     }
+    messages += static_cast<std::uint64_t>(sent);
     const bool synced = PQpipelineSync(conn) == 1;
     auto succeeded = [](const PGresult* r) {
         const ExecStatusType status = PQresultStatus(r);
@@ -333,8 +334,10 @@ PGresult* pgRunGuarded(PGconn* conn, bool& guardReady, const std::string& name, 
     } else {
         out = results[1] ? results[1] : PQmakeEmptyPGresult(conn, PGRES_FATAL_ERROR);
         results[1] = nullptr;
-        if (!succeeded(out))
+        if (!succeeded(out)) {
             PQclear(PQexec(conn, "ROLLBACK TO SAVEPOINT jet_statement; RELEASE SAVEPOINT jet_statement"));
+            ++messages;
+        }
     }
     for (PGresult* r : prepared) PQclear(r);
     for (PGresult* r : results) PQclear(r);
@@ -524,9 +527,10 @@ void* PgConnection::run(Prepared& p, const rt::Variant* const* params, std::size
         paramTexts(params, size, p.tr.viewParam && viewValue ? p.tr.viewParam : 0, viewValue, count);
     PGresult* res = nullptr;
     const Wait wait(*this);
-    if (PQtransactionStatus(conn_) == PQTRANS_INTRANS) {
-        res = pgRunGuarded(conn_, guardReady_, p.name, p.tr.sql, count, values);
+    if (statementNeedsGuard()) {
+        res = pgRunGuarded(conn_, guardReady_, p.name, p.tr.sql, count, values, sent_);
     } else {
+        ++sent_;
         res = p.name.empty() ? PQexecParams(conn_, p.tr.sql.c_str(), count, nullptr, values, nullptr, nullptr, 0)
                              : PQexecPrepared(conn_, p.name.c_str(), count, values, nullptr, nullptr, 0);
     }
@@ -564,9 +568,21 @@ const char* const* PgConnection::paramTexts(const rt::Variant* const* params, st
     return paramValues_.data();
 }
 
+bool PgConnection::statementNeedsGuard() const noexcept {
+    // Alone a statement fails alone; an aborted transaction stays so.
+    if (PQtransactionStatus(conn_) != PQTRANS_INTRANS) return false;
+    if (survivable_ > 0 || depth_ == 0 || depth_ > 64) return true;
+    return ((wholeLevels_ >> (depth_ - 1)) & 1U) == 0;
+}
+
+void PgConnection::failureEndsLevel() noexcept {
+    if (depth_ > 0 && depth_ <= 64) wholeLevels_ |= std::uint64_t{1} << (depth_ - 1);
+}
+
 bool PgConnection::openStatementGuard() {
-    if (PQtransactionStatus(conn_) != PQTRANS_INTRANS) return false;  // alone it fails alone; aborted stays so
+    if (!statementNeedsGuard()) return false;
     const Wait wait(*this);
+    ++sent_;
     PGresult* res = PQexec(conn_, "SAVEPOINT jet_statement");
     const bool set = PQresultStatus(res) == PGRES_COMMAND_OK;
     PQclear(res);
@@ -576,6 +592,7 @@ bool PgConnection::openStatementGuard() {
 void PgConnection::closeStatementGuard(bool guarded, bool succeeded) {
     if (!guarded) return;
     const Wait wait(*this);
+    ++sent_;
     PQclear(PQexec(conn_, succeeded ? "RELEASE SAVEPOINT jet_statement"
                                     : "ROLLBACK TO SAVEPOINT jet_statement; RELEASE SAVEPOINT jet_statement"));
 }
@@ -732,6 +749,7 @@ PgRows PgConnection::describeNative(const std::string& sql) {
 
 void PgConnection::execNative(const std::string& sql) {
     const Wait wait(*this);
+    ++sent_;
     PGresult* res = PQexec(conn_, sql.c_str());
     ExecStatusType status = PQresultStatus(res);
     if (status != PGRES_COMMAND_OK && status != PGRES_TUPLES_OK && status != PGRES_EMPTY_QUERY)
@@ -751,12 +769,20 @@ void PgConnection::beginTransaction() {
         ++serial_;
     }
     execNative(depth_ == 0 && !outerIsForeign_ ? std::string("BEGIN") : "SAVEPOINT jet_level" + std::to_string(depth_));
+    endLevelMark();
     ++depth_;
 }
 
 void PgConnection::commitTransaction() {
     if (depth_ == 0) pgFail("No hay una transacción abierta.");
+    if (PQtransactionStatus(conn_) == PQTRANS_INERROR) {
+        // A statement failed in this level and nothing took it back: the server would answer a
+        // COMMIT with a silent ROLLBACK, and a release with a refusal. The level goes back whole.
+        rollbackTransaction();
+        pgFail("Una instrucción falló dentro de la transacción y no se guardó nada de ella.");
+    }
     --depth_;
+    endLevelMark();
     execNative(depth_ == 0 && !outerIsForeign_ ? std::string("COMMIT")
                                                : "RELEASE SAVEPOINT jet_level" + std::to_string(depth_));
 }
@@ -764,6 +790,7 @@ void PgConnection::commitTransaction() {
 void PgConnection::rollbackTransaction() {
     if (depth_ == 0) pgFail("No hay una transacción abierta.");
     --depth_;
+    endLevelMark();
     if (depth_ == 0 && !outerIsForeign_) return execNative("ROLLBACK");
     const std::string level = "jet_level" + std::to_string(depth_);
     execNative("ROLLBACK TO SAVEPOINT " + level + "; RELEASE SAVEPOINT " + level);
@@ -783,6 +810,7 @@ void PgConnection::serializable(const std::function<void()>& unit, const std::fu
     for (int attempt = 1;; ++attempt) {
         execNative("BEGIN ISOLATION LEVEL SERIALIZABLE");
         depth_ = 1;
+        wholeLevels_ = 0;
         ++serial_;
         conflictSeen_ = false;
         try {
@@ -790,6 +818,10 @@ void PgConnection::serializable(const std::function<void()>& unit, const std::fu
             // A conflict the unit caught and went past (its statement taken back alone) leaves
             // what it read out of date: it is not committed.
             if (conflictSeen_) pgFail("Otro usuario cambió estos mismos datos al mismo tiempo.");
+            // A failure the unit caught and went past, nothing taking it back: the server would
+            // answer the COMMIT with a silent ROLLBACK.
+            if (PQtransactionStatus(conn_) == PQTRANS_INERROR)
+                pgFail("Una instrucción falló dentro de la transacción y no se guardó nada de ella.");
             depth_ = 0;
             execNative("COMMIT");  // a conflict may show only here
             return;
