@@ -77,6 +77,7 @@ public:
                                  PgWatchdog& self = instance();
                                  self.armed_.clear();
                                  self.started_ = false;
+                                 self.sleepsUntil_ = Clock::time_point::max();
                                  new (&self.mutex_) std::mutex();
                                  new (&self.wake_) std::condition_variable();
                              });
@@ -92,7 +93,9 @@ public:
         }
         const std::uint64_t ticket = ++next_;
         armed_.emplace(ticket, Armed{socket, deadline, fired});
-        wake_.notify_one();
+        // The thread is woken only when it would sleep past this deadline: every wait's deadline
+        // is its start plus the same limit, so after the first one it seldom is.
+        if (deadline < sleepsUntil_) wake_.notify_one();
         return ticket;
     }
     void disarm(std::uint64_t ticket) {
@@ -110,6 +113,7 @@ private:
         std::unique_lock lock(mutex_);
         for (;;) {
             if (armed_.empty()) {
+                sleepsUntil_ = Clock::time_point::max();
                 wake_.wait(lock);
                 continue;
             }
@@ -122,6 +126,7 @@ private:
                 armed_.erase(first);
                 continue;
             }
+            sleepsUntil_ = first->second.deadline;
             wake_.wait_until(lock, first->second.deadline);
         }
     }
@@ -130,6 +135,8 @@ private:
     std::map<std::uint64_t, Armed> armed_;
     std::uint64_t next_ = 0;
     bool started_ = false;
+    // When the thread wakes by itself next (max while nothing is armed, or before it first sleeps).
+    Clock::time_point sleepsUntil_ = Clock::time_point::max();
 };
 
 std::string trimmed(std::string s) {
