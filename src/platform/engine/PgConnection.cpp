@@ -233,11 +233,30 @@ PgRead pgReadOf(Oid type) {
     }
 }
 
-std::vector<PgRead> pgReadsOf(const PGresult* res) {
-    std::vector<PgRead> reads(static_cast<std::size_t>(PQnfields(res)));
-    for (std::size_t c = 0; c < reads.size(); ++c) reads[c] = pgReadOf(PQftype(res, static_cast<int>(c)));
-    return reads;
-}
+// The reading of each column of a result: in place for up to kInPlace columns (no allocation a
+// query), in a vector beyond.
+class PgReads {
+public:
+    explicit PgReads(const PGresult* res) {
+        const int count = PQnfields(res);
+        PgRead* out = inPlace_;
+        if (count > kInPlace) {
+            more_.resize(static_cast<std::size_t>(count));
+            out = more_.data();
+        }
+        for (int c = 0; c < count; ++c) out[c] = pgReadOf(PQftype(res, c));
+        at_ = out;
+    }
+    PgReads(const PgReads&) = delete;
+    PgReads& operator=(const PgReads&) = delete;
+    PgRead operator[](std::size_t column) const noexcept { return at_[column]; }
+
+private:
+    static constexpr int kInPlace = 128;
+    PgRead inPlace_[kInPlace];
+    std::vector<PgRead> more_;
+    const PgRead* at_ = nullptr;
+};
 
 rt::Variant pgValue(const PGresult* res, int row, int col, PgRead read) {
     const char* text = PQgetvalue(res, row, col);
@@ -467,12 +486,18 @@ void PgConnection::raise(const std::string& what, void* result, std::string_view
 
 void PgConnection::registerParameterView(std::string_view name, std::string sql) {
     views_[pgFoldedName(name)] = std::move(sql);
+    lastPrepared_ = nullptr;
     statements_.clear();  // translations that used the old text are gone
 }
 
 PgConnection::Prepared& PgConnection::prepared(std::string_view jet) {
+    // The same text again (a look-up in a loop): found without copying and hashing it.
+    if (lastPrepared_ && jet == lastPrepared_->jet) return *lastPrepared_;
     auto found = statements_.find(std::string(jet));
-    if (found != statements_.end()) return *found->second;
+    if (found != statements_.end()) {
+        lastPrepared_ = found->second.get();
+        return *found->second;
+    }
     auto p = std::make_shared<Prepared>();
     p->tr = translateJet(
         jet,
@@ -484,7 +509,9 @@ PgConnection::Prepared& PgConnection::prepared(std::string_view jet) {
         SqlTarget::PostgreSQL);
     p->jet = jet;
     if (!pgIsDdl(p->tr.sql)) prepareNamed(*p);
-    return *statements_.emplace(std::string(jet), std::move(p)).first->second;
+    Prepared& made = *statements_.emplace(std::string(jet), std::move(p)).first->second;
+    lastPrepared_ = &made;
+    return made;
 }
 
 PgConnection::Wait::Wait(PgConnection& c)
@@ -511,6 +538,7 @@ void PgConnection::prepareNamed(Prepared& p) {
 }
 
 void PgConnection::forgetPrepared() {
+    lastPrepared_ = nullptr;
     statements_.clear();
     const Wait wait(*this);
     PQclear(PQexec(conn_, "DEALLOCATE ALL"));
@@ -621,7 +649,7 @@ PgRows pgRowsOf(const PGresult* res) {
     PgRows out;
     pgColumnsOf(res, out);
     const int columns = PQnfields(res), rows = PQntuples(res);
-    const std::vector<PgRead> reads = pgReadsOf(res);
+    const PgReads reads(res);
     out.rows.reserve(static_cast<std::size_t>(rows));
     for (int r = 0; r < rows; ++r) {
         std::vector<rt::Variant> row;
@@ -652,7 +680,7 @@ void PgConnection::queryEach(std::string_view jet, const Params& params, const r
     const int width = PQnfields(res.res), rows = PQntuples(res.res);
     columns(described, static_cast<std::size_t>(rows));
     std::vector<rt::Variant> values(static_cast<std::size_t>(width));
-    const std::vector<PgRead> reads = pgReadsOf(res.res);
+    const PgReads reads(res.res);
     for (int r = 0; r < rows; ++r) {
         for (int c = 0; c < width; ++c)
             values[static_cast<std::size_t>(c)] = pgValue(res.res, r, c, reads[static_cast<std::size_t>(c)]);

@@ -212,7 +212,8 @@ private:
     int survivable_ = 0;             // Survivable scopes alive
     std::uint64_t sent_ = 0;         // messages sent (messagesSent)
     std::unordered_map<std::string, std::shared_ptr<Prepared>> statements_;  // Jet text -> prepared
-    std::unordered_map<std::string, std::string> views_;                     // folded name -> SQL
+    Prepared* lastPrepared_ = nullptr;  // the one prepared() gave last (of statements_), by its Jet text
+    std::unordered_map<std::string, std::string> views_;  // folded name -> SQL
     // The last statement's parameters: the numbers', flags' and dates' texts, each in a room of
     // its own at the parameter's place (the few longer ones apart), and the texts libpq takes.
     std::vector<const rt::Variant*> paramRefs_;  // the values of a Params, by address
