@@ -147,7 +147,8 @@ std::optional<std::string> rawParamText(const rt::Variant& v) {
 }
 
 // Reads every column of every row into values, by the column's type, as a data layer would.
-std::size_t rawReadAll(const PGresult* res) {
+// Kept out of line so that a profile can count its work apart.
+[[gnu::noinline]] std::size_t rawReadAll(const PGresult* res) {
     std::vector<std::vector<rt::Variant>> rows;
     const int columns = PQnfields(res);
     for (int r = 0; r < PQntuples(res); ++r) {

@@ -183,7 +183,8 @@ void clsDocumentItems::Save(std::int32_t DocumentID) {
     engine::DataLayer& db = dataLayer();
     LinesState kept;
     try {
-        engine::Transaction tx(db);
+        // Any failure takes the whole save back (the lines' memory with it).
+        engine::Transaction tx(db, engine::Transaction::FailedStatement::EndsTheLevel);
         // The settings, the insertion cursor (new lines are added through one cursor for the
         // whole list; stored lines are changed through it by their keys) and the start of a new
         // lot are taken when a line first needs them.

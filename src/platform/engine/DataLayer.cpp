@@ -300,6 +300,8 @@ std::string DataLayer::defaultValue(std::string_view key) { return impl_->defaul
 
 int DataLayer::transactionDepth() const noexcept { return impl_->depth; }
 
+void DataLayer::failureEndsLevel() noexcept { impl_->failureEndsLevel(); }
+
 void DataLayer::userAction(const std::function<void()>& unit, const std::function<void()>& rolledBack) {
     // A level of its own inside the transaction already open (or the file's one transaction).
     auto nested = [&] {
@@ -416,8 +418,9 @@ const rt::MemberTable& DataLayer::memberTable() const {
 
 // ---- Transaction guard -------------------------------------------------------------------------
 
-Transaction::Transaction(DataLayer& db) : db_(db) {
+Transaction::Transaction(DataLayer& db, FailedStatement failed) : db_(db) {
     db_.beginTransaction();
+    if (failed == FailedStatement::EndsTheLevel) db_.failureEndsLevel();
     level_ = db_.transactionDepth();
     active_ = true;
 }

@@ -127,6 +127,10 @@ public:
     void commitTransaction();
     void rollbackTransaction();
     int transactionDepth() const noexcept;
+    // The innermost open level is one its opener takes back whole on any failure inside it (it
+    // never catches one and goes on in it): on a server its statements then need no savepoint of
+    // their own. Levels opened inside it are not. See Transaction's FailedStatement.
+    void failureEndsLevel() noexcept;
     // Whether a transaction of this data layer is open and alive (not rolled back by the database).
     bool inTransaction() const noexcept;
     // One user action as one transaction, committed when `unit` returns. On a file database it is
@@ -174,8 +178,15 @@ private:
 // Nests through savepoints.
 class Transaction {
 public:
-    explicit Transaction(DataLayer& db);
-    explicit Transaction(const std::shared_ptr<DataLayer>& db) : Transaction(*db) {}
+    // What a statement that fails inside the level does. TakenBackAlone: as on a file, only the
+    // statement is taken back, and a caller that catches the failure may go on in the level (on a
+    // server each statement then runs under a savepoint of its own). EndsTheLevel: the failure
+    // leaves the level (the guard rolls it back whole), one message a statement on a server;
+    // committing such a level after a failure inside it is refused.
+    enum class FailedStatement { TakenBackAlone, EndsTheLevel };
+    explicit Transaction(DataLayer& db, FailedStatement failed = FailedStatement::TakenBackAlone);
+    explicit Transaction(const std::shared_ptr<DataLayer>& db, FailedStatement failed = FailedStatement::TakenBackAlone)
+        : Transaction(*db, failed) {}
     ~Transaction();
     Transaction(const Transaction&) = delete;
     Transaction& operator=(const Transaction&) = delete;

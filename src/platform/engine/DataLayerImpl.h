@@ -133,6 +133,8 @@ struct DataLayer::Impl {
     virtual void commitTransaction() = 0;
     virtual void rollbackTransaction() = 0;
     virtual bool inTransaction() const noexcept = 0;
+    // See DataLayer::failureEndsLevel (a file takes a failed statement back alone at no cost).
+    virtual void failureEndsLevel() noexcept {}
     // Runs `nested` (the unit in a level of its own, see DataLayer::userAction) as this database
     // runs a user's action.
     virtual void userAction(const std::function<void()>& nested, const std::function<void()>& unit,

@@ -185,6 +185,8 @@ RecordsetRef PgBackend::open(std::string_view text, bool updatable, const Params
             if (updatable) data->rows.emplace_back();
             ++data->count;
         };
+        // A recordset that does not open is survived by its caller.
+        const PgConnection::Survivable survivable(*server_);
         server_->queryEach(text, viewValue ? Params{} : params, viewValue, columns, row);
         data->markRead(insertName, true);
     } catch (const rt::Error& e) {
@@ -573,7 +575,11 @@ int PgBackend::write(TranslationEntry& statement, const std::vector<const rt::Va
     return server_->execute(statement.tr.sql, values);
 }
 
-void PgBackend::beginWriteUnit() { server_->beginTransaction(); }
+// The unit's guard takes it back whole on a failure.
+void PgBackend::beginWriteUnit() {
+    server_->beginTransaction();
+    server_->failureEndsLevel();
+}
 
 void PgBackend::commitWriteUnit() { server_->commitTransaction(); }
 

@@ -39,6 +39,7 @@ public:
     void commitTransaction() override;
     void rollbackTransaction() override;
     bool inTransaction() const noexcept override;
+    void failureEndsLevel() noexcept override { server_->failureEndsLevel(); }
     void userAction(const std::function<void()>& nested, const std::function<void()>& unit,
                     const std::function<void()>& rolledBack) override;
     std::shared_ptr<const TableInfo> table(std::string_view name) override;

@@ -77,6 +77,7 @@ public:
                                  PgWatchdog& self = instance();
                                  self.armed_.clear();
                                  self.started_ = false;
+                                 self.sleepsUntil_ = Clock::time_point::max();
                                  new (&self.mutex_) std::mutex();
                                  new (&self.wake_) std::condition_variable();
                              });
@@ -92,7 +93,9 @@ public:
         }
         const std::uint64_t ticket = ++next_;
         armed_.emplace(ticket, Armed{socket, deadline, fired});
-        wake_.notify_one();
+        // The thread is woken only when it would sleep past this deadline: every wait's deadline
+        // is its start plus the same limit, so after the first one it seldom is.
+        if (deadline < sleepsUntil_) wake_.notify_one();
         return ticket;
     }
     void disarm(std::uint64_t ticket) {
@@ -110,6 +113,7 @@ private:
         std::unique_lock lock(mutex_);
         for (;;) {
             if (armed_.empty()) {
+                sleepsUntil_ = Clock::time_point::max();
                 wake_.wait(lock);
                 continue;
             }
@@ -122,6 +126,7 @@ private:
                 armed_.erase(first);
                 continue;
             }
+            sleepsUntil_ = first->second.deadline;
             wake_.wait_until(lock, first->second.deadline);
         }
     }
@@ -130,6 +135,8 @@ private:
     std::map<std::uint64_t, Armed> armed_;
     std::uint64_t next_ = 0;
     bool started_ = false;
+    // When the thread wakes by itself next (max while nothing is armed, or before it first sleeps).
+    Clock::time_point sleepsUntil_ = Clock::time_point::max();
 };
 
 std::string trimmed(std::string s) {
@@ -226,11 +233,30 @@ PgRead pgReadOf(Oid type) {
     }
 }
 
-std::vector<PgRead> pgReadsOf(const PGresult* res) {
-    std::vector<PgRead> reads(static_cast<std::size_t>(PQnfields(res)));
-    for (std::size_t c = 0; c < reads.size(); ++c) reads[c] = pgReadOf(PQftype(res, static_cast<int>(c)));
-    return reads;
-}
+// The reading of each column of a result: in place for up to kInPlace columns (no allocation a
+// query), in a vector beyond.
+class PgReads {
+public:
+    explicit PgReads(const PGresult* res) {
+        const int count = PQnfields(res);
+        PgRead* out = inPlace_;
+        if (count > kInPlace) {
+            more_.resize(static_cast<std::size_t>(count));
+            out = more_.data();
+        }
+        for (int c = 0; c < count; ++c) out[c] = pgReadOf(PQftype(res, c));
+        at_ = out;
+    }
+    PgReads(const PgReads&) = delete;
+    PgReads& operator=(const PgReads&) = delete;
+    PgRead operator[](std::size_t column) const noexcept { return at_[column]; }
+
+private:
+    static constexpr int kInPlace = 128;
+    PgRead inPlace_[kInPlace];
+    std::vector<PgRead> more_;
+    const PgRead* at_ = nullptr;
+};
 
 rt::Variant pgValue(const PGresult* res, int row, int col, PgRead read) {
     const char* text = PQgetvalue(res, row, col);
@@ -278,7 +304,7 @@ constexpr const char* kPgGuardRelease = "jet_guard_release";
 // they are. Returns the statement's result, or the failure that kept it from running; the caller
 // clears it.
 PGresult* pgRunGuarded(PGconn* conn, bool& guardReady, const std::string& name, const std::string& sql, int count,
-                       const char* const* values) {
+                       const char* const* values, std::uint64_t& messages) {
     if (PQenterPipelineMode(conn) != 1) return PQmakeEmptyPGresult(conn, PGRES_FATAL_ERROR);
     int preparing = 0;
     if (!guardReady) {
@@ -299,6 +325,7 @@ PGresult* pgRunGuarded(PGconn* conn, bool& guardReady, const std::string& name, 
             if (guard(kPgGuardRelease)) ++sent;
         }
     }
+    messages += static_cast<std::uint64_t>(sent);
     const bool synced = PQpipelineSync(conn) == 1;
     auto succeeded = [](const PGresult* r) {
         const ExecStatusType status = PQresultStatus(r);
@@ -333,8 +360,10 @@ PGresult* pgRunGuarded(PGconn* conn, bool& guardReady, const std::string& name, 
     } else {
         out = results[1] ? results[1] : PQmakeEmptyPGresult(conn, PGRES_FATAL_ERROR);
         results[1] = nullptr;
-        if (!succeeded(out))
+        if (!succeeded(out)) {
             PQclear(PQexec(conn, "ROLLBACK TO SAVEPOINT jet_statement; RELEASE SAVEPOINT jet_statement"));
+            ++messages;
+        }
     }
     for (PGresult* r : prepared) PQclear(r);
     for (PGresult* r : results) PQclear(r);
@@ -457,12 +486,18 @@ void PgConnection::raise(const std::string& what, void* result, std::string_view
 
 void PgConnection::registerParameterView(std::string_view name, std::string sql) {
     views_[pgFoldedName(name)] = std::move(sql);
+    lastPrepared_ = nullptr;
     statements_.clear();  // translations that used the old text are gone
 }
 
 PgConnection::Prepared& PgConnection::prepared(std::string_view jet) {
+    // The same text again (a look-up in a loop): found without copying and hashing it.
+    if (lastPrepared_ && jet == lastPrepared_->jet) return *lastPrepared_;
     auto found = statements_.find(std::string(jet));
-    if (found != statements_.end()) return *found->second;
+    if (found != statements_.end()) {
+        lastPrepared_ = found->second.get();
+        return *found->second;
+    }
     auto p = std::make_shared<Prepared>();
     p->tr = translateJet(
         jet,
@@ -474,7 +509,9 @@ PgConnection::Prepared& PgConnection::prepared(std::string_view jet) {
         SqlTarget::PostgreSQL);
     p->jet = jet;
     if (!pgIsDdl(p->tr.sql)) prepareNamed(*p);
-    return *statements_.emplace(std::string(jet), std::move(p)).first->second;
+    Prepared& made = *statements_.emplace(std::string(jet), std::move(p)).first->second;
+    lastPrepared_ = &made;
+    return made;
 }
 
 PgConnection::Wait::Wait(PgConnection& c)
@@ -501,6 +538,7 @@ void PgConnection::prepareNamed(Prepared& p) {
 }
 
 void PgConnection::forgetPrepared() {
+    lastPrepared_ = nullptr;
     statements_.clear();
     const Wait wait(*this);
     PQclear(PQexec(conn_, "DEALLOCATE ALL"));
@@ -524,9 +562,10 @@ void* PgConnection::run(Prepared& p, const rt::Variant* const* params, std::size
         paramTexts(params, size, p.tr.viewParam && viewValue ? p.tr.viewParam : 0, viewValue, count);
     PGresult* res = nullptr;
     const Wait wait(*this);
-    if (PQtransactionStatus(conn_) == PQTRANS_INTRANS) {
-        res = pgRunGuarded(conn_, guardReady_, p.name, p.tr.sql, count, values);
+    if (statementNeedsGuard()) {
+        res = pgRunGuarded(conn_, guardReady_, p.name, p.tr.sql, count, values, sent_);
     } else {
+        ++sent_;
         res = p.name.empty() ? PQexecParams(conn_, p.tr.sql.c_str(), count, nullptr, values, nullptr, nullptr, 0)
                              : PQexecPrepared(conn_, p.name.c_str(), count, values, nullptr, nullptr, 0);
     }
@@ -564,9 +603,21 @@ const char* const* PgConnection::paramTexts(const rt::Variant* const* params, st
     return paramValues_.data();
 }
 
+bool PgConnection::statementNeedsGuard() const noexcept {
+    // Alone a statement fails alone; an aborted transaction stays so.
+    if (PQtransactionStatus(conn_) != PQTRANS_INTRANS) return false;
+    if (survivable_ > 0 || depth_ == 0 || depth_ > 64) return true;
+    return ((wholeLevels_ >> (depth_ - 1)) & 1U) == 0;
+}
+
+void PgConnection::failureEndsLevel() noexcept {
+    if (depth_ > 0 && depth_ <= 64) wholeLevels_ |= std::uint64_t{1} << (depth_ - 1);
+}
+
 bool PgConnection::openStatementGuard() {
-    if (PQtransactionStatus(conn_) != PQTRANS_INTRANS) return false;  // alone it fails alone; aborted stays so
+    if (!statementNeedsGuard()) return false;
     const Wait wait(*this);
+    ++sent_;
     PGresult* res = PQexec(conn_, "SAVEPOINT jet_statement");
     const bool set = PQresultStatus(res) == PGRES_COMMAND_OK;
     PQclear(res);
@@ -576,6 +627,7 @@ bool PgConnection::openStatementGuard() {
 void PgConnection::closeStatementGuard(bool guarded, bool succeeded) {
     if (!guarded) return;
     const Wait wait(*this);
+    ++sent_;
     PQclear(PQexec(conn_, succeeded ? "RELEASE SAVEPOINT jet_statement"
                                     : "ROLLBACK TO SAVEPOINT jet_statement; RELEASE SAVEPOINT jet_statement"));
 }
@@ -597,7 +649,7 @@ PgRows pgRowsOf(const PGresult* res) {
     PgRows out;
     pgColumnsOf(res, out);
     const int columns = PQnfields(res), rows = PQntuples(res);
-    const std::vector<PgRead> reads = pgReadsOf(res);
+    const PgReads reads(res);
     out.rows.reserve(static_cast<std::size_t>(rows));
     for (int r = 0; r < rows; ++r) {
         std::vector<rt::Variant> row;
@@ -628,7 +680,7 @@ void PgConnection::queryEach(std::string_view jet, const Params& params, const r
     const int width = PQnfields(res.res), rows = PQntuples(res.res);
     columns(described, static_cast<std::size_t>(rows));
     std::vector<rt::Variant> values(static_cast<std::size_t>(width));
-    const std::vector<PgRead> reads = pgReadsOf(res.res);
+    const PgReads reads(res.res);
     for (int r = 0; r < rows; ++r) {
         for (int c = 0; c < width; ++c)
             values[static_cast<std::size_t>(c)] = pgValue(res.res, r, c, reads[static_cast<std::size_t>(c)]);
@@ -732,6 +784,7 @@ PgRows PgConnection::describeNative(const std::string& sql) {
 
 void PgConnection::execNative(const std::string& sql) {
     const Wait wait(*this);
+    ++sent_;
     PGresult* res = PQexec(conn_, sql.c_str());
     ExecStatusType status = PQresultStatus(res);
     if (status != PGRES_COMMAND_OK && status != PGRES_TUPLES_OK && status != PGRES_EMPTY_QUERY)
@@ -751,12 +804,20 @@ void PgConnection::beginTransaction() {
         ++serial_;
     }
     execNative(depth_ == 0 && !outerIsForeign_ ? std::string("BEGIN") : "SAVEPOINT jet_level" + std::to_string(depth_));
+    endLevelMark();
     ++depth_;
 }
 
 void PgConnection::commitTransaction() {
     if (depth_ == 0) pgFail("No hay una transacción abierta.");
+    if (PQtransactionStatus(conn_) == PQTRANS_INERROR) {
+        // A statement failed in this level and nothing took it back: the server would answer a
+        // COMMIT with a silent ROLLBACK, and a release with a refusal. The level goes back whole.
+        rollbackTransaction();
+        pgFail("Una instrucción falló dentro de la transacción y no se guardó nada de ella.");
+    }
     --depth_;
+    endLevelMark();
     execNative(depth_ == 0 && !outerIsForeign_ ? std::string("COMMIT")
                                                : "RELEASE SAVEPOINT jet_level" + std::to_string(depth_));
 }
@@ -764,6 +825,7 @@ void PgConnection::commitTransaction() {
 void PgConnection::rollbackTransaction() {
     if (depth_ == 0) pgFail("No hay una transacción abierta.");
     --depth_;
+    endLevelMark();
     if (depth_ == 0 && !outerIsForeign_) return execNative("ROLLBACK");
     const std::string level = "jet_level" + std::to_string(depth_);
     execNative("ROLLBACK TO SAVEPOINT " + level + "; RELEASE SAVEPOINT " + level);
@@ -783,6 +845,7 @@ void PgConnection::serializable(const std::function<void()>& unit, const std::fu
     for (int attempt = 1;; ++attempt) {
         execNative("BEGIN ISOLATION LEVEL SERIALIZABLE");
         depth_ = 1;
+        wholeLevels_ = 0;
         ++serial_;
         conflictSeen_ = false;
         try {
@@ -790,6 +853,10 @@ void PgConnection::serializable(const std::function<void()>& unit, const std::fu
             // A conflict the unit caught and went past (its statement taken back alone) leaves
             // what it read out of date: it is not committed.
             if (conflictSeen_) pgFail("Otro usuario cambió estos mismos datos al mismo tiempo.");
+            // A failure the unit caught and went past, nothing taking it back: the server would
+            // answer the COMMIT with a silent ROLLBACK.
+            if (PQtransactionStatus(conn_) == PQTRANS_INERROR)
+                pgFail("Una instrucción falló dentro de la transacción y no se guardó nada de ella.");
             depth_ = 0;
             execNative("COMMIT");  // a conflict may show only here
             return;

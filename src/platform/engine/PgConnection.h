@@ -99,6 +99,26 @@ public:
     void commitTransaction();
     void rollbackTransaction();
     int transactionDepth() const noexcept { return depth_; }
+    // Marks the innermost open level as one whose opener takes it back whole on any failure inside
+    // it (never catching one and going on there): its statements then run without a savepoint of
+    // their own, one message each. A failed one leaves the level unusable until it is rolled
+    // back; committing it then is refused. Levels opened inside it are guarded again; the mark
+    // goes with the level.
+    void failureEndsLevel() noexcept;
+    // The statements and guard messages (savepoint, release) sent to the server so far.
+    std::uint64_t messagesSent() const noexcept { return sent_; }
+    // While one lives, every statement inside a transaction runs under a savepoint of its own,
+    // whatever its level: for a statement whose failure the caller survives (a recordset that did
+    // not open).
+    struct Survivable {
+        explicit Survivable(PgConnection& c) : c_(c) { ++c_.survivable_; }
+        ~Survivable() { --c_.survivable_; }
+        Survivable(const Survivable&) = delete;
+        Survivable& operator=(const Survivable&) = delete;
+
+    private:
+        PgConnection& c_;
+    };
     // Counts the outermost levels this connection opened (a beginTransaction at depth 0, each run
     // of a `serializable` unit): it moves whenever one of its transactions starts.
     std::uint64_t transactionSerial() const noexcept { return serial_; }
@@ -168,6 +188,13 @@ private:
     // whole transaction as PostgreSQL would: each statement runs under a savepoint of its own
     // there. Open says whether one was set; close releases it, or rolls back to it on failure.
     bool openStatementGuard();
+    // Whether a statement sent now must run under a savepoint of its own: inside a transaction,
+    // unless its innermost level is marked by failureEndsLevel.
+    bool statementNeedsGuard() const noexcept;
+    // The level at depth_ + 1 (one just ended, or about to be opened) loses its mark.
+    void endLevelMark() noexcept {
+        if (depth_ < 64) wholeLevels_ &= ~(std::uint64_t{1} << depth_);
+    }
     void closeStatementGuard(bool guarded, bool succeeded);
 
     pg_conn* conn_;
@@ -179,10 +206,14 @@ private:
     bool outerIsForeign_ = false;  // the outermost level is a savepoint of such a transaction
     int nextStatement_ = 0;
     std::string lastState_;
-    bool conflictSeen_ = false;  // a statement of the running unit met a conflict
-    bool guardReady_ = false;    // the statement guard's savepoint and release are prepared
+    bool conflictSeen_ = false;      // a statement of the running unit met a conflict
+    bool guardReady_ = false;        // the statement guard's savepoint and release are prepared
+    std::uint64_t wholeLevels_ = 0;  // bit n: level n + 1 is taken back whole on failure
+    int survivable_ = 0;             // Survivable scopes alive
+    std::uint64_t sent_ = 0;         // messages sent (messagesSent)
     std::unordered_map<std::string, std::shared_ptr<Prepared>> statements_;  // Jet text -> prepared
-    std::unordered_map<std::string, std::string> views_;                     // folded name -> SQL
+    Prepared* lastPrepared_ = nullptr;  // the one prepared() gave last (of statements_), by its Jet text
+    std::unordered_map<std::string, std::string> views_;  // folded name -> SQL
     // The last statement's parameters: the numbers', flags' and dates' texts, each in a room of
     // its own at the parameter's place (the few longer ones apart), and the texts libpq takes.
     std::vector<const rt::Variant*> paramRefs_;  // the values of a Params, by address

@@ -131,6 +131,84 @@ TEST(DataLayerOnServer, AFailedStatementLeavesItsTransactionGoingOn) {
     }
 }
 
+// A level its opener takes back whole on a failure sends each statement alone, without a
+// savepoint of its own; a level that lets a failed statement go back alone sends it with its
+// savepoint and release. Levels opened inside a whole one, and a recordset that may not open, are
+// guarded again, so what a caller survives stays survivable.
+TEST(DataLayerOnServer, ALevelTakenBackWholeSendsEachStatementAlone) {
+    PGTEST_REQUIRE_SERVER();
+    pgtest::Schema s;
+    engine::DataLayer& db = *s.layer;
+    using Failed = engine::Transaction::FailedStatement;
+    db.ExecuteNonQuery("CREATE TABLE docNote (NoteID INTEGER PRIMARY KEY, Body TEXT)");
+    db.ExecuteNonQuery("INSERT INTO docNote (NoteID, Body) VALUES (?, 'warm')", {rt::Variant(0)});
+    struct Case {
+        Failed failed;
+        std::uint64_t messagesPerStatement;
+    };
+    int next = 1;
+    for (const Case& c : {Case{Failed::TakenBackAlone, 3}, Case{Failed::EndsTheLevel, 1}}) {
+        SCOPED_TRACE(c.failed == Failed::EndsTheLevel ? "taken back whole" : "a statement taken back alone");
+        engine::Transaction tx(db, c.failed);
+        const std::uint64_t before = s.db->messagesSent();
+        for (int i = 0; i < 20; ++i)
+            db.ExecuteNonQuery("INSERT INTO docNote (NoteID, Body) VALUES (?, 'warm')", {rt::Variant(next++)});
+        EXPECT_EQ(s.db->messagesSent() - before, 20 * c.messagesPerStatement);
+        tx.commit();
+    }
+    EXPECT_EQ(dltest::text(db.ExecuteScalar("SELECT Count(*) FROM docNote")), "41");
+    db.ExecuteNonQuery("DELETE FROM docNote");
+
+    const std::string insert = "INSERT INTO docNote (NoteID, Body) VALUES (?, ?)";
+    auto put = [&](int id, const char* body) { db.ExecuteNonQuery(insert, {rt::Variant(id), rt::Variant(body)}); };
+    {  // a whole level inside another: its failure takes back its own writes, the outer goes on
+        engine::Transaction outer(db);
+        put(1, "outer");
+        EXPECT_EQ(dltest::errorOf([&] {
+                      engine::Transaction inner(db, Failed::EndsTheLevel);
+                      put(2, "inner");
+                      put(1, "again");
+                  }),
+                  engine::DatabaseError);
+        put(3, "outer after");
+        outer.commit();
+    }
+    EXPECT_EQ(dltest::rows(db, "SELECT NoteID, Body FROM docNote ORDER BY 1"),
+              (Rows{{"1", "outer"}, {"3", "outer after"}}));
+    {  // inside a whole level: a guarded level and a recordset that does not open are survived
+        engine::Transaction whole(db, Failed::EndsTheLevel);
+        {
+            engine::Transaction inner(db);
+            put(4, "inner");
+            EXPECT_EQ(dltest::errorOf([&] { put(1, "again"); }), engine::DatabaseError);
+            put(5, "inner after");
+            inner.commit();
+        }
+        EXPECT_FALSE(db.GetRecordset("SELECT NoSuchColumn FROM docNote")->isOpen());
+        put(6, "whole after");
+        whole.commit();
+    }
+    EXPECT_EQ(dltest::rows(db, "SELECT NoteID FROM docNote ORDER BY 1"), (Rows{{"1"}, {"3"}, {"4"}, {"5"}, {"6"}}));
+    // A failure caught inside a whole level and committed past: refused, nothing of it kept (the
+    // server would have answered the COMMIT with a silent ROLLBACK), outermost or not.
+    for (const bool nested : {false, true}) {
+        SCOPED_TRACE(nested ? "inside another level" : "the outermost level");
+        std::optional<engine::Transaction> outer;
+        if (nested) outer.emplace(db);
+        engine::Transaction whole(db, Failed::EndsTheLevel);
+        put(7, "lost");
+        EXPECT_EQ(dltest::errorOf([&] { put(1, "again"); }), engine::DatabaseError);
+        EXPECT_EQ(dltest::errorOf([&] { whole.commit(); }), engine::DatabaseError);
+        EXPECT_EQ(db.transactionDepth(), nested ? 1 : 0);
+        if (outer) {
+            put(8, "outer");
+            outer->commit();
+        }
+    }
+    EXPECT_EQ(dltest::rows(db, "SELECT NoteID FROM docNote ORDER BY 1"),
+              (Rows{{"1"}, {"3"}, {"4"}, {"5"}, {"6"}, {"8"}}));
+}
+
 // A transaction opened with the server's own text on the connection (a test's, a tool's) is
 // joined: the data layer's levels are its savepoints, and it stays the opener's to end.
 TEST(DataLayerOnServer, ForeignTransactionIsJoinedThroughSavepoints) {
