@@ -1,5 +1,6 @@
 #include "platform/db/DemoCsd.h"
 
+#include <cmath>
 #include <cstdio>
 #include <ctime>
 #include <filesystem>
@@ -31,7 +32,7 @@ long daysSince(const std::string& stored) {
     today.tm_min = today.tm_sec = 0;
     today.tm_isdst = -1;
     const double days = std::difftime(std::mktime(&today), std::mktime(&then)) / 86400.0;
-    return days > 0 ? static_cast<long>(days + 0.5) : 0;
+    return days > 0 ? std::lround(days) : 0;
 }
 
 }  // namespace
