@@ -19,7 +19,7 @@ namespace {
 constexpr const char* kUsage = "uso: suite --database ARCHIVO setting [CLAVE [VALOR]]\n";
 
 enum class Where { Parameter, Company };
-enum class Kind { Text, Address, Folder, Seconds, Port, Security, TestFlag, Version };
+enum class Kind { Text, Address, Folder, Seconds, Port, Security, TestFlag, Version, Globalization };
 
 struct Setting {
     const char* key;
@@ -48,6 +48,8 @@ const Setting kSettings[] = {
     {"MailCAFile", Where::Parameter, Kind::Text, "los certificados de confianza del servidor de correo"},
     {"MailTimeout", Where::Parameter, Kind::Seconds, "segundos de espera al servidor de correo"},
     {"MailMaxAttachmentMB", Where::Parameter, Kind::Seconds, "tamaño máximo de un adjunto, en MB (25 si falta)"},
+    {"DocumentGlobalizationTypeID", Where::Parameter, Kind::Globalization,
+     "la factura global de las notas: 1, una partida por nota; 0, sus partidas agrupadas"},
 };
 
 [[noreturn]] void refuse(const std::string& why) { rt::raise(rt::err::InvalidProcedureCall, why); }
@@ -146,6 +148,9 @@ void checkValue(const Setting& s, const std::string& value) {
             break;
         case Kind::Version:
             if (value != "3.3" && value != "3.2") refuse(why + "no \"" + value + "\".");
+            break;
+        case Kind::Globalization:
+            if (value != "0" && value != "1") refuse(why + "no \"" + value + "\".");
             break;
     }
 }

@@ -1,14 +1,17 @@
 #include "generation/CopySaleToInvoice.h"
 
+#include <algorithm>
 #include <cmath>
 #include <exception>
 #include <string>
 #include <vector>
 
 #include "generation/RecalculateDocumentTotals.h"
+#include "model/DocumentKinds.h"
 #include "model/EngineAccess.h"
 #include "model/RecordStore.h"
 #include "model/SourceInvoice.h"
+#include "model/TotalsCalculator.h"
 #include "platform/engine/CatalogueIds.h"
 #include "platform/engine/DataLayer.h"
 #include "platform/engine/Engine.h"
@@ -263,8 +266,11 @@ void scaleLines(engine::Engine& eng, std::int32_t saleID, std::int32_t newID, co
             lines.push_back({engine::toId(rs->value(0)), engine::toNumber(engine::getValue(rs->value(1))),
                              engine::toNumber(engine::getValue(rs->value(2)))});
     }
+    // A customer's price is read again (the document window, the CFDi) at the installation's
+    // sales decimals: scaled to more, its line would give there another amount than stored here.
+    const int decimals = std::min<int>(4, model::TotalsCalculator::UnitPriceDecimalsFor(model::Recipient::Customer));
     for (const Line& l : lines) {
-        const double price = engine::roundValue(l.unitPrice * p.share, 4);
+        const double price = engine::roundValue(l.unitPrice * p.share, decimals);
         db.ExecuteNonQuery(
             "UPDATE docDocumentItem SET UnitPrice=?, Total=?, LineNumber=? WHERE DocumentItemID=?",
             {Variant(price), Variant(engine::roundValue(l.quantity * price, 2)), Variant(++counter), Variant(l.id)});

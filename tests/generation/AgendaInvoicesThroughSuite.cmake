@@ -14,8 +14,10 @@ foreach(run 1 2 3)
   suite_expect("${out}" "¿Está seguro de querer generar esa factura\\?" "run ${run} did not ask first")
 endforeach()
 set(invoices "SELECT Title, PartialityNumber, Total FROM docDocument WHERE ModuleID=21 AND SourceDocumentID=${sale} ORDER BY PartialityNumber")
+# Each instalment is a third of 10 x 235 and 100 x 6.50: the prices scaled to the sales prices'
+# two decimals, 78.33 and 2.17, give 783.30 + 217.00 = 1,000.30, IVA 160.05, 1,160.35.
 suite_sql_expect("${invoices}"
-                 "\nMaterial para obra Valle Real \\(Parcialidad 1 de 3\\)\t1\t1160(\\.0+)?\nMaterial para obra Valle Real \\(Parcialidad 2 de 3\\)\t2\t1160(\\.0+)?\nMaterial para obra Valle Real \\(Parcialidad 3 de 3\\)\t3\t1160(\\.0+)?\n"
+                 "\nMaterial para obra Valle Real \\(Parcialidad 1 de 3\\)\t1\t1160\\.35\nMaterial para obra Valle Real \\(Parcialidad 2 de 3\\)\t2\t1160\\.35\nMaterial para obra Valle Real \\(Parcialidad 3 de 3\\)\t3\t1160\\.35\n"
                  "the three runs did not make partialities 1, 2 and 3 of 3")
 
 suite_exec("exec CopySalesToInvoicesBasedOnAgenda 4" --module 22 --ids ${sale} --answer yes

@@ -75,6 +75,43 @@ TEST_F(SaleInvoice, EachAgendaRunInvoicesTheNextPartialityAtItsShare) {
               "factura.");
 }
 
+// A third of 10 x 235 and 100 x 6.50: the scaled prices are kept at the decimals the sales prices
+// are read with again, so the invoice's lines give back its stored totals wherever they are read.
+TEST_F(SaleInvoice, APartialitysPricesHaveTheSalesPriceDecimals) {
+    struct Case {
+        const char* decimals;
+        const char* lines;
+        const char* totals;
+    };
+    const Case cases[] = {
+        // 78.3333 x 10 and 2.1667 x 100 read at two decimals: 783.30 and 217.00.
+        {"2", "1:78.33:783.3 2:2.17:217", "1000.3:1000.3"},
+        // At six decimals the scaled prices keep four, as a price can hold.
+        {"6", "1:78.3333:783.33 2:2.1667:216.67", "1000:1000"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.decimals);
+        exec("DELETE FROM docDocumentItem");
+        exec("DELETE FROM docDocumentPaymentAgenda");
+        exec("DELETE FROM docDocument");
+        setDefault("DocSalesUnitPriceDecimals", Variant(c.decimals));
+        exec(
+            "INSERT INTO docDocument (DocumentID, ModuleID, DocumentTypeID, DocRecipientID, BusinessEntityID, "
+            "FolioPrefix, Folio, Title, DateDocument, Total, SubTotal, CurrencyID) VALUES (100, 22, 3, 1, 44, 'R', "
+            "'2', 'Obra', '2024-03-05 10:00:00', 3000, 3000, 3)");
+        line(100, 1, {.quantity = 10, .price = 235, .total = 2350, .taxType = 0});
+        line(100, 2, {.quantity = 100, .price = 6.5, .total = 650, .taxType = 0});
+        agenda(100, {1000, 1000, 1000});
+        const std::int32_t id = CopySaleToInvoice(100, true, false, services);
+        ASSERT_GT(id, 0);
+        EXPECT_EQ(rows("SELECT LineNumber, UnitPrice, Total FROM docDocumentItem WHERE DocumentID = ? AND LineNumber "
+                       "< 3 ORDER BY LineNumber",
+                       id),
+                  c.lines);
+        EXPECT_EQ(rows("SELECT SubTotal, Total FROM docDocument WHERE DocumentID = ?", id), c.totals);
+    }
+}
+
 TEST_F(SaleInvoice, AnEarlierUnnumberedInvoiceLeavesTheRestOfItsRow) {
     sale(100);
     agenda(100, {100, 200, 300});

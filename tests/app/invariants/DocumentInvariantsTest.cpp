@@ -47,6 +47,8 @@ struct Step {
 struct Command {
     const char* name;
     std::vector<Step> steps;
+    // Documents (a condition on docDocument AS d) whose totals are not checked; see the table.
+    const char* totalsLeftOut = nullptr;
 };
 
 double number(const rt::Variant& v) { return v.isNull() || v.isEmpty() ? 0.0 : rt::CDbl(v); }
@@ -115,7 +117,7 @@ public:
         if (text.find_first_not_of(' ') != std::string::npos) priceDecimals_ = static_cast<int>(rt::Val(text));
     }
 
-    void check(std::int32_t id, std::vector<std::string>& faults) {
+    void check(std::int32_t id, const char* totalsLeftOut, std::vector<std::string>& faults) {
         engine::RecordsetRef doc = db_.GetRecordset(
             "SELECT ModuleID, FolioPrefix, Folio, DocRecipientID, SubTotal, TotalTax, Total, DiscountGlobalPerc, Rate, "
             "DeletedOn, CancelledOn FROM docDocument WHERE DocumentID=?",
@@ -137,7 +139,12 @@ public:
         const bool cancelled = !doc->value("CancelledOn").isNull();
         db_.Dispose(doc);
 
-        if (!cancelled) totals(id, recipient, global, stored, faults);
+        const bool leftOut =
+            totalsLeftOut &&
+            number(db_.ExecuteScalar(
+                std::string("SELECT Count(*) FROM docDocument AS d WHERE d.DocumentID=? AND (") + totalsLeftOut + ")",
+                {rt::Variant(id)})) > 0;
+        if (!cancelled && !leftOut) totals(id, recipient, global, stored, faults);
         paid(id, module, faults);
         kardex(id, recipient, global, rate, faults);
     }
@@ -259,7 +266,9 @@ TEST_P(DocumentInvariants, EveryDocumentTheCommandWritesHoldsWhatItsReadersCompu
     }
     int run = 0;
     for (const Step& step : command.steps) {
-        std::vector<std::string> args{"--database", file.string(), "exec"};
+        // An administrator's setting, or a clerk's command.
+        std::vector<std::string> args{"--database", file.string()};
+        if (step.args.front() != "setting") args.push_back("exec");
         {
             Copy copy(file);
             for (const std::string& a : step.args) args.push_back(copy.resolve(a));
@@ -279,7 +288,7 @@ TEST_P(DocumentInvariants, EveryDocumentTheCommandWritesHoldsWhatItsReadersCompu
         const auto was = before.find(id);
         if (was != before.end() && was->second == version) continue;
         ++written;
-        check.check(id, faults);
+        check.check(id, command.totalsLeftOut, faults);
     }
     EXPECT_GT(written, 0) << "the command wrote no document";
     std::string all;
@@ -290,10 +299,9 @@ TEST_P(DocumentInvariants, EveryDocumentTheCommandWritesHoldsWhatItsReadersCompu
 // The commands, each on a copy of the demo as made by the program. The demo's documents named by
 // module, series and folio: quotation C 1 (module 20), orders P 1 and P 2 (158), remisiones R 1 to
 // R 3 (22), invoices F 1 and F 2 (21), production order OP 1 (294), payroll receipts N 1 and N 2
-// (1170). Left out: the per-note globalization, which the shipped demo does not choose and no
-// clerk can switch on; a partiality's invoice and a customer's opening balance, whose stored
-// amounts (a price scaled to four decimals, a net amount worked back from a total) the line
-// arithmetic at the sales price's two decimals does not give back.
+// (1170). A customer's opening balance keeps the workbook's amount: its one line, a net amount
+// worked back from a total that carries its tax, has no price at the sales price's two decimals
+// that gives that total back, so its totals are left out of the check (its balance is checked).
 const Command kCommands[] = {
     {"quotation_to_invoice", {{{"--module", "20", "--open", "{20:C:1}", "--answer", "yes", "CopyToInvoice"}, "¿Está"}}},
     {"order_to_invoice", {{{"--module", "158", "--open", "{158:P:2}", "--answer", "yes", "CopyToInvoice"}, "¿Está"}}},
@@ -316,6 +324,18 @@ const Command kCommands[] = {
        "recibir"}}},
     {"globalized_invoice",
      {{{"--module", "22", "--ids", "{22:R:1},{22:R:3}", "--answer", "yes", "no", "GlobalizedInvoice"}, "timbrar"}}},
+    // The administrator chooses one invoice line per note, then the clerk globalizes.
+    {"globalized_invoice_per_note",
+     {{{"setting", "DocumentGlobalizationTypeID", "1"}, "DocumentGlobalizationTypeID = 1"},
+      {{"--module", "22", "--ids", "{22:R:1},{22:R:3}", "--answer", "yes", "no", "GlobalizedInvoice"}, "timbrar"}}},
+    {"agenda_invoice",
+     {{{"--module", "22", "--ids", "{22:R:2}", "--answer", "yes", "CopySalesToInvoicesBasedOnAgenda"}, "¿Está"}}},
+    // The workbook of the opening-balance road: a customer's 500, a supplier's 300, a bank account
+    // and a count of CEM-50.
+    {"opening_balances",
+     {{{"--module", "21", "--file", PROJECT_TESTS "/finance/saldos.xlsx", "--host", "ImportarSaldosIniciales"},
+       "Proceso terminado"}},
+     "d.ModuleID=21 AND d.DocumentTypeID=5 AND d.FolioPrefix Is Null AND d.Folio Is Null"},
     {"payment_calendar_invoices",
      {{{"--module", "22", "--ids", "{22:R:2}", "InvoicePaymentCalendar"}, "facturas generadas"}}},
     {"sales_invoiced", {{{"--module", "22", "--ids", "{22:R:3}", "--answer", "yes", "CopySalesToInvoices"}, ""}}},
