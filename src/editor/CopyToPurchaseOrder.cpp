@@ -3,11 +3,14 @@
 #include <exception>
 #include <string>
 #include <unordered_map>
+#include <utility>
+#include <vector>
 
 #include "editor/ConversionSteps.h"
 #include "editor/GetCopyToModuleID.h"
 #include "editor/RowColumns.h"
 #include "model/DocumentKinds.h"
+#include "model/DocumentTotals.h"
 #include "model/DocumentVersionHold.h"
 #include "model/EngineAccess.h"
 #include "model/RecordColumns.h"
@@ -16,6 +19,7 @@
 #include "platform/engine/CatalogueIds.h"
 #include "platform/engine/DataLayer.h"
 #include "platform/engine/Engine.h"
+#include "platform/engine/LineTaxCatalogue.h"
 #include "platform/engine/Recordset.h"
 #include "platform/engine/Values.h"
 #include "platform/ui/BusyCursor.h"
@@ -38,15 +42,34 @@ constexpr std::int32_t kGroupedSourceType = engine::documentType::kGroupedDocume
 constexpr const char* kCompanySupplierLink =
     "orgProductSupplier INNER JOIN orgSupplier ON orgProductSupplier.SupplierID = orgSupplier.SupplierID";
 
-// The running sums of the order's lines.
-struct RunningSums {
-    double SubTotal = 0;
-    double Tax = 0;
-    void add(const engine::Recordset& line, double discountGlobalPerc) {
-        const double total = engine::toNumber(line.value("Total"));
-        SubTotal += total;
-        Tax += engine::toNumber(line.value("TaxPerc")) * total * (1 - discountGlobalPerc);
+// The order's lines as its totals take them: each line's amount, its own discount, whether it
+// takes the order's global discount, and its tax type's taxes from the catalogue (read once per
+// type), so that the stored totals are the line arithmetic's.
+class RunningSums {
+public:
+    explicit RunningSums(engine::DataLayer& db) : db_(db) {}
+    void add(const engine::Recordset& line) {
+        model::TotalsLine l;
+        l.Total = engine::toNumber(line.value("Total"));
+        l.Quantity = engine::toNumber(line.value("Quantity"));
+        l.DiscountPerc = engine::toNumber(line.value("DiscountPerc"));
+        l.ApplyGlobalDiscount = engine::toNumber(line.value("ApplyGlobalDiscount")) != 0;
+        const double coefUnit = line.hasField("CoefUnit") ? engine::toNumber(line.value("CoefUnit")) : 0;
+        l.units = l.Quantity * (coefUnit != 0 ? coefUnit : 1.0);
+        const std::int32_t taxType = engine::toId(line.value("TaxTypeID"));
+        auto items = taxes_.find(taxType);
+        if (items == taxes_.end()) items = taxes_.emplace(taxType, engine::readLineTaxItems(db_, taxType)).first;
+        l.taxes = items->second;
+        lines_.push_back(std::move(l));
     }
+    model::DocumentTotals totals(double discountGlobalPerc) const {
+        return model::computeDocumentTotals(lines_, discountGlobalPerc);
+    }
+
+private:
+    engine::DataLayer& db_;
+    std::unordered_map<std::int32_t, std::vector<engine::LineTaxItem>> taxes_;
+    std::vector<model::TotalsLine> lines_;
 };
 
 // The live lines whose product no live supplier of the company lists (lines without a product
@@ -138,8 +161,7 @@ std::int32_t writeHeader(engine::Engine& eng, const PurchaseOrderSource& s, std:
 
 // One order line per group of live source lines alike in product, price, key, description,
 // matrix keys and comments, in the order of each group's first line.
-void writeGroupedLines(engine::Engine& eng, const PurchaseOrderSource& s, std::int32_t newID, double discount,
-                       RunningSums& sums) {
+void writeGroupedLines(engine::Engine& eng, const PurchaseOrderSource& s, std::int32_t newID, RunningSums& sums) {
     engine::DataLayer& db = eng.db();
     RecordsetGuard groups{
         db, db.GetRecordset("SELECT Sum(Quantity) AS QtyTotal, UnitPrice, ProductID, ProductKey, Description, "
@@ -200,6 +222,8 @@ void writeGroupedLines(engine::Engine& eng, const PurchaseOrderSource& s, std::i
         target->setValue("UnitPrice", rt::Variant(price));
         target->setValue("Quantity", rt::Variant(quantity));
         target->setValue("DiscountPerc", rt::Variant(0.0));
+        // The supplier's discount on the header is the order's global discount: its lines take it.
+        target->setValue("ApplyGlobalDiscount", rt::Variant(std::int32_t{-1}));
         target->setValue("RetentionPerc", rt::Variant(0.0));
         target->setValue("CostPrice", rt::Variant(0.0));
         target->setValue("TaxPerc", rt::Variant(known ? product->second.TaxPerc : 0.0));
@@ -209,7 +233,7 @@ void writeGroupedLines(engine::Engine& eng, const PurchaseOrderSource& s, std::i
                          rt::Variant(model::TotalsCalculator::StoredLineTotal(quantity, price, kSupplierRecipient)));
         target->setValue("MustBeDelivered", rt::Variant(std::int32_t{-1}));
         target->setValue("LineNumber", rt::Variant(++lineNumber));
-        sums.add(*target, discount);
+        sums.add(*target);
         target->Update();
     }
 }
@@ -217,7 +241,7 @@ void writeGroupedLines(engine::Engine& eng, const PurchaseOrderSource& s, std::i
 // The live source lines copied as they are (line numbers included); a customer document's lines
 // at the chosen supplier's costs, 0 where it does not list the product.
 void writeCopiedLines(engine::Engine& eng, const PurchaseOrderSource& s, std::int32_t newID, bool customer,
-                      std::int32_t entity, double discount, RunningSums& sums) {
+                      std::int32_t entity, RunningSums& sums) {
     engine::DataLayer& db = eng.db();
     const std::int32_t supplierID =
         customer ? engine::toId(db.DLookup("SupplierID", "orgSupplier",
@@ -236,7 +260,7 @@ void writeCopiedLines(engine::Engine& eng, const PurchaseOrderSource& s, std::in
                                            engine::toNumber(source.value("Quantity")), cost, kSupplierRecipient)));
             }
             line.setValue("MustBeDelivered", rt::Variant(std::int32_t{-1}));
-            sums.add(line, discount);
+            sums.add(line);
         },
         true);
 }
@@ -251,18 +275,18 @@ void writeZone(engine::DataLayer& db, std::int32_t newID, std::int32_t zoneID) {
     extra->Update();
 }
 
-// The totals, unrounded but at the stored precision of an amount, and the amount in words in the
-// window's currency.
+// The totals by the line arithmetic (each line's taxes on its net amount, the withholdings taken
+// off the total), unrounded but at the stored precision of an amount, and the amount in words in
+// the window's currency.
 void writeTotals(engine::Engine& eng, std::int32_t newID, std::int32_t currencyID, double discount,
                  const RunningSums& sums) {
-    const double subTotal = model::storedAmount(sums.SubTotal);
-    const double tax = model::storedAmount(sums.Tax);
-    const double totalDiscount = model::storedAmount(discount * subTotal);
-    const double total = model::storedAmount(subTotal + tax - totalDiscount);
+    const model::DocumentTotals t = sums.totals(discount);
+    const double total = model::storedAmount(t.SubTotal - t.TotalDiscount + t.TotalTax - t.TotalRetention);
     eng.db().ExecuteNonQuery(
-        "UPDATE docDocument SET TotalDiscount=?, SubTotal=?, TotalTax=?, Total=?, TotalLetter=? WHERE DocumentID=?",
-        {rt::Variant(totalDiscount), rt::Variant(subTotal), rt::Variant(tax), rt::Variant(total),
-         rt::Variant(eng.GetTotalLetter(total, currencyID)), rt::Variant(newID)});
+        "UPDATE docDocument SET TotalDiscount=?, SubTotal=?, TotalTax=?, TotalRetention=?, Total=?, TotalLetter=? "
+        "WHERE DocumentID=?",
+        {rt::Variant(t.TotalDiscount), rt::Variant(t.SubTotal), rt::Variant(t.TotalTax), rt::Variant(t.TotalRetention),
+         rt::Variant(total), rt::Variant(eng.GetTotalLetter(total, currencyID)), rt::Variant(newID)});
 }
 
 std::int32_t writeOrder(engine::Engine& eng, const PurchaseOrderSource& s, std::int32_t destination) {
@@ -278,12 +302,12 @@ std::int32_t writeOrder(engine::Engine& eng, const PurchaseOrderSource& s, std::
     if (newID == 0) rt::raise(rt::err::InvalidProcedureCall, "No se pudo crear la orden de compra");
     // The order's lines and totals move its version once.
     model::DocumentVersionHold version(db, newID);
-    RunningSums sums;
+    RunningSums sums(db);
     if (grouped) {
-        writeGroupedLines(eng, s, newID, discount, sums);
+        writeGroupedLines(eng, s, newID, sums);
     } else {
         if (s.Zone.Value != 0 && s.Zone.Visible) writeZone(db, newID, s.Zone.Value);
-        writeCopiedLines(eng, s, newID, customer, entity, discount, sums);
+        writeCopiedLines(eng, s, newID, customer, entity, sums);
     }
     writeTotals(eng, newID, s.CurrencyID, discount, sums);
     version.release();

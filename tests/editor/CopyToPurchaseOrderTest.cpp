@@ -16,7 +16,8 @@ constexpr MsgResult Yes = MsgResult::Yes;
 constexpr MsgResult No = MsgResult::No;
 
 // Orders go to module 930. The company (0) has supplier 1 (entity 61, discount 10 %) and supplier 2
-// (entity 62); supplier 3 (entity 63) belongs to company 99. Products 7 and 9 carry tax 0.16.
+// (entity 62); supplier 3 (entity 63) belongs to company 99. Products 7 and 9 carry the tax type
+// IVA 16 % (16), product 12 the tax type IEPS 8 % (7: IEPS 8 %, IVA 16 % over the base plus the IEPS).
 class PurchaseOrder : public ConversionDb {
 protected:
     void SetUp() override {
@@ -27,11 +28,13 @@ protected:
             "INSERT INTO orgSupplier (SupplierID, OwnedBusinessEntityID, BusinessEntityID, Discount) VALUES "
             "(1, 0, 61, 10), (2, 0, 62, 0), (3, 99, 63, 0)");
         exec(
-            "INSERT INTO orgProduct (ProductID, TaxPerc, TaxTypeID, Unit) VALUES (7, 0.16, 1, 'PZA'), (9, 0.16, 1, "
-            "'KG')");
+            "INSERT INTO orgProduct (ProductID, TaxPerc, TaxTypeID, Unit) VALUES (7, 0.16, 16, 'PZA'), (9, 0.16, 16, "
+            "'KG'), (12, 0.16, 7, 'PZA')");
         stand(services);
     }
-    // Replaces the source's lines: product, quantity, price, comments, deleted, key, description.
+    // Replaces the source's lines: product, quantity, price, comments, deleted, key, description,
+    // tax type, line discount (a fraction) and whether the line takes the global discount (as the
+    // window makes a line, unless told otherwise).
     struct SourceLine {
         std::int32_t product;
         double quantity;
@@ -40,6 +43,9 @@ protected:
         bool deleted = false;
         const char* key = "";
         const char* description = "";
+        std::int32_t taxType = 16;
+        double discount = 0;
+        bool takesGlobalDiscount = true;
     };
     void sourceLines(const std::vector<SourceLine>& lines) {
         exec("DELETE FROM docDocumentItem WHERE DocumentID = 10");
@@ -47,11 +53,13 @@ protected:
         for (const SourceLine& l : lines)
             exec(
                 "INSERT INTO docDocumentItem (DocumentID, LineNumber, ProductID, Quantity, UnitPrice, Total, TaxPerc, "
-                "Comments, DeletedOn, ProductKey, Description) VALUES (10, ?, ?, ?, ?, ?, 0.16, ?, ?, ?, ?)",
+                "Comments, DeletedOn, ProductKey, Description, TaxTypeID, DiscountPerc, ApplyGlobalDiscount) VALUES "
+                "(10, ?, ?, ?, ?, ?, 0.16, ?, ?, ?, ?, ?, ?, ?)",
                 {rt::Variant(++number * 10), rt::Variant(l.product), rt::Variant(l.quantity), rt::Variant(l.price),
                  rt::Variant(l.quantity * l.price), *l.comments ? rt::Variant(l.comments) : rt::Variant::null(),
                  l.deleted ? rt::Variant("2024-01-01 00:00:00") : rt::Variant::null(), rt::Variant(l.key),
-                 rt::Variant(l.description)});
+                 rt::Variant(l.description), rt::Variant(l.taxType), rt::Variant(l.discount),
+                 rt::Variant(std::int32_t{l.takesGlobalDiscount ? -1 : 0})});
     }
     // Supplier links: supplier, product, cost (key "R<product>-<supplier>").
     void links(const std::vector<std::vector<double>>& rows) {
@@ -259,9 +267,10 @@ TEST_F(PurchaseOrder, GroupedLinesAndTotals) {
     EXPECT_EQ(text("SELECT TotalLetter FROM docDocument WHERE DocumentID = ?", id), eng->GetTotalLetter(208.8, 3));
 }
 
-// Three at 10.03 with the supplier's 10 % discount: the line 30.09, the discount 3.009, the tax
-// 16 % of 30.09 less 10 % (4.33296), the total 31.41396; each stored as its decimal, not as a
-// product's binary tail (3 x 10.03 is 30.089999999999996 in doubles).
+// Three at 10.03 with the supplier's 10 % discount: the line 30.09, its net 27.081 and the
+// discount 3.009, the tax 16 % of the net to 4 decimals as every line's tax (4.33296 is 4.333),
+// the total 31.414; each stored as its decimal, not as a product's binary tail (3 x 10.03 is
+// 30.089999999999996 in doubles).
 TEST_F(PurchaseOrder, TheOrdersAmountsAreStoredAsTheirDecimals) {
     links({{1, 7, 8}});
     sourceLines({{7, 3, 10.03, "", false, "K7", "Martillo"}});
@@ -271,8 +280,70 @@ TEST_F(PurchaseOrder, TheOrdersAmountsAreStoredAsTheirDecimals) {
     EXPECT_EQ(stored("SELECT Total FROM docDocumentItem WHERE DocumentID = ?"), 30.09);
     EXPECT_EQ(stored("SELECT SubTotal FROM docDocument WHERE DocumentID = ?"), 30.09);
     EXPECT_EQ(stored("SELECT TotalDiscount FROM docDocument WHERE DocumentID = ?"), 3.009);
-    EXPECT_EQ(stored("SELECT TotalTax FROM docDocument WHERE DocumentID = ?"), 4.33296);
-    EXPECT_EQ(stored("SELECT Total FROM docDocument WHERE DocumentID = ?"), 31.41396);
+    EXPECT_EQ(stored("SELECT TotalTax FROM docDocument WHERE DocumentID = ?"), 4.333);
+    EXPECT_EQ(stored("SELECT Total FROM docDocument WHERE DocumentID = ?"), 31.414);
+}
+
+// The order's taxes are each line's tax type's taxes on the line's net amount (its own discount,
+// then the order's global discount when the line takes it), as the window, the tax lines and the
+// CFDi work them out; withholdings are stored and taken off the total. Worked by hand:
+// - IEPS 8 %: 100 gives IEPS 8.00 and IVA 16 % of 108 = 17.28, tax 25.28 (a flat 16 % gives 16).
+// - IEPS 8 % with a line discount of 10 % and the global 10 %: net 100 - 10 - 9 = 81, IEPS 6.48,
+//   IVA 16 % of 87.48 = 13.9968, tax 20.4768; discount 19.
+// - Honorarios (IVA 16 %, IVA withheld 10.6667 %, ISR withheld 10 %): 1000 gives IVA 160, withheld
+//   106.667 + 100 = 206.667, total 1000 + 160 - 206.667 = 953.333.
+// - IVA 16 % on a line that does not take the global 10 %: no discount, tax 16, total 116.
+// - Grouped, product 12 (IEPS 8 %) two at 50 with the supplier's 10 %: net 90, IEPS 7.2, IVA 16 %
+//   of 97.2 = 15.552, tax 22.752, discount 10, total 112.752.
+TEST_F(PurchaseOrder, TheOrdersTaxesAreItsLinesTaxTypesOnTheirNetAmounts) {
+    struct Case {
+        const char* name;
+        std::int32_t type;  // of the source document
+        double discountGlobalPerc;
+        SourceLine line;
+        std::string totals;  // SubTotal:TotalDiscount:TotalTax:TotalRetention:Total
+    };
+    const Case cases[] = {
+        {"IEPS 8 %", 1, 0, {.product = 12, .quantity = 1, .price = 100, .taxType = 7}, "100:0:25.28:0:125.28"},
+        {"IEPS 8 %, line and global discounts",
+         1,
+         0.1,
+         {.product = 12, .quantity = 1, .price = 100, .taxType = 7, .discount = 0.1},
+         "100:19:20.4768:0:101.4768"},
+        {"withholdings",
+         1,
+         0,
+         {.product = 7, .quantity = 1, .price = 1000, .taxType = 5},
+         "1000:0:160:206.667:953.333"},
+        {"a line without the global discount",
+         1,
+         0.1,
+         {.product = 7, .quantity = 1, .price = 100, .takesGlobalDiscount = false},
+         "100:0:16:0:116"},
+        {"grouped, IEPS 8 %",
+         49,
+         0,
+         {.product = 12, .quantity = 2, .price = 50, .taxType = 0},
+         "100:10:22.752:0:112.752"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        SetUp();
+        links({{1, 7, 8}, {1, 12, 8}, {2, 7, 8}, {2, 12, 8}});
+        sourceLines({c.line});
+        PurchaseOrderSource s = source(2, c.type);
+        s.DiscountGlobalPerc = c.discountGlobalPerc;
+        const std::int32_t id = run(s, {Yes});
+        ASSERT_GT(id, 0);
+        EXPECT_EQ(rows("SELECT SubTotal, TotalDiscount, TotalTax, TotalRetention, Total FROM docDocument WHERE "
+                       "DocumentID = ?",
+                       id),
+                  c.totals);
+        EXPECT_EQ(text("SELECT TotalLetter FROM docDocument WHERE DocumentID = ?", id),
+                  eng->GetTotalLetter(
+                      rt::CDbl(scalar("SELECT Total FROM docDocument WHERE DocumentID = ?", {rt::Variant(id)})), 3));
+        TearDown();
+    }
 }
 
 // A customer document goes to the company's supplier of most live lines, at its costs (0 where it
