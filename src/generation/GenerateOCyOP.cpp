@@ -2,6 +2,7 @@
 
 #include <exception>
 #include <string>
+#include <unordered_map>
 #include <utility>
 #include <vector>
 
@@ -9,10 +10,12 @@
 #include "generation/ReplenishmentDocument.h"
 #include "generation/ReplenishmentModules.h"
 #include "host/ModuleState.h"
+#include "model/DocumentTotals.h"
 #include "model/DocumentVersionHold.h"
 #include "model/EngineAccess.h"
 #include "model/RecordStore.h"
 #include "platform/engine/DataLayer.h"
+#include "platform/engine/LineTaxCatalogue.h"
 #include "platform/engine/Recordset.h"
 #include "platform/engine/Values.h"
 
@@ -53,9 +56,25 @@ std::vector<ProposalRow> proposalRows(engine::DataLayer& db, const char* sql, bo
     return rows;
 }
 
+// The taxes of the tax types met in one run, read from the catalogue once per type.
+class TaxTypes {
+public:
+    explicit TaxTypes(engine::DataLayer& db) : db_(db) {}
+    const std::vector<engine::LineTaxItem>& of(std::int32_t taxTypeID) {
+        auto items = items_.find(taxTypeID);
+        if (items == items_.end()) items = items_.emplace(taxTypeID, engine::readLineTaxItems(db_, taxTypeID)).first;
+        return items->second;
+    }
+
+private:
+    engine::DataLayer& db_;
+    std::unordered_map<std::int32_t, std::vector<engine::LineTaxItem>> items_;
+};
+
 // One purchase order per run of rows of one supplier, each counted in `written` once committed.
 void writePurchaseOrders(engine::DataLayer& db, const std::vector<ProposalRow>& rows, std::int32_t moduleID,
                          ReplenishmentModules::Kind kind, const FolioServices& folio, std::int32_t& written) {
+    TaxTypes taxes(db);
     for (std::size_t first = 0; first < rows.size();) {
         std::size_t end = first;
         while (end < rows.size() && rows[end].SupplierID == rows[first].SupplierID) ++end;
@@ -64,14 +83,23 @@ void writePurchaseOrders(engine::DataLayer& db, const std::vector<ProposalRow>& 
         order.BusinessEntityID = Variant(engine::toId(
             engine::getValue(db.DLookup("BusinessEntityID", "orgSupplier", "DeletedOn is Null AND SupplierID=?",
                                         {Variant(rows[first].SupplierID)}))));
-        // The totals are those of the lines, written once with the header.
+        // The totals are those of the lines by the line arithmetic (each line's tax type's taxes
+        // from the catalogue, the withholdings taken off the total), written once with the header.
+        std::vector<model::TotalsLine> lines;
         for (std::size_t i = first; i < end; ++i) {
             const ReplenishmentDocument::Line& line = rows[i].line;
-            const double total = order.lineTotal(line);
-            order.SubTotal += total;
-            order.TotalTax += line.TaxPerc * total;
+            model::TotalsLine l;
+            l.Total = order.lineTotal(line);
+            l.Quantity = line.Quantity;
+            l.units = line.Quantity;
+            l.taxes = taxes.of(line.TaxTypeID);
+            lines.push_back(std::move(l));
         }
-        order.Total = order.SubTotal + order.TotalTax;
+        const model::DocumentTotals totals = model::computeDocumentTotals(lines, 0);
+        order.SubTotal = totals.SubTotal;
+        order.TotalTax = totals.TotalTax;
+        order.TotalRetention = totals.TotalRetention;
+        order.Total = totals.SubTotal + totals.TotalTax - totals.TotalRetention;
         order.Folio = folio.nextFolio ? folio.nextFolio(moduleID, "", 0, 0) : std::string();
         order.insertHeader();
         // The order's lines move its version once.

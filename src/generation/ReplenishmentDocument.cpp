@@ -22,13 +22,14 @@ std::int32_t ReplenishmentDocument::insertHeader() {
         "OwnedBusinessEntityID, ModuleID, DocumentTypeID, DocRecipientID, FolioPrefix, Folio, DateDocument, Title, "
         "CostCenterID, ProjectID, SalesRepContactID, LanguageID, CurrencyID, Rate, TotalRetention, TotalCost, "
         "SubTotal, Total, TotalTax, TotalLetter, MustBeSynchronized, CreatedOn, CreatedBy";
-    std::string marks = "?, ?, ?, ?, Null, ?, ?, Null, Null, Null, Null, 3, 3, 1, 0, 0, ?, ?, ?, Null, 0, ?, ?";
+    std::string marks = "?, ?, ?, ?, Null, ?, ?, Null, Null, Null, Null, 3, 3, 1, ?, 0, ?, ?, ?, Null, 0, ?, ?";
     engine::Params params{Variant(eng.OwnedBusinessEntityID()),
                           Variant(moduleID_),
                           Variant(std::int32_t{kind_.DocumentTypeID}),
                           Variant(std::int32_t{kind_.DocRecipientID}),
                           Variant(Folio),
                           now,
+                          Variant(model::storedAmount(TotalRetention)),
                           Variant(model::storedAmount(SubTotal)),
                           Variant(model::storedAmount(Total)),
                           Variant(model::storedAmount(TotalTax)),

@@ -1,7 +1,8 @@
 // A document the replenishment commands write straight into docDocument and docDocumentItem:
 // a product request, a purchase order or a production order. The header carries the module's
-// kind of document, the national currency at rate 1, Spanish, no series and the totals given;
-// each line is numbered from 1 within its document. The caller holds the transaction.
+// kind of document, the national currency at rate 1, Spanish, no series and the totals given
+// (no withholding unless one is given); each line is numbered from 1 within its document. The
+// caller holds the transaction.
 #pragma once
 
 #include <cstdint>
@@ -37,7 +38,7 @@ public:
     rt::Variant BusinessEntityID;
     rt::Variant DepotID;
     std::string Folio;
-    double SubTotal = 0, TotalTax = 0, Total = 0;
+    double SubTotal = 0, TotalTax = 0, TotalRetention = 0, Total = 0;
 
     // Writes the header (its totals at the stored precision of an amount); its DocumentID.
     std::int32_t insertHeader();

@@ -235,6 +235,39 @@ TEST_F(Replenishment, APurchaseOrderStoresItsAmountsAsTheirDecimals) {
     EXPECT_EQ(stored("SELECT Total FROM docDocument WHERE ModuleID = 183"), 34.9044);
 }
 
+// A purchase order's tax is what its lines' tax type (16) comes to in the company's catalogue by
+// the line arithmetic, not 16 % of the line: a type 16 that also charges IEPS 8 % (IVA over the
+// base plus the IEPS) or withholds IVA 4 %. Worked by hand on a line of 10 at 10: IEPS 8.00 and
+// IVA 16 % of 108 = 17.28, tax 25.28; IVA 16.00 less 4.00 withheld, total 112. The lines keep the
+// type 16 at 0.16.
+TEST_F(Replenishment, APurchaseOrdersTaxesAreItsTaxTypesInTheCatalogue) {
+    struct Case {
+        const char* name;
+        std::int32_t addedItem;  // a catalogue item the company adds to its tax type 16
+        double addedPerc;
+        const char* totals;  // SubTotal:TotalTax:TotalRetention:Total
+    };
+    const Case cases[] = {
+        {"IEPS 8 % under the IVA", 7, 8, "100:25.28:0:125.28"},
+        {"IVA withheld 4 %", 4, 4, "100:16:4:112"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        exec("DELETE FROM docDocument");
+        exec("DELETE FROM docDocumentItem");
+        exec("DELETE FROM vwPXQGenerateOC");
+        exec("DELETE FROM engTaxTypeItem WHERE TaxTypeID = 16 AND TaxItemID <> 1");
+        exec("INSERT INTO engTaxTypeItem (TaxTypeID, TaxItemID, TaxPerc) VALUES (16, ?, ?)",
+             {L(c.addedItem), Variant(c.addedPerc)});
+        requests();
+        buy(1, 5, 10, 10);
+        EXPECT_EQ(generation::GenerateOCyOP(services.folio), 1);
+        EXPECT_EQ(rows("SELECT SubTotal, TotalTax, TotalRetention, Total FROM docDocument WHERE ModuleID = 183"),
+                  c.totals);
+        EXPECT_EQ(lines(183), "1:5:10:10:100:16:0.16");
+    }
+}
+
 TEST_F(Replenishment, FailureAtTheSecondPurchaseOrderLeavesTheFirstWhole) {
     requests();
     buy(1, 5, 10, 5);
