@@ -3,12 +3,15 @@
 #include <cstdint>
 #include <map>
 #include <string>
+#include <utility>
 #include <vector>
 
+#include "model/DocumentTotals.h"
 #include "model/DocumentVersionHold.h"
 #include "platform/engine/CatalogueIds.h"
 #include "platform/engine/DataLayer.h"
 #include "platform/engine/Engine.h"
+#include "platform/engine/LineTaxCatalogue.h"
 #include "platform/engine/Recordset.h"
 #include "platform/engine/Values.h"
 #include "runtime/DateTime.h"
@@ -41,6 +44,7 @@ struct StockProduct {
     std::string ProductName;
     std::int32_t TaxTypeID = 0;
     double TaxPerc = 0;
+    std::vector<engine::LineTaxItem> taxes;  // the tax type's, from the catalogue
 };
 
 class InventoryOpeningBalances {
@@ -147,6 +151,7 @@ private:
                 p.TaxTypeID = engine::toId(eng_.Dlookupvalue("TaxTypeID", "engTaxType", "TaxTypeID>0"));
         }
         p.TaxPerc = taxRate(p.TaxTypeID);
+        p.taxes = engine::readLineTaxItems(db_, p.TaxTypeID);
         if (!exists) {
             p.ProductID = db_.reserveKey("orgProduct");
             db_.ExecuteNonQuery(
@@ -170,7 +175,7 @@ private:
              engine::GetFormatedDateValue(rt::Variant(depot.date)), stockNow(), rt::Variant(eng_.UserID())});
         // The count's lines and totals move its version once.
         model::DocumentVersionHold version(db_, documentID);
-        double subTotal = 0, tax = 0;
+        std::vector<model::TotalsLine> totalsLines;
         for (const StockLine& line : depot.lines) {
             const StockProduct& product = productOf(line);
             // The kardex is read for the staged id, the stock the workbook counted.
@@ -189,16 +194,25 @@ private:
                  rt::Variant(quantity), rt::Variant(product.ProductID), rt::Variant(product.ProductName),
                  rt::Variant(product.TaxTypeID), rt::Variant(product.TaxPerc), rt::Variant(line.Costo),
                  rt::Variant(total)});
-            subTotal += total;
-            tax += total * product.TaxPerc;
+            model::TotalsLine l;
+            l.Total = total;
+            l.Quantity = quantity;
+            l.units = quantity;
+            l.taxes = product.taxes;
+            totalsLines.push_back(std::move(l));
         }
-        subTotal = engine::roundValue(subTotal, 2);
-        tax = engine::roundValue(tax, 2);
+        // Each line's taxes by the line arithmetic the window, the tax lines and the CFDi use; the
+        // withholdings are taken off the total.
+        const model::DocumentTotals totals = model::computeDocumentTotals(totalsLines, 0);
+        const double subTotal = engine::roundValue(totals.SubTotal, 2);
+        const double tax = engine::roundValue(totals.TotalTax, 2);
+        const double retention = engine::roundValue(totals.TotalRetention, 2);
+        const double total = engine::roundValue(subTotal + tax - retention, 2);
         db_.ExecuteNonQuery(
-            "UPDATE docDocument SET SubTotal = ?, SubTotalWithDiscount = ?, TotalTax = ?, Total = ?, Balance = ?, "
-            "StatusPaidID = 3 WHERE DocumentID = ?",
-            {rt::Variant(subTotal), rt::Variant(subTotal), rt::Variant(tax), rt::Variant(subTotal + tax),
-             rt::Variant(subTotal + tax), rt::Variant(documentID)});
+            "UPDATE docDocument SET SubTotal = ?, SubTotalWithDiscount = ?, TotalTax = ?, TotalRetention = ?, Total = "
+            "?, Balance = ?, StatusPaidID = 3 WHERE DocumentID = ?",
+            {rt::Variant(subTotal), rt::Variant(subTotal), rt::Variant(tax), rt::Variant(retention), rt::Variant(total),
+             rt::Variant(total), rt::Variant(documentID)});
         version.release();
         return documentID;
     }

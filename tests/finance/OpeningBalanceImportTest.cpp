@@ -613,6 +613,27 @@ TEST_F(OpeningBalances, StockCountsBecomeOneCountDocumentPerDepotAgainstTheKarde
               "10");
 }
 
+// A count document's tax is what its products' tax types come to by the line arithmetic, not the
+// line times the type's IVA rate, and a withholding is stored and taken off the total and the
+// balance. Worked by hand: 10 counted at 10 of an IEPS 8 % product (type 7) give IEPS 8.00 and IVA
+// 16 % of 108 = 17.28, tax 25.28, total 125.28; one at 1000 of a fee (type 5: IVA 16 %, IVA
+// withheld 10.6667 %, ISR withheld 10 %) gives IVA 160, withheld 106.667 + 100 = 206.67, total
+// 953.33. The lines keep their type's IVA rate.
+TEST_F(OpeningBalances, CountDocumentsTakeTheirTaxesFromTheTaxTypes) {
+    exec("INSERT INTO orgProduct (ProductID, ProductName, TaxTypeID) VALUES (5, 'Refresco', 7), (6, 'Asesoría', 5)");
+    xlsxbuild::Book book;
+    book.sheet("Inventarios")
+        .row(1, {str("Almacén")})
+        .row(2, {str("Central"), num(5), str("Refresco"), num(10), num(10), xlsxbuild::date(kBalanceDay)})
+        .row(3, {str("Norte"), num(6), str("Asesoría"), num(1), num(1000), xlsxbuild::date(kBalanceDay)});
+    ASSERT_TRUE(import(write(book))) << lastMessage();
+    EXPECT_EQ(rows("SELECT o.DepotName, d.SubTotal, d.TotalTax, d.TotalRetention, d.Total, d.Balance FROM docDocument "
+                   "AS d INNER JOIN orgDepot AS o ON o.DepotID = d.DepotID WHERE d.ModuleID = 42 ORDER BY o.DepotName"),
+              "Central/100/25.28/0/125.28/125.28 Norte/1000/160/206.67/953.33/953.33");
+    EXPECT_EQ(rows("SELECT ProductID, Total, TaxTypeID, TaxPerc FROM docDocumentItem ORDER BY ProductID"),
+              "5/100/7/0.16 6/1000/5/0.16");
+}
+
 // Each depot's count document takes its lines and totals under one move of its version.
 TEST_F(OpeningBalances, EachCountDocumentVersionMovesOnce) {
     if (db->server()) GTEST_SKIP() << "counted by SQLite's temporary triggers";
