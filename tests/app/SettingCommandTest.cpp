@@ -68,6 +68,7 @@ TEST_F(SettingCommand, AValueTheSettingDoesNotTakeWritesNothing) {
         {"MailSecurity", "ssl", "MailSecurity es none, starttls o tls: "},
         {"OnTest", "1", "OnTest es -1 mientras"},
         {"CFDIAnexo20", "4.0", "CFDIAnexo20 es la versión"},
+        {"DocumentGlobalizationTypeID", "2", "DocumentGlobalizationTypeID es la factura global de las notas"},
         {"CFDIBusinessEntityID", "0", "No se conoce la configuración CFDIBusinessEntityID."},
         {"CFDI_PAC_URL'; DROP TABLE engParameter; --", "x", "No se conoce la configuración"},
     };
