@@ -50,6 +50,7 @@ public:
     std::string placeholder(std::size_t n) const override;
     int write(const std::string& sql, const Params& values) override;
     int write(TranslationEntry& statement, const std::vector<const rt::Variant*>& values) override;
+    bool writeRows(TranslationEntry& oneRow, std::size_t rows, const std::vector<const rt::Variant*>& values) override;
     void beginWriteUnit() override;
     void commitWriteUnit() override;
     void rollbackWriteUnit() noexcept override;

@@ -35,6 +35,8 @@ struct PgConnection::Prepared {
     Translation tr;
     std::string name;  // the server's name of the prepared statement; "" runs unnamed (DDL)
     std::string jet;   // the Jet text it was translated from ("" for the server's own text)
+    // An INSERT of one row: the same for several rows, by their number (executeRows).
+    std::unordered_map<std::size_t, std::unique_ptr<Prepared>> rowsOf;
 };
 
 namespace {
@@ -696,6 +698,47 @@ int PgConnection::execute(std::string_view jet, const Params& params) {
 int PgConnection::execute(std::string_view jet, const std::vector<const rt::Variant*>& values) {
     Prepared& p = prepared(jet);
     return changedRows(p, run(p, values.data(), values.size(), nullptr));
+}
+
+int PgConnection::executeRows(std::string_view jet, std::size_t rows, const std::vector<const rt::Variant*>& values) {
+    Prepared& one = prepared(jet);
+    if (rows <= 1) return changedRows(one, run(one, values.data(), values.size(), nullptr));
+    std::unique_ptr<Prepared>& many = one.rowsOf[rows];
+    if (!many) {
+        // The one row's translation ends with its parameters in order, "($1, $2, …)": the rows
+        // after it take the next numbers.
+        const auto per = static_cast<std::size_t>(one.tr.userParams);
+        std::string row = "(";
+        for (std::size_t i = 1; i <= per; ++i) {
+            if (i > 1) row += ", ";
+            row += '$';
+            row += std::to_string(i);
+        }
+        row += ')';
+        const std::string& sql = one.tr.sql;
+        if (one.tr.viewParam != 0 || per == 0 || sql.size() < row.size() ||
+            sql.compare(sql.size() - row.size(), row.size(), row) != 0)
+            pgFail("La instrucción no es una inserción de una fila con sus valores como parámetros.");
+        auto p = std::make_unique<Prepared>();
+        p->jet = one.jet;
+        p->tr.userParams = static_cast<int>(per * rows);
+        std::string& out = p->tr.sql;
+        out.reserve(sql.size() + rows * row.size() * 2);
+        out = sql;
+        std::size_t n = per;
+        for (std::size_t r = 1; r < rows; ++r) {
+            out += ", (";
+            for (std::size_t i = 0; i < per; ++i) {
+                if (i) out += ", ";
+                out += '$';
+                out += std::to_string(++n);
+            }
+            out += ')';
+        }
+        prepareNamed(*p);
+        many = std::move(p);
+    }
+    return changedRows(*many, run(*many, values.data(), values.size(), nullptr));
 }
 
 int PgConnection::changedRows(Prepared& p, void* result) {
