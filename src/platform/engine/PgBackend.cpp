@@ -135,7 +135,8 @@ PgBackend::~PgBackend() {
 
 RecordsetRef PgBackend::open(std::string_view text, bool updatable, const Params& params,
                              const rt::Variant* viewValue) {
-    auto data = std::make_unique<Recordset::Data>();
+    // The state of the last recordset destroyed is reused (cleared) rather than made anew.
+    std::unique_ptr<Recordset::Data> data = spareData ? std::move(spareData) : std::make_unique<Recordset::Data>();
     data->updatable = updatable;
     try {
         std::string jet, insertName;
@@ -144,50 +145,56 @@ RecordsetRef PgBackend::open(std::string_view text, bool updatable, const Params
             jet = "SELECT * FROM " + bracket(bare) + (updatable ? " WHERE 1 = 0" : "");
             text = jet;
         }
-        // The server's rows go straight into the recordset's cells.
-        std::size_t n = 0;
-        auto columns = [&](const PgRows& got, std::size_t rowCount) {
+        // The server's values are made straight in the recordset's cells, each read once.
+        auto read = [&](const PgRows& got, const PgConnection::Values& values) {
             data->db = self.lock();
             data->columns = serverColumnSet(text, got);
-            n = got.names.size();
+            const std::size_t n = got.names.size(), rows = values.rows();
             data->types = data->columns->declaredTypes;
             data->width = n;
             data->cells.reset(n);
-            if (updatable) data->rows.reserve(rowCount);
-        };
-        auto row = [&](rt::Variant* values) {
-            for (std::size_t i = 0; i < n; ++i) {
-                int& type = data->types[i];
-                if (type == 0) {  // an expression: typed by its first value, as on the file
-                    switch (values[i].type()) {
-                        case rt::VarType::Long:
-                            type = static_cast<int>(FieldType::Integer);
-                            break;
-                        case rt::VarType::Double:
-                            type = static_cast<int>(FieldType::Double);
-                            break;
-                        case rt::VarType::Boolean:
-                            type = static_cast<int>(FieldType::Boolean);
-                            break;
-                        case rt::VarType::String:
-                            type = static_cast<int>(FieldType::Text);
-                            break;
-                        default:
-                            break;
+            if (updatable) data->rows.reserve(rows);
+            int* types = data->types.data();
+            for (std::size_t r = 0; r < rows; ++r) {
+                bool untyped = false;
+                for (std::size_t i = 0; i < n; ++i) {
+                    const int type = types[i];
+                    if (type == static_cast<int>(FieldType::Date) || type == static_cast<int>(FieldType::Boolean)) {
+                        data->cells.emplace([&] { return serverValueAs(values.value(r, i), type); });
+                    } else {  // read as the server gave it
+                        data->cells.emplace([&] { return values.value(r, i); });
+                        untyped = untyped || type == 0;
                     }
-                    data->cells.push(std::move(values[i]));
-                } else if (type == static_cast<int>(FieldType::Date) || type == static_cast<int>(FieldType::Boolean)) {
-                    data->cells.push(serverValueAs(std::move(values[i]), type));
-                } else {  // read as the server gave it
-                    data->cells.push(std::move(values[i]));
                 }
+                if (untyped) {  // an expression: typed by its first value, as on the file
+                    const rt::Variant* cells = data->cells.row(r);
+                    for (std::size_t i = 0; i < n; ++i) {
+                        if (types[i] != 0) continue;
+                        switch (cells[i].type()) {
+                            case rt::VarType::Long:
+                                types[i] = static_cast<int>(FieldType::Integer);
+                                break;
+                            case rt::VarType::Double:
+                                types[i] = static_cast<int>(FieldType::Double);
+                                break;
+                            case rt::VarType::Boolean:
+                                types[i] = static_cast<int>(FieldType::Boolean);
+                                break;
+                            case rt::VarType::String:
+                                types[i] = static_cast<int>(FieldType::Text);
+                                break;
+                            default:
+                                break;
+                        }
+                    }
+                }
+                if (updatable) data->rows.emplace_back();
+                ++data->count;
             }
-            if (updatable) data->rows.emplace_back();
-            ++data->count;
         };
         // A recordset that does not open is survived by its caller.
         const PgConnection::Survivable survivable(*server_);
-        server_->queryEach(text, viewValue ? Params{} : params, viewValue, columns, row);
+        server_->queryEach(text, viewValue ? Params{} : params, viewValue, read);
         data->markRead(insertName, true);
     } catch (const rt::Error& e) {
         return failedRecordset(e);
@@ -196,10 +203,17 @@ RecordsetRef PgBackend::open(std::string_view text, bool updatable, const Params
 }
 
 std::shared_ptr<const ColumnSet> PgBackend::serverColumnSet(std::string_view text, const PgRows& got) {
-    auto kept = serverColumns_.find(text);
-    if (kept != serverColumns_.end() && kept->second.generation == generation_ && kept->second.names == got.names &&
-        kept->second.tables == got.tables && kept->second.tableColumns == got.tableColumns)
+    // The same statement as last time (a look-up in a loop) is found without hashing its text.
+    ServerColumnsEntry* kept = lastColumns_ && lastColumns_->first == text ? lastColumns_ : nullptr;
+    if (!kept) {
+        auto found = serverColumns_.find(text);
+        if (found != serverColumns_.end()) kept = &*found;
+    }
+    if (kept && kept->second.generation == generation_ && kept->second.names == got.names &&
+        kept->second.tables == got.tables && kept->second.tableColumns == got.tableColumns) {
+        lastColumns_ = kept;
         return kept->second.set;
+    }
     auto set = std::make_shared<ColumnSet>();
     const std::size_t n = got.names.size();
     std::vector<std::pair<unsigned, int>> unknown;  // learnt in one look-up
@@ -227,9 +241,13 @@ std::shared_ptr<const ColumnSet> PgBackend::serverColumnSet(std::string_view tex
         set->expressions = set->expressions || c.declaredType == 0;
         set->cols.push_back(std::move(c));
     }
-    if (serverColumns_.size() >= kServerColumnsKept) serverColumns_.clear();
-    ServerColumns& entry = serverColumns_[std::string(text)];
-    entry = ServerColumns{got.names, got.tables, got.tableColumns, set, generation_};
+    if (serverColumns_.size() >= kServerColumnsKept) {
+        serverColumns_.clear();
+        lastColumns_ = nullptr;
+    }
+    ServerColumnsEntry& entry = *serverColumns_.try_emplace(std::string(text)).first;
+    entry.second = ServerColumns{got.names, got.tables, got.tableColumns, set, generation_};
+    lastColumns_ = &entry;
     return set;
 }
 
@@ -502,6 +520,7 @@ void PgBackend::schemaChanged() {
     serverOrigins_.clear();
     serverViews_.clear();
     serverColumns_.clear();
+    lastColumns_ = nullptr;
     if (spellingTable_ == 0) spellingTable_ = -1;  // an upgrade may have made it
     ++generation_;
 }

@@ -93,8 +93,10 @@ private:
         std::uint64_t generation = 0;
     };
     rt::TextMap<ServerColumns> serverColumns_;
-    bool keySequenceReady_ = false;  // the server's engKeySequence is known to exist
-    int spellingTable_ = -1;         // whether the server has jetcolumnspelling: -1 not yet asked
+    using ServerColumnsEntry = rt::TextMap<ServerColumns>::value_type;
+    ServerColumnsEntry* lastColumns_ = nullptr;  // the entry found or made last
+    bool keySequenceReady_ = false;              // the server's engKeySequence is known to exist
+    int spellingTable_ = -1;                     // whether the server has jetcolumnspelling: -1 not yet asked
     // Keys of a sequence taken ahead on the server, for the transaction that took them only.
     struct HeldKeys {
         std::uint64_t transaction = 0;   // the connection's transactionSerial() then

@@ -76,12 +76,24 @@ public:
                         std::string_view keySequence = {});
     // A query naming a registered parameter view ("[name] [#Parameter]"), `value` bound to it.
     PgRows queryWithParameter(std::string_view jet, const rt::Variant& value);
-    // The same rows handed over as they are read, never gathered into a PgRows: `columns` takes
-    // the column names and origins (no rows) and the number of rows, then `row` each row's values
-    // in column order, which it may take. `viewValue`, when given, is bound to the parameter view.
+    // A result's values where libpq holds them, each made as a PgRows would hold it when asked:
+    // for a caller that reads each value once, into a place of its own.
+    class Values {
+    public:
+        std::size_t rows() const noexcept { return rows_; }
+        rt::Variant value(std::size_t row, std::size_t column) const;
+
+    private:
+        friend class PgConnection;
+        const void* result_ = nullptr;
+        const unsigned char* reads_ = nullptr;  // how each column is read
+        std::size_t rows_ = 0;
+    };
+    // The same rows never gathered into a PgRows: `read` takes the column names and origins (no
+    // rows; kept with the prepared statement, so `read` changes no schema through this connection)
+    // and the values. `viewValue`, when given, is bound to the parameter view.
     void queryEach(std::string_view jet, const Params& params, const rt::Variant* viewValue,
-                   const std::function<void(const PgRows& columns, std::size_t rowCount)>& columns,
-                   const std::function<void(rt::Variant* values)>& row);
+                   const std::function<void(const PgRows& columns, const Values& values)>& read);
     // name -> Jet SQL text with exactly one "?", the view's parameter.
     void registerParameterView(std::string_view name, std::string sql);
     // The PostgreSQL text a Jet statement runs as (kept per statement text).
@@ -175,6 +187,8 @@ private:
     // Runs a prepared statement with the values; the result is the caller's to clear.
     void* run(Prepared& p, const Params& params, const rt::Variant* viewValue);
     void* run(Prepared& p, const rt::Variant* const* params, std::size_t size, const rt::Variant* viewValue);
+    // The columns of a result of `p` (names and origins, no rows), kept with it.
+    const PgRows& describedColumns(Prepared& p, const void* result);
     // The rows an executed statement changed (its result cleared); after DDL the prepared
     // statements are dropped.
     int changedRows(Prepared& p, void* result);
