@@ -148,7 +148,7 @@ RecordsetRef PgBackend::open(std::string_view text, bool updatable, const Params
         // The server's values are made straight in the recordset's cells, each read once.
         auto read = [&](const PgRows& got, const PgConnection::Values& values) {
             data->db = self.lock();
-            data->columns = serverColumnSet(text, got);
+            data->columns = serverColumnSet(text, got, true);
             const std::size_t n = got.names.size(), rows = values.rows();
             data->types = data->columns->declaredTypes;
             data->width = n;
@@ -202,17 +202,25 @@ RecordsetRef PgBackend::open(std::string_view text, bool updatable, const Params
     return readRecordset(std::move(data));
 }
 
-std::shared_ptr<const ColumnSet> PgBackend::serverColumnSet(std::string_view text, const PgRows& got) {
-    // The same statement as last time (a look-up in a loop) is found without hashing its text.
-    ServerColumnsEntry* kept = lastColumns_ && lastColumns_->first == text ? lastColumns_ : nullptr;
-    if (!kept) {
+std::shared_ptr<const ColumnSet> PgBackend::serverColumnSet(std::string_view text, const PgRows& got, bool kept) {
+    // The same statement as last time (a look-up in a loop) is found without hashing its text, and
+    // its columns, handed over from the same place with nothing worked out anew since, need no
+    // comparing.
+    ServerColumnsEntry* last = lastColumns_ && lastColumns_->first == text ? lastColumns_ : nullptr;
+    if (last && kept && &got == lastGot_ && server_->describedSerial() == lastDescribed_ &&
+        last->second.generation == generation_)
+        return last->second.set;
+    lastGot_ = nullptr;
+    if (!last) {
         auto found = serverColumns_.find(text);
-        if (found != serverColumns_.end()) kept = &*found;
+        if (found != serverColumns_.end()) last = &*found;
     }
-    if (kept && kept->second.generation == generation_ && kept->second.names == got.names &&
-        kept->second.tables == got.tables && kept->second.tableColumns == got.tableColumns) {
-        lastColumns_ = kept;
-        return kept->second.set;
+    if (last && last->second.generation == generation_ && last->second.names == got.names &&
+        last->second.tables == got.tables && last->second.tableColumns == got.tableColumns) {
+        lastColumns_ = last;
+        if (kept) lastGot_ = &got;
+        lastDescribed_ = server_->describedSerial();
+        return last->second.set;
     }
     auto set = std::make_shared<ColumnSet>();
     const std::size_t n = got.names.size();
@@ -248,6 +256,8 @@ std::shared_ptr<const ColumnSet> PgBackend::serverColumnSet(std::string_view tex
     ServerColumnsEntry& entry = *serverColumns_.try_emplace(std::string(text)).first;
     entry.second = ServerColumns{got.names, got.tables, got.tableColumns, set, generation_};
     lastColumns_ = &entry;
+    if (kept) lastGot_ = &got;
+    lastDescribed_ = server_->describedSerial();
     return set;
 }
 

@@ -39,6 +39,7 @@ struct PgConnection::Prepared {
     std::unordered_map<std::size_t, std::unique_ptr<Prepared>> rowsOf;
     // The columns of its rows, once they are known (describedColumns).
     PgRows described;
+    std::vector<unsigned char> reads;  // how each column's values are read (a PgRead each)
     bool describedKnown = false;
 };
 
@@ -263,7 +264,7 @@ public:
     }
     PgReads(const PgReads&) = delete;
     PgReads& operator=(const PgReads&) = delete;
-    const PgRead& operator[](std::size_t column) const noexcept { return at_[column]; }
+    PgRead operator[](std::size_t column) const noexcept { return at_[column]; }
 
 private:
     static constexpr int kInPlace = 128;
@@ -667,14 +668,15 @@ void pgColumnsOf(const PGresult* res, PgRows& out) {
 }
 
 // The result's rows appended to `out`, whose columns are described.
-void pgRowsInto(const PGresult* res, PgRows& out) {
+template <class Reads>
+void pgRowsInto(const PGresult* res, PgRows& out, const Reads& reads) {
     const int columns = PQnfields(res), rows = PQntuples(res);
-    const PgReads reads(res);
     out.rows.reserve(static_cast<std::size_t>(rows));
     for (int r = 0; r < rows; ++r) {
         std::vector<rt::Variant> row;
         row.reserve(static_cast<std::size_t>(columns));
-        for (int c = 0; c < columns; ++c) row.push_back(pgValue(res, r, c, reads[static_cast<std::size_t>(c)]));
+        for (int c = 0; c < columns; ++c)
+            row.push_back(pgValue(res, r, c, static_cast<PgRead>(reads[static_cast<std::size_t>(c)])));
         out.rows.push_back(std::move(row));
     }
 }
@@ -682,7 +684,7 @@ void pgRowsInto(const PGresult* res, PgRows& out) {
 PgRows pgRowsOf(const PGresult* res) {
     PgRows out;
     pgColumnsOf(res, out);
-    pgRowsInto(res, out);
+    pgRowsInto(res, out, PgReads(res));
     return out;
 }
 }  // namespace
@@ -699,7 +701,11 @@ const PgRows& PgConnection::describedColumns(Prepared& p, const void* result) {
     if (!same) {
         p.described = PgRows{};
         pgColumnsOf(res, p.described);
+        p.reads.resize(static_cast<std::size_t>(columns));
+        for (int c = 0; c < columns; ++c)
+            p.reads[static_cast<std::size_t>(c)] = static_cast<unsigned char>(pgReadOf(PQftype(res, c)));
         p.describedKnown = true;
+        ++describedSerial_;
     }
     return p.described;
 }
@@ -708,7 +714,7 @@ PgRows PgConnection::query(std::string_view jet, const Params& params) {
     Prepared& p = prepared(jet);
     ResultGuard res{static_cast<PGresult*>(run(p, params, nullptr))};
     PgRows out = describedColumns(p, res.res);
-    pgRowsInto(res.res, out);
+    pgRowsInto(res.res, out, p.reads);
     return out;
 }
 
@@ -727,10 +733,9 @@ void PgConnection::queryEach(std::string_view jet, const Params& params, const r
     Prepared& p = prepared(jet);
     ResultGuard res{static_cast<PGresult*>(run(p, params, viewValue))};
     const PgRows& described = describedColumns(p, res.res);
-    const PgReads reads(res.res);
     Values values;
     values.result_ = res.res;
-    values.reads_ = reinterpret_cast<const unsigned char*>(&reads[0]);
+    values.reads_ = p.reads.data();
     values.rows_ = static_cast<std::size_t>(PQntuples(res.res));
     read(described, values);
 }

@@ -121,6 +121,9 @@ public:
     // back; committing it then is refused. Levels opened inside it are guarded again; the mark
     // goes with the level.
     void failureEndsLevel() noexcept;
+    // Moves whenever a statement's columns are worked out anew: the columns queryEach hands over
+    // from the same place are the same while it stays.
+    std::uint64_t describedSerial() const noexcept { return describedSerial_; }
     // The statements and guard messages (savepoint, release) sent to the server so far.
     std::uint64_t messagesSent() const noexcept { return sent_; }
     // While one lives, every statement inside a transaction runs under a savepoint of its own,
@@ -224,11 +227,12 @@ private:
     bool outerIsForeign_ = false;  // the outermost level is a savepoint of such a transaction
     int nextStatement_ = 0;
     std::string lastState_;
-    bool conflictSeen_ = false;      // a statement of the running unit met a conflict
-    bool guardReady_ = false;        // the statement guard's savepoint and release are prepared
-    std::uint64_t wholeLevels_ = 0;  // bit n: level n + 1 is taken back whole on failure
-    int survivable_ = 0;             // Survivable scopes alive
-    std::uint64_t sent_ = 0;         // messages sent (messagesSent)
+    bool conflictSeen_ = false;          // a statement of the running unit met a conflict
+    bool guardReady_ = false;            // the statement guard's savepoint and release are prepared
+    std::uint64_t wholeLevels_ = 0;      // bit n: level n + 1 is taken back whole on failure
+    int survivable_ = 0;                 // Survivable scopes alive
+    std::uint64_t sent_ = 0;             // messages sent (messagesSent)
+    std::uint64_t describedSerial_ = 0;  // describedSerial
     std::unordered_map<std::string, std::shared_ptr<Prepared>> statements_;  // Jet text -> prepared
     Prepared* lastPrepared_ = nullptr;  // the one prepared() gave last (of statements_), by its Jet text
     std::unordered_map<std::string, std::string> views_;  // folded name -> SQL
