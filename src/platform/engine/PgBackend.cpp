@@ -160,7 +160,11 @@ RecordsetRef PgBackend::open(std::string_view text, bool updatable, const Params
                 for (std::size_t i = 0; i < n; ++i) {
                     const int type = types[i];
                     if (type == static_cast<int>(FieldType::Date) || type == static_cast<int>(FieldType::Boolean)) {
-                        data->cells.emplace([&] { return serverValueAs(values.value(r, i), type); });
+                        data->cells.emplace([&] {
+                            rt::Variant v = values.value(r, i);
+                            if (!v.isNull()) v = serverValueAs(std::move(v), type);
+                            return v;
+                        });
                     } else {  // read as the server gave it
                         data->cells.emplace([&] { return values.value(r, i); });
                         untyped = untyped || type == 0;

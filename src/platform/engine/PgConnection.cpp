@@ -603,7 +603,7 @@ const char* const* PgConnection::paramTexts(const rt::Variant* const* params, st
     paramValues_.assign(n, nullptr);
     // One room per parameter, made before anything is written so that nothing written moves.
     if (paramText_.size() < n * kPgParamRoom) paramText_.resize(n * kPgParamRoom);
-    paramLonger_.clear();
+    if (!paramLonger_.empty()) paramLonger_.clear();
     char* rooms = paramText_.data();
     auto put = [&](std::size_t i, const rt::Variant& v) {
         if (v.isNull() || v.isEmpty()) return;  // NULL
