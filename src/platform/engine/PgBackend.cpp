@@ -611,8 +611,7 @@ int PgBackend::write(TranslationEntry& statement, const std::vector<const rt::Va
 // The rows' text made from the one row's translation: translating the text of many rows anew
 // would cost more than the statements it saves.
 bool PgBackend::writeRows(TranslationEntry& oneRow, std::size_t rows, const std::vector<const rt::Variant*>& values) {
-    server_->executeRows(oneRow.tr.sql, rows, values);
-    return true;
+    return server_->executeRows(oneRow.tr.sql, rows, values).has_value();
 }
 
 // The unit's guard takes it back whole on a failure.

@@ -750,7 +750,8 @@ int PgConnection::execute(std::string_view jet, const std::vector<const rt::Vari
     return changedRows(p, run(p, values.data(), values.size(), nullptr));
 }
 
-int PgConnection::executeRows(std::string_view jet, std::size_t rows, const std::vector<const rt::Variant*>& values) {
+std::optional<int> PgConnection::executeRows(std::string_view jet, std::size_t rows,
+                                             const std::vector<const rt::Variant*>& values) {
     Prepared& one = prepared(jet);
     if (rows <= 1) return changedRows(one, run(one, values.data(), values.size(), nullptr));
     std::unique_ptr<Prepared>& many = one.rowsOf[rows];
@@ -768,7 +769,7 @@ int PgConnection::executeRows(std::string_view jet, std::size_t rows, const std:
         const std::string& sql = one.tr.sql;
         if (one.tr.viewParam != 0 || per == 0 || sql.size() < row.size() ||
             sql.compare(sql.size() - row.size(), row.size(), row) != 0)
-            pgFail("La instrucción no es una inserción de una fila con sus valores como parámetros.");
+            return std::nullopt;
         auto p = std::make_unique<Prepared>();
         p->jet = one.jet;
         p->tr.userParams = static_cast<int>(per * rows);

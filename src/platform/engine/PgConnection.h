@@ -9,6 +9,7 @@
 #include <deque>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <unordered_map>
@@ -59,9 +60,11 @@ public:
     // The same with the values taken where they are (a recordset's row), nothing copied.
     int execute(std::string_view jet, const std::vector<const rt::Variant*>& values);
     // `jet`, an INSERT of one row whose VALUES are all parameters, run for `rows` rows in one
-    // statement: the values one row after another. Its text is made from the one row's
-    // translation (not translated again) and prepared once per number of rows.
-    int executeRows(std::string_view jet, std::size_t rows, const std::vector<const rt::Variant*>& values);
+    // statement: the values one row after another; the rows changed. Its text is made from the
+    // one row's translation (not translated again) and prepared once per number of rows. Nothing
+    // when the translation does not end with the row's parameters in order (nothing is run).
+    std::optional<int> executeRows(std::string_view jet, std::size_t rows,
+                                   const std::vector<const rt::Variant*>& values);
     // First column of the first row; Null when there is no row.
     rt::Variant scalar(std::string_view jet, const Params& params = {});
     // An INSERT whose key the server gives (an identity column): the new key, read back in the
