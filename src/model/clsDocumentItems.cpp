@@ -29,6 +29,9 @@ namespace {
 // saves.
 constexpr std::size_t kManyNewLines = 32;
 
+// New lines written by one INSERT at most (one round trip to a server each).
+constexpr std::size_t kNewLinesAStatement = 64;
+
 // Per column of the cursor, 1 where the line table declares no default (left out, it is Null).
 std::vector<char> columnsWithoutDefault(engine::DataLayer& db, const engine::Recordset& cursor) {
     std::vector<char> out(static_cast<std::size_t>(cursor.fieldCount()), 0);
@@ -233,10 +236,13 @@ void clsDocumentItems::Save(std::int32_t DocumentID) {
                 // On a database file (a server's table is not read this way).
                 if (newLines >= kManyNewLines && !db.server())
                     cursorColumns.nullDefault = columnsWithoutDefault(db, *cursor->rs);
+                // New lines go several to an INSERT: any failure takes the whole save back.
+                cursor->rs->holdInserts(kNewLinesAStatement);
             }
             l.saveRow(*settings, cursor->rs.get(), &cursorColumns);
             written.push_back(&l);
         }
+        if (cursor) cursor->rs->flushInserts();
         cursor.reset();
         if (version) version->release();
         tx.commit();

@@ -343,6 +343,66 @@ TEST_F(LineDb, AFailedLineRollsBackTheWholeSave) {
     EXPECT_EQ(products(), productsBefore + 1);
 }
 
+// A long document's new lines go to the database several to a statement (on a server, one
+// message for many lines): each line keeps the key reserved for it, in line order, each row holds
+// its own line's values, the document's version moves once, and a line refused in the middle of a
+// statement takes the whole save back.
+TEST_F(LineDb, ManyNewLinesAreWrittenSeveralToAStatement) {
+    exec("INSERT INTO docDocument (DocumentID, ModuleID, Title, BusinessEntityID) VALUES (77, 5, 'Largo', 1)");
+    constexpr int kLines = 70;  // a statement of 64 lines, then 4 and 2
+    auto fill = [](clsDocumentItems& lines) {
+        for (int n = 1; n <= kLines; ++n) {
+            std::string key = "IDNew";
+            auto line = lines.Add(key);
+            line->Description = "Línea " + std::to_string(n);
+            line->Quantity = n;
+            line->UnitPrice = 0.25 * n;
+        }
+    };
+
+    // Refused by the database at line 40, inside the first statement: nothing stays.
+    exec(
+        "CREATE TRIGGER refuseLine BEFORE INSERT ON docDocumentItem WHEN NEW.Description = 'Línea 40' "
+        "BEGIN SELECT RAISE(ABORT, 'línea rechazada'); END");
+    {
+        clsDocumentItems lines;
+        fill(lines);
+        EXPECT_THROW(lines.Save(77), rt::Error);
+        EXPECT_EQ(rows("DocumentID=77"), 0) << "no line of the refused save stays";
+        EXPECT_EQ(lines.Item(Variant(std::int32_t{1}))->DocumentItemID, -1) << "the lines keep the ids they had";
+        EXPECT_EQ(lines.Item(Variant(std::int32_t{70}))->LineNumber, 0);
+    }
+    exec("DROP TRIGGER refuseLine");
+    EXPECT_EQ(scalar("SELECT RowVersion FROM docDocument WHERE DocumentID=77").toLong(), 0);
+
+    clsDocumentItems lines;
+    fill(lines);
+    const std::uint64_t sentBefore = db->server() ? db->server()->messagesSent() : 0;
+    lines.Save(77);
+    if (db->server()) EXPECT_LT(db->server()->messagesSent() - sentBefore, std::uint64_t{kLines});
+    ASSERT_EQ(rows("DocumentID=77"), kLines);
+    EXPECT_EQ(scalar("SELECT RowVersion FROM docDocument WHERE DocumentID=77").toLong(), 1) << "moved once";
+    // In key order the rows are the lines in their order, each with its own values.
+    auto stored = db->GetRecordset(
+        "SELECT DocumentItemID, LineNumber, Description, Quantity, UnitPrice FROM docDocumentItem "
+        "WHERE DocumentID=77 ORDER BY DocumentItemID");
+    std::int32_t previous = 0;
+    for (int n = 1; n <= kLines; ++n, stored->MoveNext()) {
+        SCOPED_TRACE("line " + std::to_string(n));
+        ASSERT_FALSE(stored->eof());
+        const auto line = lines.Item(Variant(std::int32_t{n}));
+        EXPECT_GT(line->DocumentItemID, previous);
+        previous = line->DocumentItemID;
+        EXPECT_EQ(stored->value(0).toLong(), line->DocumentItemID);
+        EXPECT_EQ(stored->value(1).toLong(), n);
+        EXPECT_EQ(stored->value(2).toString(), "Línea " + std::to_string(n));
+        EXPECT_EQ(stored->value(3).toDouble(), n);
+        EXPECT_EQ(stored->value(4).toDouble(), 0.25 * n);
+    }
+    EXPECT_TRUE(stored->eof());
+    db->Dispose(stored);
+}
+
 TEST_F(LineDb, RemoveDeleteSoftDeletesEveryLineOfTheList) {
     clsDocumentItems lines;
     std::string k1 = "IDNew", k2 = "IDNew";

@@ -77,6 +77,7 @@ struct RecordRow {
     std::vector<std::vector<rt::Variant>> keys;  // per origin table: its key values in the database
     bool added = false;                          // not yet inserted
     bool deleted = false;
+    bool held = false;  // inserted by a later statement (Recordset::holdInserts)
 };
 
 // What a backend of the data layer is: the database behind a DataLayer, a SQLite file
@@ -159,6 +160,10 @@ struct DataLayer::Impl {
     // Runs one write statement with its values; returns the rows changed.
     virtual int write(const std::string& sql, const Params& values) = 0;
     virtual int write(TranslationEntry& statement, const std::vector<const rt::Variant*>& values) = 0;
+    // `oneRow`, an INSERT of one row whose VALUES are all placeholders, run for `rows` rows in
+    // one statement (the values row after row) as the backend makes it; false when it has no way
+    // of its own, and the caller writes the recordsets' text of those rows.
+    virtual bool writeRows(TranslationEntry&, std::size_t, const std::vector<const rt::Variant*>&) { return false; }
     // A savepoint around the writes of one Update that touches several tables.
     virtual void beginWriteUnit() = 0;
     virtual void commitWriteUnit() = 0;
@@ -218,7 +223,11 @@ struct WriteShape {
         DataLayer::Impl::TranslationEntry statement;  // its SQL text and cached statement
         std::vector<int> sources;                     // per value: the column it comes from, -1 for the reserved key
         std::vector<int> keyAt;                       // per key column: its value's position, -1 when not written
-    } insertPlan;
+        std::string head;                             // the statement up to its VALUES' rows
+        // The same INSERT of 2, 4, 8… rows (index 1 for 2 rows, 2 for 4…), made when first needed.
+        std::vector<DataLayer::Impl::TranslationEntry> rowsOf;
+    };
+    std::shared_ptr<InsertPlan> insertPlan;
     // Per origin table, the last UPDATE built, reused while the same columns are assigned.
     struct UpdatePlan {
         std::vector<std::size_t> columns;             // the columns assigned, in order
@@ -254,6 +263,12 @@ struct Recordset::Data {
     std::vector<char> dirty;  // per column, for the current row
 
     std::shared_ptr<WriteShape> shape;  // updatable recordsets only
+
+    // New rows held for a later INSERT of several (Recordset::holdInserts): up to `holdRows` a
+    // statement (0: none held), the rows waiting in order and the plan they are written by.
+    std::size_t holdRows = 0;
+    std::vector<std::size_t> held;
+    std::shared_ptr<WriteShape::InsertPlan> heldPlan;
 
     // Back to the state of a new recordset.
     void clear() noexcept;

@@ -135,7 +135,8 @@ PgBackend::~PgBackend() {
 
 RecordsetRef PgBackend::open(std::string_view text, bool updatable, const Params& params,
                              const rt::Variant* viewValue) {
-    auto data = std::make_unique<Recordset::Data>();
+    // The state of the last recordset destroyed is reused (cleared) rather than made anew.
+    std::unique_ptr<Recordset::Data> data = spareData ? std::move(spareData) : std::make_unique<Recordset::Data>();
     data->updatable = updatable;
     try {
         std::string jet, insertName;
@@ -144,50 +145,60 @@ RecordsetRef PgBackend::open(std::string_view text, bool updatable, const Params
             jet = "SELECT * FROM " + bracket(bare) + (updatable ? " WHERE 1 = 0" : "");
             text = jet;
         }
-        // The server's rows go straight into the recordset's cells.
-        std::size_t n = 0;
-        auto columns = [&](const PgRows& got, std::size_t rowCount) {
+        // The server's values are made straight in the recordset's cells, each read once.
+        auto read = [&](const PgRows& got, const PgConnection::Values& values) {
             data->db = self.lock();
-            data->columns = serverColumnSet(text, got);
-            n = got.names.size();
+            data->columns = serverColumnSet(text, got, true);
+            const std::size_t n = got.names.size(), rows = values.rows();
             data->types = data->columns->declaredTypes;
             data->width = n;
             data->cells.reset(n);
-            if (updatable) data->rows.reserve(rowCount);
-        };
-        auto row = [&](rt::Variant* values) {
-            for (std::size_t i = 0; i < n; ++i) {
-                int& type = data->types[i];
-                if (type == 0) {  // an expression: typed by its first value, as on the file
-                    switch (values[i].type()) {
-                        case rt::VarType::Long:
-                            type = static_cast<int>(FieldType::Integer);
-                            break;
-                        case rt::VarType::Double:
-                            type = static_cast<int>(FieldType::Double);
-                            break;
-                        case rt::VarType::Boolean:
-                            type = static_cast<int>(FieldType::Boolean);
-                            break;
-                        case rt::VarType::String:
-                            type = static_cast<int>(FieldType::Text);
-                            break;
-                        default:
-                            break;
+            if (updatable) data->rows.reserve(rows);
+            int* types = data->types.data();
+            for (std::size_t r = 0; r < rows; ++r) {
+                bool untyped = false;
+                for (std::size_t i = 0; i < n; ++i) {
+                    const int type = types[i];
+                    if (type == static_cast<int>(FieldType::Date) || type == static_cast<int>(FieldType::Boolean)) {
+                        data->cells.emplace([&] {
+                            rt::Variant v = values.value(r, i);
+                            if (!v.isNull()) v = serverValueAs(std::move(v), type);
+                            return v;
+                        });
+                    } else {  // read as the server gave it
+                        data->cells.emplace([&] { return values.value(r, i); });
+                        untyped = untyped || type == 0;
                     }
-                    data->cells.push(std::move(values[i]));
-                } else if (type == static_cast<int>(FieldType::Date) || type == static_cast<int>(FieldType::Boolean)) {
-                    data->cells.push(serverValueAs(std::move(values[i]), type));
-                } else {  // read as the server gave it
-                    data->cells.push(std::move(values[i]));
                 }
+                if (untyped) {  // an expression: typed by its first value, as on the file
+                    const rt::Variant* cells = data->cells.row(r);
+                    for (std::size_t i = 0; i < n; ++i) {
+                        if (types[i] != 0) continue;
+                        switch (cells[i].type()) {
+                            case rt::VarType::Long:
+                                types[i] = static_cast<int>(FieldType::Integer);
+                                break;
+                            case rt::VarType::Double:
+                                types[i] = static_cast<int>(FieldType::Double);
+                                break;
+                            case rt::VarType::Boolean:
+                                types[i] = static_cast<int>(FieldType::Boolean);
+                                break;
+                            case rt::VarType::String:
+                                types[i] = static_cast<int>(FieldType::Text);
+                                break;
+                            default:
+                                break;
+                        }
+                    }
+                }
+                if (updatable) data->rows.emplace_back();
+                ++data->count;
             }
-            if (updatable) data->rows.emplace_back();
-            ++data->count;
         };
         // A recordset that does not open is survived by its caller.
         const PgConnection::Survivable survivable(*server_);
-        server_->queryEach(text, viewValue ? Params{} : params, viewValue, columns, row);
+        server_->queryEach(text, viewValue ? Params{} : params, viewValue, read);
         data->markRead(insertName, true);
     } catch (const rt::Error& e) {
         return failedRecordset(e);
@@ -195,11 +206,26 @@ RecordsetRef PgBackend::open(std::string_view text, bool updatable, const Params
     return readRecordset(std::move(data));
 }
 
-std::shared_ptr<const ColumnSet> PgBackend::serverColumnSet(std::string_view text, const PgRows& got) {
-    auto kept = serverColumns_.find(text);
-    if (kept != serverColumns_.end() && kept->second.generation == generation_ && kept->second.names == got.names &&
-        kept->second.tables == got.tables && kept->second.tableColumns == got.tableColumns)
-        return kept->second.set;
+std::shared_ptr<const ColumnSet> PgBackend::serverColumnSet(std::string_view text, const PgRows& got, bool kept) {
+    // The same statement as last time (a look-up in a loop) is found without hashing its text, and
+    // its columns, handed over from the same place with nothing worked out anew since, need no
+    // comparing.
+    ServerColumnsEntry* last = lastColumns_ && lastColumns_->first == text ? lastColumns_ : nullptr;
+    if (last && kept && &got == lastGot_ && server_->describedSerial() == lastDescribed_ &&
+        last->second.generation == generation_)
+        return last->second.set;
+    lastGot_ = nullptr;
+    if (!last) {
+        auto found = serverColumns_.find(text);
+        if (found != serverColumns_.end()) last = &*found;
+    }
+    if (last && last->second.generation == generation_ && last->second.names == got.names &&
+        last->second.tables == got.tables && last->second.tableColumns == got.tableColumns) {
+        lastColumns_ = last;
+        if (kept) lastGot_ = &got;
+        lastDescribed_ = server_->describedSerial();
+        return last->second.set;
+    }
     auto set = std::make_shared<ColumnSet>();
     const std::size_t n = got.names.size();
     std::vector<std::pair<unsigned, int>> unknown;  // learnt in one look-up
@@ -227,9 +253,15 @@ std::shared_ptr<const ColumnSet> PgBackend::serverColumnSet(std::string_view tex
         set->expressions = set->expressions || c.declaredType == 0;
         set->cols.push_back(std::move(c));
     }
-    if (serverColumns_.size() >= kServerColumnsKept) serverColumns_.clear();
-    ServerColumns& entry = serverColumns_[std::string(text)];
-    entry = ServerColumns{got.names, got.tables, got.tableColumns, set, generation_};
+    if (serverColumns_.size() >= kServerColumnsKept) {
+        serverColumns_.clear();
+        lastColumns_ = nullptr;
+    }
+    ServerColumnsEntry& entry = *serverColumns_.try_emplace(std::string(text)).first;
+    entry.second = ServerColumns{got.names, got.tables, got.tableColumns, set, generation_};
+    lastColumns_ = &entry;
+    if (kept) lastGot_ = &got;
+    lastDescribed_ = server_->describedSerial();
     return set;
 }
 
@@ -502,6 +534,7 @@ void PgBackend::schemaChanged() {
     serverOrigins_.clear();
     serverViews_.clear();
     serverColumns_.clear();
+    lastColumns_ = nullptr;
     if (spellingTable_ == 0) spellingTable_ = -1;  // an upgrade may have made it
     ++generation_;
 }
@@ -573,6 +606,12 @@ int PgBackend::write(const std::string& sql, const Params& values) { return serv
 
 int PgBackend::write(TranslationEntry& statement, const std::vector<const rt::Variant*>& values) {
     return server_->execute(statement.tr.sql, values);
+}
+
+// The rows' text made from the one row's translation: translating the text of many rows anew
+// would cost more than the statements it saves.
+bool PgBackend::writeRows(TranslationEntry& oneRow, std::size_t rows, const std::vector<const rt::Variant*>& values) {
+    return server_->executeRows(oneRow.tr.sql, rows, values).has_value();
 }
 
 // The unit's guard takes it back whole on a failure.

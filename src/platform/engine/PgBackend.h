@@ -50,6 +50,7 @@ public:
     std::string placeholder(std::size_t n) const override;
     int write(const std::string& sql, const Params& values) override;
     int write(TranslationEntry& statement, const std::vector<const rt::Variant*>& values) override;
+    bool writeRows(TranslationEntry& oneRow, std::size_t rows, const std::vector<const rt::Variant*>& values) override;
     void beginWriteUnit() override;
     void commitWriteUnit() override;
     void rollbackWriteUnit() noexcept override;
@@ -73,8 +74,9 @@ private:
     // Learns the origins of these (relation, column) pairs in one look-up of the catalogue, the
     // views among them traced down to their tables.
     void learnServerOrigins(const std::vector<std::pair<unsigned, int>>& wanted, int depth);
-    // The columns of a statement's rows as the server gave them, traced to their origins.
-    std::shared_ptr<const ColumnSet> serverColumnSet(std::string_view jet, const PgRows& got);
+    // The columns of a statement's rows as the server gave them, traced to their origins. `kept`:
+    // `got` is where the connection keeps the statement's columns (queryEach).
+    std::shared_ptr<const ColumnSet> serverColumnSet(std::string_view jet, const PgRows& got, bool kept = false);
     // Whether the server's schema keeps its columns' names as declared (jetcolumnspelling).
     bool serverKeepsSpellings();
     // After a CREATE TABLE, CREATE VIEW or ALTER TABLE: the names its columns are declared with.
@@ -92,6 +94,12 @@ private:
         std::uint64_t generation = 0;
     };
     rt::TextMap<ServerColumns> serverColumns_;
+    using ServerColumnsEntry = rt::TextMap<ServerColumns>::value_type;
+    ServerColumnsEntry* lastColumns_ = nullptr;  // the entry found or made last
+    // The columns it was found for last, where the connection keeps them, and the connection's
+    // describedSerial then.
+    const PgRows* lastGot_ = nullptr;
+    std::uint64_t lastDescribed_ = 0;
     bool keySequenceReady_ = false;  // the server's engKeySequence is known to exist
     int spellingTable_ = -1;         // whether the server has jetcolumnspelling: -1 not yet asked
     // Keys of a sequence taken ahead on the server, for the transaction that took them only.

@@ -12,8 +12,8 @@
 #include <chrono>
 #include <condition_variable>
 #include <cstdlib>
+#include <cstring>
 #include <fstream>
-#include <map>
 #include <mutex>
 #include <new>
 #include <optional>
@@ -35,6 +35,12 @@ struct PgConnection::Prepared {
     Translation tr;
     std::string name;  // the server's name of the prepared statement; "" runs unnamed (DDL)
     std::string jet;   // the Jet text it was translated from ("" for the server's own text)
+    // An INSERT of one row: the same for several rows, by their number (executeRows).
+    std::unordered_map<std::size_t, std::unique_ptr<Prepared>> rowsOf;
+    // The columns of its rows, once they are known (describedColumns).
+    PgRows described;
+    std::vector<unsigned char> reads;  // how each column's values are read (a PgRead each)
+    bool describedKnown = false;
 };
 
 namespace {
@@ -92,7 +98,7 @@ public:
             started_ = true;
         }
         const std::uint64_t ticket = ++next_;
-        armed_.emplace(ticket, Armed{socket, deadline, fired});
+        armed_.push_back(Armed{ticket, socket, deadline, fired});
         // The thread is woken only when it would sleep past this deadline: every wait's deadline
         // is its start plus the same limit, so after the first one it seldom is.
         if (deadline < sleepsUntil_) wake_.notify_one();
@@ -100,11 +106,18 @@ public:
     }
     void disarm(std::uint64_t ticket) {
         std::lock_guard lock(mutex_);
-        armed_.erase(ticket);
+        // Mostly the last one armed: looked for from the end, its place taken by the last.
+        for (std::size_t i = armed_.size(); i-- > 0;)
+            if (armed_[i].ticket == ticket) {
+                armed_[i] = armed_.back();
+                armed_.pop_back();
+                return;
+            }
     }
 
 private:
     struct Armed {
+        std::uint64_t ticket;
         int socket;
         Clock::time_point deadline;
         std::atomic<bool>* fired;
@@ -117,22 +130,24 @@ private:
                 wake_.wait(lock);
                 continue;
             }
-            auto first = armed_.begin();
-            for (auto it = armed_.begin(); it != armed_.end(); ++it)
-                if (it->second.deadline < first->second.deadline) first = it;
-            if (Clock::now() >= first->second.deadline) {
-                first->second.fired->store(true);
-                ::shutdown(first->second.socket, SHUT_RDWR);
-                armed_.erase(first);
+            std::size_t first = 0;
+            for (std::size_t i = 1; i < armed_.size(); ++i)
+                if (armed_[i].deadline < armed_[first].deadline) first = i;
+            if (Clock::now() >= armed_[first].deadline) {
+                armed_[first].fired->store(true);
+                ::shutdown(armed_[first].socket, SHUT_RDWR);
+                armed_[first] = armed_.back();
+                armed_.pop_back();
                 continue;
             }
-            sleepsUntil_ = first->second.deadline;
-            wake_.wait_until(lock, first->second.deadline);
+            const Clock::time_point until = armed_[first].deadline;
+            sleepsUntil_ = until;
+            wake_.wait_until(lock, until);
         }
     }
     std::mutex mutex_;
     std::condition_variable wake_;
-    std::map<std::uint64_t, Armed> armed_;
+    std::vector<Armed> armed_;  // in no order: a vector, so that arming allocates nothing once it has room
     std::uint64_t next_ = 0;
     bool started_ = false;
     // When the thread wakes by itself next (max while nothing is armed, or before it first sleeps).
@@ -260,9 +275,16 @@ private:
 
 rt::Variant pgValue(const PGresult* res, int row, int col, PgRead read) {
     const char* text = PQgetvalue(res, row, col);
-    const auto length = static_cast<std::size_t>(PQgetlength(res, row, col));
-    // A NULL reads as an empty text: only an empty one needs asking.
-    if (length == 0 && PQgetisnull(res, row, col)) return rt::Variant::null();
+    std::size_t length = 0;
+    if (read == PgRead::Text) {
+        length = static_cast<std::size_t>(PQgetlength(res, row, col));
+        // A NULL reads as an empty text: only an empty one needs asking.
+        if (length == 0 && PQgetisnull(res, row, col)) return rt::Variant::null();
+    } else {
+        // A number or a flag is never an empty text: an empty one is a NULL.
+        if (text[0] == '\0') return rt::Variant::null();
+        length = std::strlen(text);
+    }
     switch (read) {
         case PgRead::Flag:
             return rt::Variant(text[0] == 't');
@@ -581,7 +603,7 @@ const char* const* PgConnection::paramTexts(const rt::Variant* const* params, st
     paramValues_.assign(n, nullptr);
     // One room per parameter, made before anything is written so that nothing written moves.
     if (paramText_.size() < n * kPgParamRoom) paramText_.resize(n * kPgParamRoom);
-    paramLonger_.clear();
+    if (!paramLonger_.empty()) paramLonger_.clear();
     char* rooms = paramText_.data();
     auto put = [&](std::size_t i, const rt::Variant& v) {
         if (v.isNull() || v.isEmpty()) return;  // NULL
@@ -645,25 +667,55 @@ void pgColumnsOf(const PGresult* res, PgRows& out) {
     }
 }
 
-PgRows pgRowsOf(const PGresult* res) {
-    PgRows out;
-    pgColumnsOf(res, out);
+// The result's rows appended to `out`, whose columns are described.
+template <class Reads>
+void pgRowsInto(const PGresult* res, PgRows& out, const Reads& reads) {
     const int columns = PQnfields(res), rows = PQntuples(res);
-    const PgReads reads(res);
     out.rows.reserve(static_cast<std::size_t>(rows));
     for (int r = 0; r < rows; ++r) {
         std::vector<rt::Variant> row;
         row.reserve(static_cast<std::size_t>(columns));
-        for (int c = 0; c < columns; ++c) row.push_back(pgValue(res, r, c, reads[static_cast<std::size_t>(c)]));
+        for (int c = 0; c < columns; ++c)
+            row.push_back(pgValue(res, r, c, static_cast<PgRead>(reads[static_cast<std::size_t>(c)])));
         out.rows.push_back(std::move(row));
     }
+}
+
+PgRows pgRowsOf(const PGresult* res) {
+    PgRows out;
+    pgColumnsOf(res, out);
+    pgRowsInto(res, out, PgReads(res));
     return out;
 }
 }  // namespace
 
+const PgRows& PgConnection::describedColumns(Prepared& p, const void* result) {
+    const auto* res = static_cast<const PGresult*>(result);
+    const int columns = PQnfields(res);
+    // A prepared statement's columns stay as the server first gave them (it refuses to run one
+    // whose columns would change); their tables are checked, for a table made anew meanwhile.
+    bool same = p.describedKnown && static_cast<std::size_t>(columns) == p.described.names.size();
+    for (int c = 0; same && c < columns; ++c)
+        same = PQftable(res, c) == p.described.tables[static_cast<std::size_t>(c)] &&
+               PQftablecol(res, c) == p.described.tableColumns[static_cast<std::size_t>(c)];
+    if (!same) {
+        p.described = PgRows{};
+        pgColumnsOf(res, p.described);
+        p.reads.resize(static_cast<std::size_t>(columns));
+        for (int c = 0; c < columns; ++c)
+            p.reads[static_cast<std::size_t>(c)] = static_cast<unsigned char>(pgReadOf(PQftype(res, c)));
+        p.describedKnown = true;
+        ++describedSerial_;
+    }
+    return p.described;
+}
+
 PgRows PgConnection::query(std::string_view jet, const Params& params) {
-    ResultGuard res{static_cast<PGresult*>(run(prepared(jet), params, nullptr))};
-    return pgRowsOf(res.res);
+    Prepared& p = prepared(jet);
+    ResultGuard res{static_cast<PGresult*>(run(p, params, nullptr))};
+    PgRows out = describedColumns(p, res.res);
+    pgRowsInto(res.res, out, p.reads);
+    return out;
 }
 
 PgRows PgConnection::queryWithParameter(std::string_view jet, const rt::Variant& value) {
@@ -671,21 +723,21 @@ PgRows PgConnection::queryWithParameter(std::string_view jet, const rt::Variant&
     return pgRowsOf(res.res);
 }
 
+rt::Variant PgConnection::Values::value(std::size_t row, std::size_t column) const {
+    return pgValue(static_cast<const PGresult*>(result_), static_cast<int>(row), static_cast<int>(column),
+                   static_cast<PgRead>(reads_[column]));
+}
+
 void PgConnection::queryEach(std::string_view jet, const Params& params, const rt::Variant* viewValue,
-                             const std::function<void(const PgRows& columns, std::size_t rowCount)>& columns,
-                             const std::function<void(rt::Variant* values)>& row) {
-    ResultGuard res{static_cast<PGresult*>(run(prepared(jet), params, viewValue))};
-    PgRows described;
-    pgColumnsOf(res.res, described);
-    const int width = PQnfields(res.res), rows = PQntuples(res.res);
-    columns(described, static_cast<std::size_t>(rows));
-    std::vector<rt::Variant> values(static_cast<std::size_t>(width));
-    const PgReads reads(res.res);
-    for (int r = 0; r < rows; ++r) {
-        for (int c = 0; c < width; ++c)
-            values[static_cast<std::size_t>(c)] = pgValue(res.res, r, c, reads[static_cast<std::size_t>(c)]);
-        row(values.data());
-    }
+                             const std::function<void(const PgRows& columns, const Values& values)>& read) {
+    Prepared& p = prepared(jet);
+    ResultGuard res{static_cast<PGresult*>(run(p, params, viewValue))};
+    const PgRows& described = describedColumns(p, res.res);
+    Values values;
+    values.result_ = res.res;
+    values.reads_ = p.reads.data();
+    values.rows_ = static_cast<std::size_t>(PQntuples(res.res));
+    read(described, values);
 }
 
 int PgConnection::execute(std::string_view jet, const Params& params) {
@@ -696,6 +748,48 @@ int PgConnection::execute(std::string_view jet, const Params& params) {
 int PgConnection::execute(std::string_view jet, const std::vector<const rt::Variant*>& values) {
     Prepared& p = prepared(jet);
     return changedRows(p, run(p, values.data(), values.size(), nullptr));
+}
+
+std::optional<int> PgConnection::executeRows(std::string_view jet, std::size_t rows,
+                                             const std::vector<const rt::Variant*>& values) {
+    Prepared& one = prepared(jet);
+    if (rows <= 1) return changedRows(one, run(one, values.data(), values.size(), nullptr));
+    std::unique_ptr<Prepared>& many = one.rowsOf[rows];
+    if (!many) {
+        // The one row's translation ends with its parameters in order, "($1, $2, …)": the rows
+        // after it take the next numbers.
+        const auto per = static_cast<std::size_t>(one.tr.userParams);
+        std::string row = "(";
+        for (std::size_t i = 1; i <= per; ++i) {
+            if (i > 1) row += ", ";
+            row += '$';
+            row += std::to_string(i);
+        }
+        row += ')';
+        const std::string& sql = one.tr.sql;
+        if (one.tr.viewParam != 0 || per == 0 || sql.size() < row.size() ||
+            sql.compare(sql.size() - row.size(), row.size(), row) != 0)
+            return std::nullopt;
+        auto p = std::make_unique<Prepared>();
+        p->jet = one.jet;
+        p->tr.userParams = static_cast<int>(per * rows);
+        std::string& out = p->tr.sql;
+        out.reserve(sql.size() + rows * row.size() * 2);
+        out = sql;
+        std::size_t n = per;
+        for (std::size_t r = 1; r < rows; ++r) {
+            out += ", (";
+            for (std::size_t i = 0; i < per; ++i) {
+                if (i) out += ", ";
+                out += '$';
+                out += std::to_string(++n);
+            }
+            out += ')';
+        }
+        prepareNamed(*p);
+        many = std::move(p);
+    }
+    return changedRows(*many, run(*many, values.data(), values.size(), nullptr));
 }
 
 int PgConnection::changedRows(Prepared& p, void* result) {

@@ -9,6 +9,7 @@
 #include <deque>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <unordered_map>
@@ -58,6 +59,12 @@ public:
     int execute(std::string_view jet, const Params& params = {});
     // The same with the values taken where they are (a recordset's row), nothing copied.
     int execute(std::string_view jet, const std::vector<const rt::Variant*>& values);
+    // `jet`, an INSERT of one row whose VALUES are all parameters, run for `rows` rows in one
+    // statement: the values one row after another; the rows changed. Its text is made from the
+    // one row's translation (not translated again) and prepared once per number of rows. Nothing
+    // when the translation does not end with the row's parameters in order (nothing is run).
+    std::optional<int> executeRows(std::string_view jet, std::size_t rows,
+                                   const std::vector<const rt::Variant*>& values);
     // First column of the first row; Null when there is no row.
     rt::Variant scalar(std::string_view jet, const Params& params = {});
     // An INSERT whose key the server gives (an identity column): the new key, read back in the
@@ -72,12 +79,24 @@ public:
                         std::string_view keySequence = {});
     // A query naming a registered parameter view ("[name] [#Parameter]"), `value` bound to it.
     PgRows queryWithParameter(std::string_view jet, const rt::Variant& value);
-    // The same rows handed over as they are read, never gathered into a PgRows: `columns` takes
-    // the column names and origins (no rows) and the number of rows, then `row` each row's values
-    // in column order, which it may take. `viewValue`, when given, is bound to the parameter view.
+    // A result's values where libpq holds them, each made as a PgRows would hold it when asked:
+    // for a caller that reads each value once, into a place of its own.
+    class Values {
+    public:
+        std::size_t rows() const noexcept { return rows_; }
+        rt::Variant value(std::size_t row, std::size_t column) const;
+
+    private:
+        friend class PgConnection;
+        const void* result_ = nullptr;
+        const unsigned char* reads_ = nullptr;  // how each column is read
+        std::size_t rows_ = 0;
+    };
+    // The same rows never gathered into a PgRows: `read` takes the column names and origins (no
+    // rows; kept with the prepared statement, so `read` changes no schema through this connection)
+    // and the values. `viewValue`, when given, is bound to the parameter view.
     void queryEach(std::string_view jet, const Params& params, const rt::Variant* viewValue,
-                   const std::function<void(const PgRows& columns, std::size_t rowCount)>& columns,
-                   const std::function<void(rt::Variant* values)>& row);
+                   const std::function<void(const PgRows& columns, const Values& values)>& read);
     // name -> Jet SQL text with exactly one "?", the view's parameter.
     void registerParameterView(std::string_view name, std::string sql);
     // The PostgreSQL text a Jet statement runs as (kept per statement text).
@@ -105,6 +124,9 @@ public:
     // back; committing it then is refused. Levels opened inside it are guarded again; the mark
     // goes with the level.
     void failureEndsLevel() noexcept;
+    // Moves whenever a statement's columns are worked out anew: the columns queryEach hands over
+    // from the same place are the same while it stays.
+    std::uint64_t describedSerial() const noexcept { return describedSerial_; }
     // The statements and guard messages (savepoint, release) sent to the server so far.
     std::uint64_t messagesSent() const noexcept { return sent_; }
     // While one lives, every statement inside a transaction runs under a savepoint of its own,
@@ -171,6 +193,8 @@ private:
     // Runs a prepared statement with the values; the result is the caller's to clear.
     void* run(Prepared& p, const Params& params, const rt::Variant* viewValue);
     void* run(Prepared& p, const rt::Variant* const* params, std::size_t size, const rt::Variant* viewValue);
+    // The columns of a result of `p` (names and origins, no rows), kept with it.
+    const PgRows& describedColumns(Prepared& p, const void* result);
     // The rows an executed statement changed (its result cleared); after DDL the prepared
     // statements are dropped.
     int changedRows(Prepared& p, void* result);
@@ -206,11 +230,12 @@ private:
     bool outerIsForeign_ = false;  // the outermost level is a savepoint of such a transaction
     int nextStatement_ = 0;
     std::string lastState_;
-    bool conflictSeen_ = false;      // a statement of the running unit met a conflict
-    bool guardReady_ = false;        // the statement guard's savepoint and release are prepared
-    std::uint64_t wholeLevels_ = 0;  // bit n: level n + 1 is taken back whole on failure
-    int survivable_ = 0;             // Survivable scopes alive
-    std::uint64_t sent_ = 0;         // messages sent (messagesSent)
+    bool conflictSeen_ = false;          // a statement of the running unit met a conflict
+    bool guardReady_ = false;            // the statement guard's savepoint and release are prepared
+    std::uint64_t wholeLevels_ = 0;      // bit n: level n + 1 is taken back whole on failure
+    int survivable_ = 0;                 // Survivable scopes alive
+    std::uint64_t sent_ = 0;             // messages sent (messagesSent)
+    std::uint64_t describedSerial_ = 0;  // describedSerial
     std::unordered_map<std::string, std::shared_ptr<Prepared>> statements_;  // Jet text -> prepared
     Prepared* lastPrepared_ = nullptr;  // the one prepared() gave last (of statements_), by its Jet text
     std::unordered_map<std::string, std::string> views_;  // folded name -> SQL

@@ -1,5 +1,6 @@
 #include "platform/engine/Recordset.h"
 
+#include <bit>
 #include <cmath>
 #include <limits>
 
@@ -220,7 +221,8 @@ void planInsert(Data& d, bool withKey) {
     WriteShape& shape = *d.shape;
     const int t = shape.insertTable;
     const TableInfo& info = *shape.tables[static_cast<std::size_t>(t)].info;
-    WriteShape::InsertPlan plan;
+    auto made = std::make_shared<WriteShape::InsertPlan>();
+    WriteShape::InsertPlan& plan = *made;
     plan.mask = d.dirty;
     plan.withKey = withKey;
     std::vector<std::string> keys;  // name keys of the columns written
@@ -249,7 +251,9 @@ void planInsert(Data& d, bool withKey) {
     } else {
         sql += " (";
         for (std::size_t i = 0; i < names.size(); ++i) sql += (i ? ", " : "") + bracket(names[i]);
-        sql += ") VALUES (";
+        sql += ") VALUES ";
+        plan.head = sql;
+        sql += "(";
         for (std::size_t i = 0; i < names.size(); ++i) sql += (i ? ", " : "") + recordsetPlaceholder(d, i + 1);
         sql += ")";
     }
@@ -260,7 +264,70 @@ void planInsert(Data& d, bool withKey) {
             if (keys[i] == folded) at = static_cast<int>(i);
         plan.keyAt.push_back(at);
     }
-    shape.insertPlan = std::move(plan);
+    shape.insertPlan = std::move(made);
+}
+
+// Bound values a statement of held rows takes at most: under SQLite's limit (32,766) and the
+// server's (65,535).
+constexpr std::size_t kHeldValuesAStatement = 32000;
+
+// The plan's INSERT of `rows` rows (a power of two).
+DataLayer::Impl::TranslationEntry& insertOfRows(Data& d, WriteShape::InsertPlan& plan, std::size_t rows) {
+    if (rows == 1) return plan.statement;
+    const auto at = static_cast<std::size_t>(std::countr_zero(rows));
+    if (plan.rowsOf.size() <= at) plan.rowsOf.resize(at + 1);
+    DataLayer::Impl::TranslationEntry& entry = plan.rowsOf[at];
+    if (entry.tr.sql.empty()) {
+        const std::size_t per = plan.sources.size();
+        std::string& sql = entry.tr.sql;
+        sql.reserve(plan.head.size() + rows * per * 8);
+        sql = plan.head;
+        std::size_t n = 0;
+        for (std::size_t r = 0; r < rows; ++r) {
+            sql += r ? ", (" : "(";
+            for (std::size_t i = 0; i < per; ++i) {
+                if (i) sql += ", ";
+                sql += recordsetPlaceholder(d, ++n);
+            }
+            sql += ')';
+        }
+    }
+    return entry;
+}
+
+// Rows a statement of held rows takes with this plan: a power of two.
+std::size_t heldRowsAStatement(const Data& d, const WriteShape::InsertPlan& plan) {
+    const std::size_t per = std::max<std::size_t>(plan.sources.size(), 1);
+    return std::bit_floor(std::max<std::size_t>(std::min(d.holdRows, kHeldValuesAStatement / per), 1));
+}
+
+// Writes the rows held, in order, as many to a statement as the plan allows (the rest in
+// statements of fewer, powers of two, so that a few texts serve every count).
+void flushHeld(Data& d) {
+    if (d.held.empty()) return;
+    // Taken out first: after a failure nothing is held any more (the caller takes the level back).
+    std::vector<std::size_t> rows = std::move(d.held);
+    d.held.clear();
+    std::shared_ptr<WriteShape::InsertPlan> plan = std::move(d.heldPlan);
+    for (std::size_t i : rows) d.rows[i].held = false;
+    const std::size_t ti = static_cast<std::size_t>(d.shape->insertTable);
+    const std::size_t per = plan->sources.size();
+    const std::size_t most = heldRowsAStatement(d, *plan);
+    std::vector<const rt::Variant*> values;
+    for (std::size_t at = 0; at < rows.size();) {
+        const std::size_t count = std::bit_floor(std::min(most, rows.size() - at));
+        values.clear();
+        values.reserve(count * per);
+        for (std::size_t k = at; k < at + count; ++k) {
+            const rt::Variant* cells = d.valuesOf(rows[k]);
+            const rt::Variant& key = d.rows[rows[k]].keys[ti][0];
+            for (int source : plan->sources)
+                values.push_back(source < 0 ? &key : &cells[static_cast<std::size_t>(source)]);
+        }
+        if (count == 1 || !d.db->writeRows(plan->statement, count, values))
+            d.db->write(insertOfRows(d, *plan, count), values);
+        at += count;
+    }
 }
 
 void insertRow(Data& d, Data::Row& r) {
@@ -269,15 +336,24 @@ void insertRow(Data& d, Data::Row& r) {
     const std::size_t ti = static_cast<std::size_t>(t);
     const TableInfo& info = *shape.tables[ti].info;
     const bool withKey = info.integerKey && !r.keys[ti].empty();
-    WriteShape::InsertPlan& plan = shape.insertPlan;
-    if (plan.statement.tr.sql.empty() || plan.withKey != withKey || plan.mask != d.dirty) planInsert(d, withKey);
+    if (!shape.insertPlan || shape.insertPlan->statement.tr.sql.empty() || shape.insertPlan->withKey != withKey ||
+        shape.insertPlan->mask != d.dirty)
+        planInsert(d, withKey);
+    WriteShape::InsertPlan& plan = *shape.insertPlan;
     rt::Variant* cells = d.valuesOf(r);
     // The value written at a position of the plan: the reserved key or a column of the row.
     auto valueAt = [&](std::size_t i) -> const rt::Variant& {
         const int source = plan.sources[i];
         return source < 0 ? r.keys[ti][0] : cells[static_cast<std::size_t>(source)];
     };
-    {
+    // Rows held are written by the plan they were held with: rows of other columns go first.
+    const bool hold = d.holdRows > 0 && withKey && !plan.head.empty();
+    if (!d.held.empty() && (!hold || d.heldPlan != shape.insertPlan)) flushHeld(d);
+    if (hold) {
+        d.heldPlan = shape.insertPlan;
+        d.held.push_back(static_cast<std::size_t>(&r - d.rows.data()));
+        r.held = true;
+    } else {
         std::vector<const rt::Variant*> values(plan.sources.size());
         for (std::size_t i = 0; i < plan.sources.size(); ++i) values[i] = &valueAt(i);
         d.db->write(plan.statement, values);
@@ -304,6 +380,7 @@ void insertRow(Data& d, Data::Row& r) {
     }
     r.keys[ti] = std::move(key);
     r.added = false;
+    if (hold && d.held.size() >= heldRowsAStatement(d, plan)) flushHeld(d);
 }
 
 // Builds the UPDATE of one origin table for the columns assigned (the same set is reused row
@@ -379,10 +456,12 @@ void store(Data& d) {
     if (!d.pending) return;
     Data::Row& r = currentRow(d);
     if (d.dirty.size() != d.width) d.dirty.assign(d.width, 0);
-    if (r.added)
+    if (r.added) {
         insertRow(d, r);
-    else
+    } else {
+        flushHeld(d);  // a held row may be the one changed
         updateRow(d, r);
+    }
     d.pending = false;
     std::fill(d.dirty.begin(), d.dirty.end(), 0);
 }
@@ -430,6 +509,9 @@ void Recordset::Data::clear() noexcept {
     pos = 0;
     beforeFirst = false;
     pending = false;
+    held.clear();
+    heldPlan.reset();
+    holdRows = 0;
     if (updatable) {  // a read recordset never fills the write-back state
         dirty.clear();
         shape.reset();
@@ -443,6 +525,9 @@ const std::string& Recordset::failure() const noexcept { return d_->failure; }
 void Recordset::Close() noexcept {
     d_->open = false;
     d_->pending = false;
+    d_->held.clear();
+    d_->heldPlan.reset();
+    d_->holdRows = 0;
     d_->cells.clear();
     d_->rows.clear();
     d_->count = 0;
@@ -560,6 +645,7 @@ WriteTarget writeTarget(Data& d, int index) {
 }
 
 void writeCell(Data& d, WriteTarget at, rt::Variant&& value) {
+    if (d.rows[at.row].held) flushHeld(d);  // written as it was when its Update held it
     if (d.dirty.size() != d.width) d.dirty.assign(d.width, 0);
     d.valuesOf(at.row)[at.column] = std::move(value);
     d.dirty[at.column] = 1;
@@ -579,7 +665,8 @@ void Recordset::setValue(int index, rt::Variant&& v) {
     // The row transfer's common case in one test: Null, or a value the column takes as it is.
     const std::size_t i = static_cast<std::size_t>(index);
     if (d.open && d.updatable && index >= 0 && i < d.width && !d.beforeFirst && d.pos < d.count &&
-        d.dirty.size() == d.width && !d.rows[d.pos].deleted && (v.isNull() || takesAsIs(v, d.types[i]))) {
+        d.dirty.size() == d.width && !d.rows[d.pos].deleted && !d.rows[d.pos].held &&
+        (v.isNull() || takesAsIs(v, d.types[i]))) {
         d.valuesOf(d.pos)[i] = std::move(v);
         d.dirty[i] = 1;
         d.pending = true;
@@ -594,7 +681,9 @@ void Recordset::setValue(int index, rt::Variant&& v) {
 
 bool Recordset::rowWriter(RowWriter& out) noexcept {
     Data& d = *d_;
-    if (!d.open || !d.updatable || d.beforeFirst || d.pos >= d.count || d.rows[d.pos].deleted) return false;
+    // A held row is written through setValue, which writes the rows held first.
+    if (!d.open || !d.updatable || d.beforeFirst || d.pos >= d.count || d.rows[d.pos].deleted || d.rows[d.pos].held)
+        return false;
     if (d.dirty.size() != d.width) d.dirty.assign(d.width, 0);  // sized now: it never moves while writing
     out.rs_ = this;
     out.cells_ = d.valuesOf(d.pos);
@@ -624,7 +713,7 @@ void Recordset::AddNew() {
     if (info.integerKey) r.keys[t] = {rt::Variant(d_->db->reserveKey(info))};
     d_->rows.push_back(std::move(r));
     ++d_->count;
-    for (const rt::Variant& v : d_->shape->newRow) d_->cells.push(rt::Variant(v));
+    for (const rt::Variant& v : d_->shape->newRow) d_->cells.emplace([&v] { return v; });  // copied in place
     if (info.integerKey) {
         int kc = d_->shape->tables[t].keyColumns.empty() ? -1 : d_->shape->tables[t].keyColumns[0];
         if (kc >= 0) d_->valuesOf(d_->count - 1)[static_cast<std::size_t>(kc)] = d_->rows.back().keys[t][0];
@@ -660,8 +749,20 @@ void Recordset::Update() {
     store(*d_);
 }
 
+void Recordset::holdInserts(std::size_t rows) {
+    requireUpdatable(*d_);
+    if (rows == 0) flushHeld(*d_);
+    d_->holdRows = rows;
+}
+
+void Recordset::flushInserts() {
+    requireOpen(*d_);
+    flushHeld(*d_);
+}
+
 void Recordset::Delete() {
     requireUpdatable(*d_);
+    flushHeld(*d_);
     Data::Row& r = currentRow(*d_);
     if (!r.added) {
         if (d_->shape->insertTable < 0) rt::raise(NotUpdatable, kNotUpdatable, "DataLayer");

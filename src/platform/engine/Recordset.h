@@ -141,6 +141,17 @@ public:
     // assigned since by that key (raising when no row has it).
     void EditByKey(const rt::Variant& key);
     void Update();
+    // From now on a new row of the insert table whose key AddNew reserved is not inserted by its
+    // Update but held, its key in its row as usual, and written with the rows held before it in
+    // one INSERT of several rows once `rows` are held (at most `rows` a statement, within the
+    // databases' limits on bound values; 0 stops holding) or at flushInserts. Anything else that
+    // writes through this recordset (a change of a held row, an UPDATE, a Delete) writes them
+    // first. Only for a caller that takes its whole transaction level back on any failure: a row
+    // that fails makes its statement fail, at a later Update or at flushInserts. Rows still held
+    // when the recordset closes are dropped.
+    void holdInserts(std::size_t rows);
+    // Writes the rows held, in the order they were added.
+    void flushInserts();
     void Delete();
     bool isUpdatable() const noexcept;
     bool editPending() const noexcept;

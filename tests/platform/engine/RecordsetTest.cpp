@@ -307,6 +307,41 @@ TEST(Recordset, EditByKeyChangesTheStoredRowWithoutReadingIt) {
         << "a recordset that did not open";
 }
 
+// New rows held for an INSERT of several: written in their order with their keys once enough
+// wait or when asked; a held row changed again, an UPDATE or a Delete writes the rows held first,
+// so the rows end as row-by-row writing leaves them; rows still held at closing are dropped.
+TEST(Recordset, HeldNewRowsAreWrittenInOrderBeforeAnythingElse) {
+    auto db = fixture({"INSERT INTO docDocument(DocumentID, Folio, Total) VALUES(1, 'a', 5)"});
+    auto rs = db->GetRecordset("SELECT * FROM [docDocument] WHERE [DocumentID] is Null", Access::Updatable);
+    rs->holdInserts(2);
+    auto add = [&](const char* folio) {
+        rs->AddNew();
+        rs->setValue("Folio", Variant(folio));
+        rs->Update();
+        return dltest::text(rs->value("DocumentID"));
+    };
+    const auto count = [&] { return dltest::text(db->ExecuteScalar("SELECT count(*) FROM docDocument")); };
+    EXPECT_EQ(add("b"), "2") << "the key is known while the row is held";
+    EXPECT_EQ(count(), "1");
+    EXPECT_EQ(add("c"), "3");
+    EXPECT_EQ(count(), "3") << "two held: written";
+    EXPECT_EQ(add("d"), "4");
+    rs->setValue("Total", Variant(8.0));  // the held row changed again: written first, then updated
+    rs->Update();
+    EXPECT_EQ(add("e"), "5");
+    rs->EditByKey(Variant(std::int32_t{1}));  // an UPDATE of a stored row goes after the held one
+    rs->setValue("Folio", Variant("A"));
+    rs->Update();
+    EXPECT_EQ(add("f"), "6");
+    rs->flushInserts();
+    EXPECT_EQ(
+        dltest::rows(*db, "SELECT DocumentID, Folio, Total FROM docDocument ORDER BY 1"),
+        (Rows{{"1", "A", "5"}, {"2", "b", "0"}, {"3", "c", "0"}, {"4", "d", "8"}, {"5", "e", "0"}, {"6", "f", "0"}}));
+    EXPECT_EQ(add("g"), "7");
+    db->Dispose(rs);
+    EXPECT_EQ(count(), "6") << "a row still held when the recordset closes is dropped";
+}
+
 TEST(Recordset, MovingOffAChangedRowStoresItThroughAView) {
     auto db = fixture({"INSERT INTO docDocumentPaymentAgenda VALUES(1, 7, 100, 0), (2, 7, 50, 0), (3, 8, 10, 0)"});
     auto rs = db->GetUpdatableRecordset("SELECT * FROM vwQTVDocPaymentAgenda WHERE DocumentID = 7 ORDER BY 1");

@@ -261,6 +261,33 @@ TEST(PgConnection, KeysStatementsAndNestedTransactions) {
 // Inside a transaction each statement runs under a savepoint of its own, sent with it: every kind
 // of statement gives what it gives outside one, a failed one reports the server's code and
 // message and takes back only itself, and no savepoint is left behind once a statement is done.
+// One row's INSERT run for several rows in one statement: the rows in their order with their
+// values, one message; a text whose VALUES are not all parameters is left to its caller, nothing
+// run.
+TEST(PgConnection, AnInsertOfOneRowRunsForSeveralRows) {
+    PGTEST_REQUIRE_SERVER();
+    pgtest::Schema s;
+    engine::PgConnection& db = *s.db;
+    db.execute("CREATE TABLE docNote (NoteID INTEGER PRIMARY KEY, Body TEXT(20), Amount DOUBLE)");
+    const rt::Variant values[] = {rt::Variant(3), rt::Variant("tres"), rt::Variant(0.5),
+                                  rt::Variant(1), rt::Variant::null(), rt::Variant(-2.25),
+                                  rt::Variant(2), rt::Variant("dos"),  rt::Variant::null()};
+    std::vector<const rt::Variant*> refs;
+    for (const rt::Variant& v : values) refs.push_back(&v);
+    const std::uint64_t before = db.messagesSent();
+    EXPECT_EQ(db.executeRows("INSERT INTO docNote (NoteID, Body, Amount) VALUES (?, ?, ?)", 3, refs), 3);
+    EXPECT_EQ(db.messagesSent() - before, 1u);
+    std::vector<std::string> got;
+    for (const auto& row : db.query("SELECT NoteID, Body, Amount FROM docNote ORDER BY NoteID").rows)
+        got.push_back(rt::CStr(row[0]) + "|" + (row[1].isNull() ? "NULL" : rt::CStr(row[1])) + "|" +
+                      (row[2].isNull() ? "NULL" : rt::CStr(row[2])));
+    EXPECT_EQ(got, (std::vector<std::string>{"1|NULL|-2.25", "2|dos|NULL", "3|tres|0.5"}));
+
+    const rt::Variant more[] = {rt::Variant(4), rt::Variant(5)};
+    EXPECT_FALSE(db.executeRows("INSERT INTO docNote (NoteID, Body) VALUES (?, 'fijo')", 2, {&more[0], &more[1]}));
+    EXPECT_EQ(rt::CStr(db.scalar("SELECT Count(*) FROM docNote")), "3");
+}
+
 TEST(PgConnection, StatementsInsideATransactionRunUnderTheirOwnSavepoint) {
     PGTEST_REQUIRE_SERVER();
     pgtest::Schema s;
