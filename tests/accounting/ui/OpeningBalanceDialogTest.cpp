@@ -2,6 +2,7 @@
 // the split changed by typing, by selection and by one amount, the refusals, "Abrir XML", and
 // the options panel of each kind.
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 #include <QCheckBox>
 #include <QFrame>
@@ -151,7 +152,9 @@ TEST_F(OpeningBalanceDialog, KindAndCounterpartResetWhatTheyShould) {
 }
 
 TEST_F(OpeningBalanceDialog, OpensTheXMLFromTheProcessedFolderOrSaysItIsMissing) {
-    const std::filesystem::path folder = std::filesystem::temp_directory_path() / "saldos-xml-test";
+    // A folder of this run's own: two runs at once never share it.
+    const std::filesystem::path folder =
+        std::filesystem::temp_directory_path() / ("saldos-xml-test-" + std::to_string(::getpid()));
     std::filesystem::remove_all(folder);
     std::filesystem::create_directories(folder / "Procesado");
     exec("UPDATE orgBusinessEntityCFD SET RutaXMLRecibidos=? WHERE BusinessEntityID=1", {rt::Variant(folder.string())});
@@ -159,12 +162,17 @@ TEST_F(OpeningBalanceDialog, OpensTheXMLFromTheProcessedFolderOrSaysItIsMissing)
     exec("UPDATE docDocumentCFDiSAT SET XMLFileName='gone.xml' WHERE Total=800");
     std::ofstream(folder / "Procesado" / "moved.xml") << "<x/>";
     const std::filesystem::path record = folder / "opened.txt";
-    ui::setDesktopOpener({"/bin/sh", "-c", "printf '%s' \"$1\" > '" + record.string() + "'", "opener"});
+    // The record appears whole (written aside, then renamed), so it is never read half written.
+    ui::setDesktopOpener({"/bin/sh", "-c",
+                          "printf '%s' \"$1\" > '" + record.string() + ".part' && mv '" + record.string() + ".part' '" +
+                              record.string() + "'",
+                          "opener"});
     chooseAceros();
 
     dlg.jgdItems[1]->setRow(1);
     dlg.cmdOpenXML[1]->click();
-    for (int i = 0; i < 50 && !std::filesystem::exists(record); ++i) QThread::msleep(20);
+    // The opener is a process of its own: on busy cores it may take seconds to start.
+    for (int i = 0; i < 1500 && !std::filesystem::exists(record); ++i) QThread::msleep(20);
     std::ifstream in(record);
     std::string opened((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
     EXPECT_EQ(opened, (folder / "Procesado" / "moved.xml").string());

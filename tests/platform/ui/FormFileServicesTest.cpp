@@ -61,10 +61,12 @@ TEST(DesktopOpener, OpensAnExistingFileWithAnArgumentVectorAndRefusesAMissingOne
     ASSERT_TRUE(f.open(QIODevice::WriteOnly));
     f.close();
     // The opener receives the file name as one argument, whatever characters it holds.
-    ui::setDesktopOpener({"/bin/sh", "-c", "printf '%s' \"$1\" > \"$0\"", marker.toStdString()});
+    // The marker appears whole (written aside, then renamed); the opener is a process of its own,
+    // which on busy cores may take seconds to start.
+    ui::setDesktopOpener(
+        {"/bin/sh", "-c", "printf '%s' \"$1\" > \"$0.part\" && mv \"$0.part\" \"$0\"", marker.toStdString()});
     ui::RunShellExecute("OPEN", file.toStdString());
-    for (int i = 0; i < 100 && !QFile::exists(marker); ++i) QThread::msleep(20);
-    QThread::msleep(50);
+    for (int i = 0; i < 1500 && !QFile::exists(marker); ++i) QThread::msleep(20);
     QFile out(marker);
     ASSERT_TRUE(out.open(QIODevice::ReadOnly));
     EXPECT_EQ(QString::fromUtf8(out.readAll()), file);
