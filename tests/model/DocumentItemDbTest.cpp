@@ -379,7 +379,9 @@ TEST_F(LineDb, ManyNewLinesAreWrittenSeveralToAStatement) {
     fill(lines);
     const std::uint64_t sentBefore = db->server() ? db->server()->messagesSent() : 0;
     lines.Save(77);
-    if (db->server()) EXPECT_LT(db->server()->messagesSent() - sentBefore, std::uint64_t{kLines});
+    if (db->server()) {
+        EXPECT_LT(db->server()->messagesSent() - sentBefore, std::uint64_t{kLines});
+    }
     ASSERT_EQ(rows("DocumentID=77"), kLines);
     EXPECT_EQ(scalar("SELECT RowVersion FROM docDocument WHERE DocumentID=77").toLong(), 1) << "moved once";
     // In key order the rows are the lines in their order, each with its own values.
