@@ -680,6 +680,64 @@ void PgConnection::closeStatementGuard(bool guarded, bool succeeded) {
 }
 
 namespace {
+// The room of the vectors of PgRows gone on this thread, cleared, for the next ones.
+struct PgSpareRows {
+    static constexpr std::size_t kKept = 8;      // of each kind
+    static constexpr std::size_t kLargest = 64;  // elements: larger ones are let go
+    std::vector<std::vector<std::string>> names;
+    std::vector<std::vector<std::vector<rt::Variant>>> rows;
+    std::vector<std::vector<rt::Variant>> row;
+    std::vector<std::vector<unsigned>> tables;
+    std::vector<std::vector<int>> tableColumns;
+    PgSpareRows() {
+        names.reserve(kKept);
+        rows.reserve(kKept);
+        row.reserve(kKept);
+        tables.reserve(kKept);
+        tableColumns.reserve(kKept);
+    }
+    ~PgSpareRows() { gone = true; }
+    PgSpareRows(const PgSpareRows&) = delete;
+    PgSpareRows& operator=(const PgSpareRows&) = delete;
+    // Set when the thread's spares are destroyed (it is ending): rows destroyed later keep nothing.
+    static thread_local bool gone;
+
+    // This thread's spares; null once they are gone.
+    static PgSpareRows* mine() {
+        if (gone) return nullptr;
+        thread_local PgSpareRows spares;
+        return &spares;
+    }
+    template <class V>
+    static void keep(std::vector<V>& kept, V& v) {
+        if (v.capacity() == 0 || v.capacity() > kLargest || kept.size() >= kKept) return;
+        v.clear();
+        kept.push_back(std::move(v));  // within the room reserved: no allocation
+    }
+    template <class V>
+    static void take(std::vector<V>& kept, V& into) {
+        if (kept.empty()) return;
+        into = std::move(kept.back());
+        kept.pop_back();
+    }
+};
+thread_local bool PgSpareRows::gone = false;
+}  // namespace
+
+PgRows::~PgRows() {
+    PgSpareRows* spares = PgSpareRows::mine();
+    if (!spares) return;
+    for (std::vector<rt::Variant>& row : rows) {
+        if (spares->row.size() >= PgSpareRows::kKept) break;
+        PgSpareRows::keep(spares->row, row);
+    }
+    PgSpareRows::keep(spares->rows, rows);
+    PgSpareRows::keep(spares->names, names);
+    PgSpareRows::keep(spares->tables, tables);
+    PgSpareRows::keep(spares->tableColumns, tableColumns);
+}
+
+namespace {
 void pgColumnsOf(const PGresult* res, PgRows& out) {
     const int columns = PQnfields(res);
     out.names.reserve(static_cast<std::size_t>(columns));
@@ -694,13 +752,15 @@ void pgColumnsOf(const PGresult* res, PgRows& out) {
 
 // The result's rows appended to `out`, whose columns are described.
 template <class Reads>
-void pgRowsInto(const PGresult* res, PgRows& out, const Reads& reads) {
+void pgRowsInto(const PGresult* res, PgRows& out, const Reads& reads, PgSpareRows* spares = PgSpareRows::mine()) {
     const int columns = PQnfields(res), rows = PQntuples(res);
-    // Each row made in its place, each value in its cell.
+    // Each row made in its place (in room kept from rows gone), each value in its cell.
+    if (spares && out.rows.capacity() == 0) PgSpareRows::take(spares->rows, out.rows);
     const std::size_t first = out.rows.size();
     out.rows.resize(first + static_cast<std::size_t>(rows));
     for (int r = 0; r < rows; ++r) {
         std::vector<rt::Variant>& row = out.rows[first + static_cast<std::size_t>(r)];
+        if (spares) PgSpareRows::take(spares->row, row);
         row.reserve(static_cast<std::size_t>(columns));
         for (int c = 0; c < columns; ++c)
             row.emplace_back(pgValue(res, r, c, static_cast<PgRead>(reads[static_cast<std::size_t>(c)])));
@@ -744,8 +804,18 @@ const PgRows& PgConnection::describedColumns(Prepared& p, const void* result) {
 PgRows PgConnection::query(std::string_view jet, const Params& params) {
     Prepared& p = prepared(jet);
     ResultGuard res{static_cast<PGresult*>(run(p, params, nullptr))};
-    PgRows out = describedColumns(p, res.res);
-    pgRowsInto(res.res, out, p.reads);
+    const PgRows& described = describedColumns(p, res.res);
+    PgRows out;
+    PgSpareRows* spares = PgSpareRows::mine();
+    if (spares) {
+        PgSpareRows::take(spares->names, out.names);
+        PgSpareRows::take(spares->tables, out.tables);
+        PgSpareRows::take(spares->tableColumns, out.tableColumns);
+    }
+    out.names.assign(described.names.begin(), described.names.end());
+    out.tables.assign(described.tables.begin(), described.tables.end());
+    out.tableColumns.assign(described.tableColumns.begin(), described.tableColumns.end());
+    pgRowsInto(res.res, out, p.reads, spares);
     return out;
 }
 
