@@ -52,9 +52,11 @@ rt::Variant literalDefault(const char* text) {
 }
 
 std::string quickBareName(std::string_view sql) {
+    // Asked of every recordset's text: the blanks told without the locale's tables.
+    auto blank = [](char c) { return c == ' ' || (c >= '\t' && c <= '\r'); };
     std::size_t b = 0, e = sql.size();
-    while (b < e && std::isspace(static_cast<unsigned char>(sql[b]))) ++b;
-    while (e > b && (std::isspace(static_cast<unsigned char>(sql[e - 1])) || sql[e - 1] == ';')) --e;
+    while (b < e && blank(sql[b])) ++b;
+    while (e > b && (blank(sql[e - 1]) || sql[e - 1] == ';')) --e;
     if (b == e) return {};
     std::string_view s = sql.substr(b, e - b);
     if (s.front() == '[') {

@@ -198,7 +198,10 @@ RecordsetRef PgBackend::open(std::string_view text, bool updatable, const Params
         };
         // A recordset that does not open is survived by its caller.
         const PgConnection::Survivable survivable(*server_);
-        server_->queryEach(text, viewValue ? Params{} : params, viewValue, read);
+        // Handed over by reference: neither the values copied nor the reader moved to the heap.
+        static const Params none;
+        server_->queryEach(text, viewValue ? none : params, viewValue,
+                           [&read](const PgRows& got, const PgConnection::Values& values) { read(got, values); });
         data->markRead(insertName, true);
     } catch (const rt::Error& e) {
         return failedRecordset(e);

@@ -63,6 +63,22 @@ constexpr const char* kPgConflictText =
 // The user action running on this thread (serializable), if any.
 thread_local const PgConnection* pgRunningAction = nullptr;
 
+// A lock held for a few instructions at a time (a wait armed or disarmed, the watchdog's look at
+// its waits): taken by spinning, then by yielding the processor to its holder, never by a call
+// into the system while free. Every statement takes it twice.
+class PgSpinLock {
+public:
+    void lock() noexcept {
+        while (held_.exchange(true, std::memory_order_acquire))
+            while (held_.load(std::memory_order_relaxed)) std::this_thread::yield();
+    }
+    bool try_lock() noexcept { return !held_.exchange(true, std::memory_order_acquire); }
+    void unlock() noexcept { held_.store(false, std::memory_order_release); }
+
+private:
+    std::atomic<bool> held_{false};
+};
+
 // Stops the waits for a server that does not answer: a statement's wait is armed with its
 // deadline, and when the deadline passes before the answer the connection's socket is shut down,
 // so that libpq's wait ends at once with the connection lost (a server whose processes are
@@ -84,8 +100,8 @@ public:
                                  self.armed_.clear();
                                  self.started_ = false;
                                  self.sleepsUntil_ = Clock::time_point::max();
-                                 new (&self.mutex_) std::mutex();
-                                 new (&self.wake_) std::condition_variable();
+                                 new (&self.mutex_) PgSpinLock();
+                                 new (&self.wake_) std::condition_variable_any();
                              });
             return w;
         }();
@@ -145,9 +161,9 @@ private:
             wake_.wait_until(lock, until);
         }
     }
-    std::mutex mutex_;
-    std::condition_variable wake_;
-    std::vector<Armed> armed_;  // in no order: a vector, so that arming allocates nothing once it has room
+    PgSpinLock mutex_;
+    std::condition_variable_any wake_;  // signalled only when a new wait ends before the thread's next waking
+    std::vector<Armed> armed_;          // in no order: a vector, so that arming allocates nothing once it has room
     std::uint64_t next_ = 0;
     bool started_ = false;
     // When the thread wakes by itself next (max while nothing is armed, or before it first sleeps).
@@ -273,7 +289,8 @@ private:
     const PgRead* at_ = nullptr;
 };
 
-rt::Variant pgValue(const PGresult* res, int row, int col, PgRead read) {
+// Made inline where each value is read: a call a value cost more than its reading.
+[[gnu::always_inline]] inline rt::Variant pgValue(const PGresult* res, int row, int col, PgRead read) {
     const char* text = PQgetvalue(res, row, col);
     std::size_t length = 0;
     if (read == PgRead::Text) {
@@ -600,29 +617,37 @@ void* PgConnection::run(Prepared& p, const rt::Variant* const* params, std::size
 const char* const* PgConnection::paramTexts(const rt::Variant* const* params, std::size_t size, int viewParam,
                                             const rt::Variant* viewValue, int count) {
     const auto n = static_cast<std::size_t>(count);
-    paramValues_.assign(n, nullptr);
+    if (paramValues_.size() != n) paramValues_.resize(n);
     // One room per parameter, made before anything is written so that nothing written moves.
     if (paramText_.size() < n * kPgParamRoom) paramText_.resize(n * kPgParamRoom);
     if (!paramLonger_.empty()) paramLonger_.clear();
     char* rooms = paramText_.data();
-    auto put = [&](std::size_t i, const rt::Variant& v) {
-        if (v.isNull() || v.isEmpty()) return;  // NULL
-        if (v.isString()) {                     // used in place: the caller keeps it until the statement ran
-            paramValues_[i] = v.str().c_str();
-            return;
-        }
+    const char** values = paramValues_.data();
+    // The text of the parameter at `i` (null for NULL). A whole number, the usual key, is
+    // written straight into its room.
+    auto text = [&](std::size_t i, const rt::Variant& v) -> const char* {
         char* room = rooms + i * kPgParamRoom;
-        std::string longer;
-        if (pgWriteParamText(room, v, longer)) {
-            paramValues_[i] = room;
-        } else {
-            paramLonger_.push_back(std::move(longer));
-            paramValues_[i] = paramLonger_.back().c_str();
+        switch (v.type()) {
+            case rt::VarType::Null:
+            case rt::VarType::Empty:
+                return nullptr;
+            case rt::VarType::String:  // used in place: the caller keeps it until the statement ran
+                return v.str().c_str();
+            case rt::VarType::Long:
+                *std::to_chars(room, room + kPgParamRoom - 1, v.longValue()).ptr = '\0';
+                return room;
+            default:
+                break;
         }
+        std::string longer;
+        if (pgWriteParamText(room, v, longer)) return room;
+        paramLonger_.push_back(std::move(longer));
+        return paramLonger_.back().c_str();
     };
-    for (std::size_t i = 0; i < size; ++i) put(i, *params[i]);
-    if (viewParam) put(static_cast<std::size_t>(viewParam - 1), *viewValue);
-    return paramValues_.data();
+    for (std::size_t i = 0; i < size; ++i) values[i] = text(i, *params[i]);
+    for (std::size_t i = size; i < n; ++i) values[i] = nullptr;  // parameters given no value: NULL
+    if (viewParam) values[viewParam - 1] = text(static_cast<std::size_t>(viewParam - 1), *viewValue);
+    return values;
 }
 
 bool PgConnection::statementNeedsGuard() const noexcept {
@@ -655,6 +680,64 @@ void PgConnection::closeStatementGuard(bool guarded, bool succeeded) {
 }
 
 namespace {
+// The room of the vectors of PgRows gone on this thread, cleared, for the next ones.
+struct PgSpareRows {
+    static constexpr std::size_t kKept = 8;      // of each kind
+    static constexpr std::size_t kLargest = 64;  // elements: larger ones are let go
+    std::vector<std::vector<std::string>> names;
+    std::vector<std::vector<std::vector<rt::Variant>>> rows;
+    std::vector<std::vector<rt::Variant>> row;
+    std::vector<std::vector<unsigned>> tables;
+    std::vector<std::vector<int>> tableColumns;
+    PgSpareRows() {
+        names.reserve(kKept);
+        rows.reserve(kKept);
+        row.reserve(kKept);
+        tables.reserve(kKept);
+        tableColumns.reserve(kKept);
+    }
+    ~PgSpareRows() { gone = true; }
+    PgSpareRows(const PgSpareRows&) = delete;
+    PgSpareRows& operator=(const PgSpareRows&) = delete;
+    // Set when the thread's spares are destroyed (it is ending): rows destroyed later keep nothing.
+    static thread_local bool gone;
+
+    // This thread's spares; null once they are gone.
+    static PgSpareRows* mine() {
+        if (gone) return nullptr;
+        thread_local PgSpareRows spares;
+        return &spares;
+    }
+    template <class V>
+    static void keep(std::vector<V>& kept, V& v) {
+        if (v.capacity() == 0 || v.capacity() > kLargest || kept.size() >= kKept) return;
+        v.clear();
+        kept.push_back(std::move(v));  // within the room reserved: no allocation
+    }
+    template <class V>
+    static void take(std::vector<V>& kept, V& into) {
+        if (kept.empty()) return;
+        into = std::move(kept.back());
+        kept.pop_back();
+    }
+};
+thread_local bool PgSpareRows::gone = false;
+}  // namespace
+
+PgRows::~PgRows() {
+    PgSpareRows* spares = PgSpareRows::mine();
+    if (!spares) return;
+    for (std::vector<rt::Variant>& row : rows) {
+        if (spares->row.size() >= PgSpareRows::kKept) break;
+        PgSpareRows::keep(spares->row, row);
+    }
+    PgSpareRows::keep(spares->rows, rows);
+    PgSpareRows::keep(spares->names, names);
+    PgSpareRows::keep(spares->tables, tables);
+    PgSpareRows::keep(spares->tableColumns, tableColumns);
+}
+
+namespace {
 void pgColumnsOf(const PGresult* res, PgRows& out) {
     const int columns = PQnfields(res);
     out.names.reserve(static_cast<std::size_t>(columns));
@@ -669,15 +752,18 @@ void pgColumnsOf(const PGresult* res, PgRows& out) {
 
 // The result's rows appended to `out`, whose columns are described.
 template <class Reads>
-void pgRowsInto(const PGresult* res, PgRows& out, const Reads& reads) {
+void pgRowsInto(const PGresult* res, PgRows& out, const Reads& reads, PgSpareRows* spares = PgSpareRows::mine()) {
     const int columns = PQnfields(res), rows = PQntuples(res);
-    out.rows.reserve(static_cast<std::size_t>(rows));
+    // Each row made in its place (in room kept from rows gone), each value in its cell.
+    if (spares && out.rows.capacity() == 0) PgSpareRows::take(spares->rows, out.rows);
+    const std::size_t first = out.rows.size();
+    out.rows.resize(first + static_cast<std::size_t>(rows));
     for (int r = 0; r < rows; ++r) {
-        std::vector<rt::Variant> row;
+        std::vector<rt::Variant>& row = out.rows[first + static_cast<std::size_t>(r)];
+        if (spares) PgSpareRows::take(spares->row, row);
         row.reserve(static_cast<std::size_t>(columns));
         for (int c = 0; c < columns; ++c)
-            row.push_back(pgValue(res, r, c, static_cast<PgRead>(reads[static_cast<std::size_t>(c)])));
-        out.rows.push_back(std::move(row));
+            row.emplace_back(pgValue(res, r, c, static_cast<PgRead>(reads[static_cast<std::size_t>(c)])));
     }
 }
 
@@ -695,9 +781,14 @@ const PgRows& PgConnection::describedColumns(Prepared& p, const void* result) {
     // A prepared statement's columns stay as the server first gave them (it refuses to run one
     // whose columns would change); their tables are checked, for a table made anew meanwhile.
     bool same = p.describedKnown && static_cast<std::size_t>(columns) == p.described.names.size();
-    for (int c = 0; same && c < columns; ++c)
-        same = PQftable(res, c) == p.described.tables[static_cast<std::size_t>(c)] &&
-               PQftablecol(res, c) == p.described.tableColumns[static_cast<std::size_t>(c)];
+    if (same) {  // asked of every result: libpq's two functions looked up once, the kept origins in hand
+        auto* const table = PQftable.target();
+        auto* const tableColumn = PQftablecol.target();
+        const unsigned* tables = p.described.tables.data();
+        const int* tableColumns = p.described.tableColumns.data();
+        for (int c = 0; same && c < columns; ++c)
+            same = table(res, c) == tables[c] && tableColumn(res, c) == tableColumns[c];
+    }
     if (!same) {
         p.described = PgRows{};
         pgColumnsOf(res, p.described);
@@ -713,8 +804,18 @@ const PgRows& PgConnection::describedColumns(Prepared& p, const void* result) {
 PgRows PgConnection::query(std::string_view jet, const Params& params) {
     Prepared& p = prepared(jet);
     ResultGuard res{static_cast<PGresult*>(run(p, params, nullptr))};
-    PgRows out = describedColumns(p, res.res);
-    pgRowsInto(res.res, out, p.reads);
+    const PgRows& described = describedColumns(p, res.res);
+    PgRows out;
+    PgSpareRows* spares = PgSpareRows::mine();
+    if (spares) {
+        PgSpareRows::take(spares->names, out.names);
+        PgSpareRows::take(spares->tables, out.tables);
+        PgSpareRows::take(spares->tableColumns, out.tableColumns);
+    }
+    out.names.assign(described.names.begin(), described.names.end());
+    out.tables.assign(described.tables.begin(), described.tables.end());
+    out.tableColumns.assign(described.tableColumns.begin(), described.tableColumns.end());
+    pgRowsInto(res.res, out, p.reads, spares);
     return out;
 }
 

@@ -32,6 +32,15 @@ struct PgRows {
     std::vector<std::vector<rt::Variant>> rows;
     std::vector<unsigned> tables;
     std::vector<int> tableColumns;
+
+    PgRows() = default;
+    PgRows(const PgRows&) = default;
+    PgRows(PgRows&&) noexcept = default;
+    PgRows& operator=(const PgRows&) = default;
+    PgRows& operator=(PgRows&&) noexcept = default;
+    // Its vectors' room is kept by the thread for the next query's rows (a few of each, none
+    // large), so that a look-up in a loop does not allocate it again.
+    ~PgRows();
 };
 
 // How long past the wait limit the program still waits for an answer, in seconds: the server's

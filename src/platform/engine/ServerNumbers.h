@@ -5,10 +5,43 @@
 #pragma once
 
 #include <cstddef>
+#include <cstdint>
+
+#include "runtime/Decimal.h"
 
 namespace engine {
 
-double readServerDouble(const char* text, std::size_t length);
+// The standard library's reading, for any text.
+double readServerDoubleAnyway(const char* text, std::size_t length);
+
+// Inline, for it is asked of every number a server's row holds.
+inline double readServerDouble(const char* text, std::size_t length) {
+    // [-]digits[.digits] with at most 15 digits in all (leading zeros counted too): the digits as
+    // a whole number and the count of decimals, both exact in a double, so one division rounds
+    // as strtod does.
+    const char* p = text;
+    const char* end = text + length;
+    const bool negative = p != end && *p == '-';
+    if (negative) ++p;
+    auto digit = [](char c) { return static_cast<unsigned char>(c - '0') < 10; };
+    std::uint64_t whole = 0;
+    const char* first = p;
+    for (; p != end && digit(*p); ++p) whole = whole * 10 + static_cast<std::uint64_t>(*p - '0');
+    const auto integral = p - first;
+    decltype(p - first) decimals = 0;
+    if (p != end && *p == '.') {
+        const char* fraction = ++p;
+        for (; p != end && digit(*p); ++p) whole = whole * 10 + static_cast<std::uint64_t>(*p - '0');
+        decimals = p - fraction;
+    }
+    constexpr int kExactDigits = 15;  // their whole below 2^53, held exactly by a double
+    if (p == end && integral + decimals > 0 && integral + decimals <= kExactDigits &&
+        decimals <= rt::decimal::kLargestExactPower) {
+        const double d = static_cast<double>(whole) / rt::decimal::kExactPowersOfTen[decimals];
+        return negative ? -d : d;
+    }
+    return readServerDoubleAnyway(text, length);
+}
 long long readServerWhole(const char* text, std::size_t length);
 
 }  // namespace engine

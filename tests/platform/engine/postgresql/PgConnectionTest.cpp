@@ -412,6 +412,63 @@ TEST(PgConnection, NumbersReadBackAsTheServerWritesThem) {
     EXPECT_EQ(v[10].doubleValue(), 2147483648.0);
 }
 
+// Rows read one query after another, each gone before the next (the room of their vectors kept
+// for the next ones): every result holds its own columns and values, none left from before.
+TEST(PgConnection, EachQuerysRowsHoldOnlyItsOwnColumnsAndValues) {
+    PGTEST_REQUIRE_SERVER();
+    pgtest::Schema s;
+    engine::PgConnection& db = *s.db;
+    db.execute("CREATE TABLE docPart (ID LONG PRIMARY KEY, Code TEXT(20), Price DOUBLE, Note TEXT(40))");
+    for (int i = 1; i <= 70; ++i)
+        db.execute("INSERT INTO docPart (ID, Code, Price, Note) VALUES (?, ?, ?, ?)",
+                   {rt::Variant(i), rt::Variant("P-" + std::to_string(i)), rt::Variant(i * 1.5),
+                    i % 2 ? rt::Variant::null() : rt::Variant("par")});
+    struct Case {
+        const char* jet;
+        std::vector<std::string> names;
+        std::size_t rows;
+        std::string lastRow;  // the last row's values as texts, "|" between them, "<null>" for Null
+    };
+    const std::vector<Case> cases = {
+        {"SELECT ID, Code, Price, Note FROM docPart WHERE ID <= 3 ORDER BY ID",
+         {"id", "code", "price", "note"},
+         3,
+         "3|P-3|4.5|<null>"},
+        {"SELECT Code FROM docPart WHERE ID IN (4, 5) ORDER BY ID", {"code"}, 2, "P-5"},
+        {"SELECT Note, ID FROM docPart WHERE ID = 6", {"note", "id"}, 1, "par|6"},
+        {"SELECT ID FROM docPart WHERE ID = 0", {"id"}, 0, ""},
+        {"SELECT ID, Price FROM docPart ORDER BY ID", {"id", "price"}, 70, "70|105"},
+        {"SELECT Price, Code, ID FROM docPart WHERE ID = 2", {"price", "code", "id"}, 1, "3|P-2|2"},
+    };
+    auto lastRowText = [](const engine::PgRows& got) {
+        std::string out;
+        if (got.rows.empty()) return out;
+        for (const rt::Variant& v : got.rows.back()) {
+            if (!out.empty()) out += '|';
+            out += v.isNull() ? "<null>" : dltest::text(v);
+        }
+        return out;
+    };
+    std::vector<engine::PgRows> copies;  // a copy outlives its original
+    for (int round = 0; round < 2; ++round)
+        for (const Case& c : cases) {
+            SCOPED_TRACE(c.jet);
+            const engine::PgRows got = db.query(c.jet);
+            EXPECT_EQ(got.names, c.names);
+            EXPECT_EQ(got.tables.size(), c.names.size());
+            EXPECT_EQ(got.tableColumns.size(), c.names.size());
+            ASSERT_EQ(got.rows.size(), c.rows);
+            for (const std::vector<rt::Variant>& row : got.rows) EXPECT_EQ(row.size(), c.names.size());
+            EXPECT_EQ(lastRowText(got), c.lastRow);
+            if (round == 0) copies.push_back(got);
+        }
+    for (std::size_t i = 0; i < cases.size(); ++i) {
+        SCOPED_TRACE(cases[i].jet);
+        EXPECT_EQ(copies[i].names, cases[i].names);
+        EXPECT_EQ(lastRowText(copies[i]), cases[i].lastRow);
+    }
+}
+
 // A read-then-write unit meets another user's change made between its read and its write: the
 // server cancels it, it runs again on the new value, and both changes stay. Meeting one on both
 // attempts, it is rolled back and the user is told.
