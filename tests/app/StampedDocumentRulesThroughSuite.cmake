@@ -51,18 +51,11 @@ function(clerk_sql_refused statement told)
   endif()
 endfunction()
 
-# Runs the commands of ARGN (separated by --) while suite-test-provider serves on this machine, the
-# administrator having set the database to stamp against it. Sets `out`.
+# suite_with_provider, the administrator's database being set to stamp against the provider.
 function(clerk_with_provider what)
-  get_filename_component(bin "${SUITE}" DIRECTORY)
-  execute_process(COMMAND "${bin}/suite-test-provider" "${WORK}/sat" --
-                  "${SUITE}" --database "${admin}" setting CFDI_PAC_URL {url} -- ${ARGN}
-                  RESULT_VARIABLE rc OUTPUT_VARIABLE said ERROR_VARIABLE err TIMEOUT 240)
-  message(STATUS "${what} printed:\n${said}${err}")
-  if(NOT rc EQUAL 0)
-    message(FATAL_ERROR "${what} failed (${rc})")
-  endif()
-  set(out "${said}${err}" PARENT_SCOPE)
+  set(db "${admin}")
+  suite_with_provider("${what}" ${ARGN})
+  set(out "${out}" PARENT_SCOPE)
 endfunction()
 
 # 1. Quotation 3 to invoice (7,134.00), paid in full at the till.

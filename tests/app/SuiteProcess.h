@@ -10,6 +10,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdlib>
 #include <filesystem>
@@ -154,6 +155,16 @@ inline const fs::path& demoDatabase() {
         return db;
     }();
     return file;
+}
+
+// The files of `folder` that a start set aside (their names hold ".apartado-"), sorted.
+inline std::vector<std::string> setAsideIn(const fs::path& folder) {
+    std::vector<std::string> names;
+    for (const auto& e : fs::directory_iterator(folder))
+        if (e.path().filename().string().find(".apartado-") != std::string::npos)
+            names.push_back(e.path().filename().string());
+    std::sort(names.begin(), names.end());
+    return names;
 }
 
 }  // namespace suitetest

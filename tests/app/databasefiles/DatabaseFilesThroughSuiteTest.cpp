@@ -22,15 +22,6 @@ namespace {
 constexpr const char* kEditTitles = "UPDATE docDocument SET Title = Title & ' (editado)'";
 constexpr const char* kTitles = "SELECT DocumentID, Title FROM docDocument ORDER BY DocumentID";
 
-std::vector<std::string> setAsideIn(const fs::path& folder) {
-    std::vector<std::string> names;
-    for (const auto& e : fs::directory_iterator(folder))
-        if (e.path().filename().string().find(".apartado-") != std::string::npos)
-            names.push_back(e.path().filename().string());
-    std::sort(names.begin(), names.end());
-    return names;
-}
-
 const std::string& demoTitles() {
     static const std::string titles = sqlValue(demoDatabase(), kTitles, demoDatabase().parent_path() / "titles");
     return titles;

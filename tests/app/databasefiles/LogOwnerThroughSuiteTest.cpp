@@ -23,15 +23,6 @@ namespace {
 
 constexpr const char* kTitleOfOne = "SELECT Title FROM docDocument WHERE DocumentID = 1";
 
-std::vector<std::string> setAsideBeside(const fs::path& folder) {
-    std::vector<std::string> names;
-    for (const auto& e : fs::directory_iterator(folder))
-        if (e.path().filename().string().find(".apartado-") != std::string::npos)
-            names.push_back(e.path().filename().string());
-    std::sort(names.begin(), names.end());
-    return names;
-}
-
 // A second database: the demo whose document 1 is titled "de otra", closed (no log beside it).
 void otherDatabase(const fs::path& to, const fs::path& outputs) {
     fs::copy_file(demoDatabase(), to);
@@ -164,7 +155,7 @@ TEST_P(KilledWritersFile, KeepsTheConfirmedSaveOrSetsAnotherFilesLogAsideSayingS
     if (GetParam().keepsTheSave) {
         EXPECT_EQ(opened.out, "Title\nguardado\n");
         EXPECT_EQ(opened.err, "");
-        EXPECT_TRUE(setAsideBeside(folder).empty());
+        EXPECT_TRUE(setAsideIn(folder).empty());
     } else {
         EXPECT_EQ(opened.out, "Title\nde otra\n");  // nothing of the log reached the other file
         EXPECT_NE(opened.err.find("El registro de cambios " + file.string() + "-wal no es de la base de datos " +
@@ -174,7 +165,7 @@ TEST_P(KilledWritersFile, KeepsTheConfirmedSaveOrSetsAnotherFilesLogAsideSayingS
         EXPECT_NE(opened.err.find(file.string() + "-wal → " + file.string() + "-wal.apartado-"), std::string::npos)
             << opened.err;
         EXPECT_NE(opened.err.find("para recuperarlos"), std::string::npos) << opened.err;
-        const std::vector<std::string> aside = setAsideBeside(folder);
+        const std::vector<std::string> aside = setAsideIn(folder);
         ASSERT_EQ(aside.size(), 2u);
         EXPECT_GT(fs::file_size(folder / aside[1]), 0u);  // the log, kept whole
     }
@@ -217,7 +208,7 @@ TEST(FileUnderALiveWindow, RenamedIsRefusedWhileOpenAndKeepsTheSaveUnderItsNewNa
     EXPECT_EQ(opened.out, "Title\nguardado\n");
     EXPECT_NE(opened.err.find(file.string() + "-wal → " + renamed.string() + "-wal"), std::string::npos) << opened.err;
     EXPECT_FALSE(fs::exists(file.string() + "-wal"));
-    EXPECT_TRUE(setAsideBeside(work.path).empty());
+    EXPECT_TRUE(setAsideIn(work.path).empty());
     EXPECT_EQ(sqlValue(renamed, "PRAGMA integrity_check", work.path / "check"), "ok");
 }
 
@@ -267,7 +258,7 @@ TEST_P(SwappedUnderALiveWindow, IsRefusedAndTheLogNeverReachesTheOtherFile) {
         const Finished opened = runSuite({"--database", file.string(), "sql", kTitleOfOne}, work.path / "current");
         ASSERT_EQ(opened.exitCode, 0) << opened.err;
         EXPECT_EQ(opened.out, "Title\nde otra\n");
-        const std::vector<std::string> aside = setAsideBeside(work.path);
+        const std::vector<std::string> aside = setAsideIn(work.path);
         ASSERT_EQ(aside.size(), 2u);
         EXPECT_NE(opened.err.find("vuelva a poner ese archivo en " + file.string() + " y " +
                                   (work.path / aside[1]).string() + " de nuevo en " + file.string() + "-wal"),
@@ -289,7 +280,7 @@ TEST_P(SwappedUnderALiveWindow, IsRefusedAndTheLogNeverReachesTheOtherFile) {
         EXPECT_EQ(current.exitCode, 0) << current.err;
         EXPECT_EQ(current.out, "Title\nde otra\n");
         EXPECT_EQ(current.err, "");
-        EXPECT_TRUE(setAsideBeside(work.path).empty());
+        EXPECT_TRUE(setAsideIn(work.path).empty());
     }
     for (const fs::path& f : {file, fs::exists(other) ? other : old})
         EXPECT_EQ(sqlValue(f, "PRAGMA integrity_check", work.path / "check"), "ok") << f;

@@ -3,28 +3,17 @@
 // step again changes nothing.
 #include <gtest/gtest.h>
 
-#include <vector>
-
 #include "SchemaTestSupport.h"
 #include "platform/db/Migrations.h"
 
-using platform::db::Migration;
 using schematest::Db;
 
 namespace {
 
 TEST(DeliveryStatusMigration, TheFormerColumnFillsAnEmptyStatusOnly) {
     Db db;
-    std::vector<Migration> before;
-    const Migration* mine = nullptr;
-    for (const Migration& m : platform::db::builtinMigrations()) {
-        if (m.name.find("one_delivery_status") != std::string::npos)
-            mine = &m;
-        else if (!mine)
-            before.push_back(m);
-    }
+    const auto* mine = schematest::migrateUpTo(db, "one_delivery_status");
     ASSERT_NE(mine, nullptr);
-    platform::db::applyMigrations(db.get(), before);
     db.exec(
         "INSERT INTO docDocument (DocumentID, StatusDeliveredID, StatusDeliveryID) VALUES "
         "(1, 3, 0), (2, 3, 1), (3, 0, 2), (4, NULL, NULL), (5, 2, NULL)");

@@ -2,28 +2,16 @@
 // date; an operation with its rate keeps it.
 #include <gtest/gtest.h>
 
-#include <vector>
-
 #include "SchemaTestSupport.h"
 #include "platform/db/Migrations.h"
 
-using platform::db::Migration;
 using schematest::Db;
 
 namespace {
 
 TEST(OperationRateMigration, OperationsWithoutARateTakeRateOne) {
     Db db;
-    std::vector<Migration> before;
-    const Migration* mine = nullptr;
-    for (const Migration& m : platform::db::builtinMigrations()) {
-        if (m.name.find("operation_rate") != std::string::npos)
-            mine = &m;
-        else if (!mine)
-            before.push_back(m);
-    }
-    ASSERT_NE(mine, nullptr);
-    platform::db::applyMigrations(db.get(), before);
+    ASSERT_NE(schematest::migrateUpTo(db, "operation_rate"), nullptr);
     db.exec(
         "INSERT INTO docFinancialOperation (FinancialOperationID, Rate) VALUES (1, NULL), (2, 0), (3, 19.85), "
         "(4, 1)");

@@ -3,28 +3,17 @@
 // someone chose stays, other modules are left alone; running the step again changes nothing.
 #include <gtest/gtest.h>
 
-#include <vector>
-
 #include "SchemaTestSupport.h"
 #include "platform/db/Migrations.h"
 
-using platform::db::Migration;
 using schematest::Db;
 
 namespace {
 
 TEST(PaymentOnSaveMigration, InvoiceModulesStillAtTheDefaultTakeTheirPaymentsInTheTab) {
     Db db;
-    std::vector<Migration> before;
-    const Migration* mine = nullptr;
-    for (const Migration& m : platform::db::builtinMigrations()) {
-        if (m.name.find("payment_on_save") != std::string::npos)
-            mine = &m;
-        else if (!mine)
-            before.push_back(m);
-    }
+    const auto* mine = schematest::migrateUpTo(db, "payment_on_save");
     ASSERT_NE(mine, nullptr);
-    platform::db::applyMigrations(db.get(), before);
     db.exec(
         "INSERT INTO engModuleParameter (ModuleID, ParameterKey, Value) VALUES "
         "(21, 'Payment', '0'), (23, 'Payment', ''), (24, 'Payment', '2'), (32, 'Payment', NULL), (30, 'Payment', '0')");

@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "GuardTestSupport.h"
 #include "platform/db/Migrations.h"
 #include "platform/db/StampedDocumentGuard.h"
 #include "platform/engine/DataLayer.h"
@@ -42,31 +43,19 @@ constexpr const char* kCfdiAndCancellations =
     "|| '/' || IFNULL(CancelledOn, '-'), ' ') FROM (SELECT * FROM docFinancialOperation ORDER BY "
     "FinancialOperationID))";
 
-std::vector<std::string> statementsOf(const std::string& script) {
-    std::vector<std::string> out;
-    std::size_t start = 0;
-    for (std::size_t semi; (semi = script.find(";", start)) != std::string::npos; start = semi + 1)
-        out.push_back(script.substr(start, semi - start));
-    return out;
-}
-
 class SatCancelledAndFolioGuard : public ::testing::Test {
 protected:
     void SetUp() override {
         db = engine::DataLayer::open(":memory:");
         platform::db::applyMigrations(db->nativeHandle());
-        for (const std::string& statement : statementsOf(kCancelledAndStampedRows)) db->ExecuteNonQuery(statement);
+        guardtest::execScript(*db, kCancelledAndStampedRows);
     }
     std::string everything() { return rt::CStr(db->ExecuteScalar(kCfdiAndCancellations)); }
     std::shared_ptr<engine::DataLayer> db;
 };
 
 TEST_F(SatCancelledAndFolioGuard, WhatTheSatCancelledOrAnotherRowHoldsIsRefused) {
-    struct Case {
-        const char* sql;
-        const char* message;
-    };
-    const Case cases[] = {
+    const guardtest::Refused cases[] = {
         // Reactivated as the program does it, and by hand.
         {"UPDATE docDocument SET CancelledOn=Null, CancelledBy=Null, CancellationReasonID=0 WHERE DocumentID=7",
          platform::db::kSatCancelledKeptMessage},
@@ -90,17 +79,7 @@ TEST_F(SatCancelledAndFolioGuard, WhatTheSatCancelledOrAnotherRowHoldsIsRefused)
         {"UPDATE docDocumentCFD SET CFDIFolioFiscal='5F2A1C3E-0000-4000-8000-000000000004' WHERE DocumentID=9",
          platform::db::kFolioFiscalOnceMessage},
     };
-    const std::string before = everything();
-    for (const Case& c : cases) {
-        SCOPED_TRACE(c.sql);
-        try {
-            db->ExecuteNonQuery(c.sql);
-            ADD_FAILURE() << "the database took it";
-        } catch (const rt::Error& e) {
-            EXPECT_NE(e.description().find(c.message), std::string::npos) << e.description();
-        }
-        EXPECT_EQ(everything(), before);
-    }
+    guardtest::expectEachRefused(*db, cases, [this] { return everything(); });
 }
 
 TEST_F(SatCancelledAndFolioGuard, EverydayMovesGoThrough) {
@@ -160,7 +139,7 @@ TEST(SatCancelledAndFolioGuardUpgrade, OlderDuplicatesStayAndNewOnesAreRefused) 
         if (m.version < 124) before.push_back(m);
     auto db = engine::DataLayer::open(":memory:");
     platform::db::applyMigrations(db->nativeHandle(), before);
-    for (const std::string& statement : statementsOf(kCancelledAndStampedRows)) db->ExecuteNonQuery(statement);
+    guardtest::execScript(*db, kCancelledAndStampedRows);
     db->ExecuteNonQuery(
         "UPDATE docDocumentCFD SET CFDIFolioFiscal='5F2A1C3E-0000-4000-8000-000000000008' "
         "WHERE DocumentID=10");

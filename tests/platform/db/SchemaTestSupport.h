@@ -12,6 +12,7 @@
 #include <string_view>
 #include <vector>
 
+#include "platform/db/Migrations.h"
 #include "platform/engine/TextCollation.h"
 
 namespace schematest {
@@ -95,6 +96,21 @@ inline std::string fileBytes(const std::string& path) {
     for (std::size_t n; (n = std::fread(buf, 1, sizeof buf, f)) > 0;) bytes.append(buf, n);
     std::fclose(f);
     return bytes;
+}
+
+// Brings `db` up to just before the built-in migration whose name holds `step`, so that a test can
+// write the rows that step finds. The step, or null (nothing applied) when no migration has that
+// name.
+inline const platform::db::Migration* migrateUpTo(const Db& db, std::string_view step) {
+    std::vector<platform::db::Migration> before;
+    for (const platform::db::Migration& m : platform::db::builtinMigrations()) {
+        if (m.name.find(step) != std::string::npos) {
+            platform::db::applyMigrations(db.get(), before);
+            return &m;
+        }
+        before.push_back(m);
+    }
+    return nullptr;
 }
 
 }  // namespace schematest

@@ -3,29 +3,17 @@
 #include <gtest/gtest.h>
 
 #include <ctime>
-#include <vector>
-
 #include "SchemaTestSupport.h"
 #include "platform/db/Migrations.h"
 #include "support/ScopedEnv.h"
 
-using platform::db::Migration;
 using schematest::Db;
 
 namespace {
 
 TEST(StampMarkUtcMigration, ALocalMarkIsMovedToUtc) {
     Db db;
-    std::vector<Migration> before;
-    const Migration* mine = nullptr;
-    for (const Migration& m : platform::db::builtinMigrations()) {
-        if (m.name.find("stamp_mark_in_utc") != std::string::npos)
-            mine = &m;
-        else if (!mine)
-            before.push_back(m);
-    }
-    ASSERT_NE(mine, nullptr);
-    platform::db::applyMigrations(db.get(), before);
+    ASSERT_NE(schematest::migrateUpTo(db, "stamp_mark_in_utc"), nullptr);
     db.exec(
         "INSERT INTO docDocumentCFD (DocumentID, CFDStatusID, CFDSentXML, CFDSentUntil) VALUES "
         "(7, 2, '<cfdi:Comprobante/>', '2026-12-17 10:00:00'), (8, 0, NULL, NULL)");

@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "GuardTestSupport.h"
 #include "platform/db/Migrations.h"
 #include "platform/db/StampedDocumentGuard.h"
 #include "platform/engine/DataLayer.h"
@@ -47,25 +48,14 @@ protected:
     void SetUp() override {
         db = engine::DataLayer::open(":memory:");
         platform::db::applyMigrations(db->nativeHandle());
-        for (const std::string& statement : split(kRows)) db->ExecuteNonQuery(statement);
-    }
-    static std::vector<std::string> split(const std::string& script) {
-        std::vector<std::string> out;
-        std::size_t start = 0;
-        for (std::size_t semi; (semi = script.find(";", start)) != std::string::npos; start = semi + 1)
-            out.push_back(script.substr(start, semi - start));
-        return out;
+        guardtest::execScript(*db, kRows);
     }
     std::string everything() { return rt::CStr(db->ExecuteScalar(kEverything)); }
     std::shared_ptr<engine::DataLayer> db;
 };
 
 TEST_F(StampedDocumentGuard, WhatWouldTakeAStampBackIsRefusedWithItsReason) {
-    struct Case {
-        const char* sql;
-        const char* message;
-    };
-    const Case cases[] = {
+    const guardtest::Refused cases[] = {
         {"UPDATE docDocumentCFD SET CFDStatusID=0 WHERE DocumentID=7", platform::db::kStampKeptMessage},
         {"UPDATE docDocumentCFD SET CFDStatusID=-1, CFDIFolioFiscal=Null WHERE DocumentID=7",
          platform::db::kStampKeptMessage},
@@ -100,17 +90,7 @@ TEST_F(StampedDocumentGuard, WhatWouldTakeAStampBackIsRefusedWithItsReason) {
         {"UPDATE docDocumentCFDiSAT SET UUID='5F2A1C3E-0000-4000-8000-0000000000FF' WHERE DocumentID=7",
          platform::db::kRegisterStampKeptMessage},
     };
-    const std::string before = everything();
-    for (const Case& c : cases) {
-        SCOPED_TRACE(c.sql);
-        try {
-            db->ExecuteNonQuery(c.sql);
-            ADD_FAILURE() << "the database took it";
-        } catch (const rt::Error& e) {
-            EXPECT_NE(e.description().find(c.message), std::string::npos) << e.description();
-        }
-        EXPECT_EQ(everything(), before);
-    }
+    guardtest::expectEachRefused(*db, cases, [this] { return everything(); });
 }
 
 TEST_F(StampedDocumentGuard, TheProgramsOwnMovesGoThrough) {
