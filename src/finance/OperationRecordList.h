@@ -37,7 +37,7 @@ public:
     void Load(std::int32_t ID) {
         if (ID <= 0) return;
         model::loadList<T>(*this, std::string("SELECT * FROM [") + T::kTable + "] WHERE [FinancialOperationID] = ?",
-                           {rt::Variant(ID)}, T::kKeyColumn, [this](T& r, engine::Recordset&) { loaded(r); });
+                           {rt::Variant(ID)}, T::kKeyColumn, [this](T& r, const engine::RowValues&) { loaded(r); });
     }
     // Saves every record in list order, in one transaction.
     void Save() {

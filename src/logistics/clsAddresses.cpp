@@ -13,7 +13,7 @@ void clsAddresses::Load(std::int32_t BusinessEntityID) {
         *this,
         "SELECT * FROM [orgAddress] WHERE AddressTypeID=2 AND [BusinessEntityID] = ? AND DeletedOn Is Null "
         "ORDER BY AddressName",
-        {rt::Variant(BusinessEntityID)}, "AddressID", [](clsAddress& r, engine::Recordset&) { r.LoadDetail(); });
+        {rt::Variant(BusinessEntityID)}, "AddressID", [](clsAddress& r, const engine::RowValues&) { r.LoadDetail(); });
 }
 
 void clsAddresses::Save() {

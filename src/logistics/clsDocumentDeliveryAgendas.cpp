@@ -33,7 +33,7 @@ void clsDocumentDeliveryAgendas::Load(std::int32_t DocumentID) {
     try {
         model::loadList<clsDocumentDeliveryAgenda>(
             *this, sql, {rt::Variant(DocumentID)}, kDeliveryAgendaKey,
-            [](clsDocumentDeliveryAgenda& r, engine::Recordset& rs) {
+            [](clsDocumentDeliveryAgenda& r, const engine::RowValues& rs) {
                 const int last = rs.fieldCount() - 1;
                 const rt::Variant product = rs.value(last - 1);
                 const rt::Variant line = rs.value(last);

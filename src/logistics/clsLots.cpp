@@ -92,7 +92,7 @@ void clsLots::LoadAvailable(std::int32_t ProductID, std::int32_t DocumentID, std
         sql += " AND DepotID in(0, ?)";
         params.push_back(rt::Variant(DepotID));
     }
-    model::loadListKeyed<clsLot>(*this, sql, params, [](engine::Recordset&) { return newKey(); });
+    model::loadListKeyed<clsLot>(*this, sql, params, [](const engine::RowValues&) { return newKey(); });
     if (DocumentID <= 0) return;
 
     model::RecordsetGuard own =
@@ -127,7 +127,7 @@ void clsLots::LoadAllLots(std::int32_t ProductID) {
         " Where (((docDocumentLot.DeletedOn) Is Null) And ((docDocumentLot.CancelledOn) Is Null))"
         " GROUP BY docDocumentLot.ProductID, docDocumentLot.Lot, docDocumentLot.ExpirationDate"
         " HAVING ProductID=?",
-        {rt::Variant(ProductID)}, [](engine::Recordset&) { return newKey(); });
+        {rt::Variant(ProductID)}, [](const engine::RowValues&) { return newKey(); });
 }
 
 const rt::MemberTable& clsLots::memberTable() const {

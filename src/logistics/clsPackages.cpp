@@ -10,7 +10,7 @@ void clsPackages::Load(std::int32_t SaleOrderID) {
     if (SaleOrderID <= 0) return;
     model::loadList<clsPackage>(*this, "SELECT * FROM [docPackage] WHERE [SaleOrderID] = ?", {rt::Variant(SaleOrderID)},
                                 kPackageKey,
-                                [](clsPackage& p, engine::Recordset&) { p.PackageItems().Load(p.PackageID); });
+                                [](clsPackage& p, const engine::RowValues&) { p.PackageItems().Load(p.PackageID); });
 }
 
 void clsPackages::Save() {

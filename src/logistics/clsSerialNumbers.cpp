@@ -23,7 +23,7 @@ void clsSerialNumbers::LoadAvailable(std::int32_t ProductID, std::int32_t, std::
     }
     std::int32_t counter = 0;
     model::loadListKeyed<clsSerialNumber>(*this, sql, params,
-                                          [&counter](engine::Recordset&) { return model::idKey(++counter); });
+                                          [&counter](const engine::RowValues&) { return model::idKey(++counter); });
 }
 
 void clsSerialNumbers::Save() {

@@ -6,6 +6,7 @@
 #include <unordered_map>
 
 #include "platform/engine/Recordset.h"
+#include "platform/engine/RecordsetRow.h"
 #include "runtime/Error.h"
 #include "runtime/Text.h"
 
@@ -177,9 +178,13 @@ bool Record::readExtra(const ColumnSet::Index&, rt::Variant&) const { return fal
 bool Record::writeExtra(const ColumnSet::Index&, const rt::Variant&) { return false; }
 
 std::shared_ptr<const Record::RowBinding> Record::sharedBinding(const engine::Recordset& rs) const {
+    return sharedBinding(engine::RecordsetRow(rs));
+}
+
+std::shared_ptr<const Record::RowBinding> Record::sharedBinding(const engine::RowValues& row) const {
     // A class saves and loads the same table again and again: the binding of the last column
     // list seen for each class is kept and reused while the column names stay the same.
-    // The recordset's column list is kept too (held, so it cannot be freed and another take its
+    // The row's column list is kept too (held, so it cannot be freed and another take its
     // place): the same list needs no comparison of names.
     struct Cached {
         std::vector<std::string> raw;
@@ -189,12 +194,12 @@ std::shared_ptr<const Record::RowBinding> Record::sharedBinding(const engine::Re
     static std::unordered_map<const ColumnSet*, Cached> cache;
     const ColumnSet& cols = columnSet();
     Cached& c = cache[&cols];
-    std::shared_ptr<const void> list = rs.columnList();
-    if (c.binding && list && list == c.columnList && rs.isOpen()) return c.binding;
-    const int n = rs.fieldCount();
+    std::shared_ptr<const void> list = row.columnList();
+    if (c.binding && list && list == c.columnList) return c.binding;
+    const int n = row.fieldCount();
     c.columnList = std::move(list);
     bool same = c.binding && static_cast<int>(c.raw.size()) == n;
-    for (int i = 0; same && i < n; ++i) same = c.raw[static_cast<std::size_t>(i)] == rs.fieldName(i);
+    for (int i = 0; same && i < n; ++i) same = c.raw[static_cast<std::size_t>(i)] == row.fieldName(i);
     if (same) return c.binding;
 
     auto b = std::make_shared<RowBinding>();
@@ -203,9 +208,9 @@ std::shared_ptr<const Record::RowBinding> Record::sharedBinding(const engine::Re
     b->columns.reserve(static_cast<std::size_t>(n));
     c.raw.clear();
     for (int i = 0; i < n; ++i) {
-        c.raw.push_back(rs.fieldName(i));
+        c.raw.push_back(row.fieldName(i));
         b->fields.push_back(i);
-        b->names.push_back(withoutBlanks(rs.fieldName(i)));
+        b->names.push_back(withoutBlanks(row.fieldName(i)));
         b->columns.push_back(cols.findNoCase(b->names.back()));
     }
     c.binding = b;
@@ -290,7 +295,11 @@ void Record::writeExtraColumn(engine::Recordset& rs, const RowBinding& b, std::s
 }
 
 void Record::readRow(const engine::Recordset& rs, const RowBinding& b, bool skipNull) {
-    readColumns(rs, b, skipNull);
+    readRow(engine::RecordsetRow(rs), b, skipNull);
+}
+
+void Record::readRow(const engine::RowValues& row, const RowBinding& b, bool skipNull) {
+    readColumns(row, b, skipNull);
     // A read row is a change as a whole (a load takes its stored image afterwards).
     markChanged();
 }

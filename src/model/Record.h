@@ -19,6 +19,7 @@
 #include "model/ChangeLog.h"
 #include "model/RecordColumns.h"
 #include "platform/engine/Recordset.h"
+#include "platform/engine/RowValues.h"
 #include "runtime/Object.h"
 
 namespace model {
@@ -58,10 +59,14 @@ public:
     // The same binding, shared: a class's binding is kept and handed out again while the
     // recordset's column names stay the same.
     std::shared_ptr<const RowBinding> sharedBinding(const engine::Recordset& rs) const;
+    // The same for the rows of DataLayer::forEachRow.
+    std::shared_ptr<const RowBinding> sharedBinding(const engine::RowValues& row) const;
     // Load: every column of the current row is written through Value under its name; with
     // skipNull a Null column leaves the field as it is.
     void readRow(const engine::Recordset& rs, const RowBinding& b, bool skipNull = false);
     void readRow(const engine::Recordset& rs) { readRow(rs, *sharedBinding(rs)); }
+    // The same from a row read in place (DataLayer::forEachRow).
+    void readRow(const engine::RowValues& row, const RowBinding& b, bool skipNull = false);
     // Save: every column of the recordset that the record knows (its own columns and, for the
     // line, the extra columns of its module), but `skipColumn`, is set to what Value gives for
     // its name; other columns stay as stored; with skipEmpty a column whose value is empty is
@@ -181,7 +186,7 @@ protected:
 
     // The row transfer over a binding, column by column in its order: the record's own columns
     // through the class's fields (RecordOf), the others through the two below.
-    virtual void readColumns(const engine::Recordset& rs, const RowBinding& b, bool skipNull) = 0;
+    virtual void readColumns(const engine::RowValues& row, const RowBinding& b, bool skipNull) = 0;
     virtual void writeColumns(engine::Recordset& rs, const RowBinding& b, const RowWrite& w) const = 0;
     // A column of the record taken through its field address and the general conversions.
     void readColumn(int column, const rt::Variant& v);
@@ -264,21 +269,69 @@ public:
 protected:
     void* fieldAddress(int i) override { return R::columns().address(static_cast<R&>(*this), i); }
 
-    // Free values go through fieldAddress, which a class may override to watch them.
-    void readColumns(const engine::Recordset& rs, const RowBinding& b, bool skipNull) override {
+    // Free values go through fieldAddress, which a class may override to watch them. Each value
+    // is read straight into its field when the row holds it in the field's own kind, else taken
+    // as a value through the column's conversion; the columns in the binding's order (a later
+    // column of the same name wins, a conversion that fails leaves the fields after it as they
+    // were).
+    void readColumns(const engine::RowValues& row, const RowBinding& b, bool skipNull) override {
+        using Found = engine::RowValues::Found;
         const auto& table = R::columns();
         R& r = static_cast<R&>(*this);
         const bool extras = hasExtraColumns();
         const std::size_t n = b.names.size();
-        // The row's values at once; without a current row (or for an index beyond the row), the
-        // read raises as valueRef does.
-        const rt::Variant* row = rs.rowValues();
-        const std::size_t width = row ? static_cast<std::size_t>(rs.fieldCount()) : 0;
         for (std::size_t i = 0; i < n; ++i) {
             const int column = b.columns[i];
             if (column < 0 && !extras) continue;
-            const std::size_t field = static_cast<std::size_t>(b.fields[i]);
-            const rt::Variant& v = field < width ? row[field] : rs.valueRef(b.fields[i]);
+            const int field = b.fields[i];
+            Found found = Found::Other;
+            if (column >= 0) {
+                const auto& c = table.col(column);
+                switch (c.kind) {
+                    case FieldKind::Long:
+                        found = row.wholeNumber(field, r.*c.p.l);
+                        if (found == Found::Null && !skipNull) r.*c.p.l = 0;
+                        break;
+                    case FieldKind::Integer: {
+                        std::int32_t x = 0;
+                        found = row.wholeNumber(field, x);
+                        if (found == Found::Value) {
+                            if (x >= -32768 && x <= 32767)
+                                r.*c.p.i = static_cast<std::int16_t>(x);
+                            else
+                                readColumn(column, rt::Variant(x));  // beyond 16 bits: the conversion says so
+                        } else if (found == Found::Null && !skipNull) {
+                            r.*c.p.i = 0;
+                        }
+                        break;
+                    }
+                    case FieldKind::Double:
+                        if (c.rule == Rule::Single) break;
+                        found = row.number(field, r.*c.p.d);
+                        if (found == Found::Null && !skipNull) r.*c.p.d = 0;
+                        break;
+                    case FieldKind::Boolean:
+                        if (c.rule != Rule::Standard) break;
+                        found = row.flag(field, r.*c.p.b);
+                        // Null into a flag takes the conversion (which refuses it).
+                        if (found == Found::Null && !skipNull) found = Found::Other;
+                        break;
+                    case FieldKind::Text: {
+                        if (c.rule == Rule::TextFromNumber) break;
+                        std::string_view text;
+                        found = row.text(field, text);
+                        if (found == Found::Value)
+                            (r.*c.p.s).assign(text);
+                        else if (found == Found::Null && !skipNull)
+                            (r.*c.p.s).clear();
+                        break;
+                    }
+                    case FieldKind::Free:
+                        break;
+                }
+                if (found != Found::Other) continue;
+            }
+            const rt::Variant v = row.value(field);
             if (skipNull && v.isNull()) continue;
             if (column < 0)
                 readExtraColumn(b, i, v);

@@ -8,10 +8,12 @@
 #include <string>
 #include <string_view>
 
+#include "model/EngineAccess.h"
 #include "model/Record.h"
 #include "model/RecordList.h"
 #include "platform/engine/DataLayer.h"
 #include "platform/engine/Recordset.h"
+#include "platform/engine/RowValues.h"
 
 namespace model {
 
@@ -58,34 +60,32 @@ RecordsetGuard openQuery(engine::DataLayer& db, std::string_view sql, const engi
 // record per row through the list's addLoaded (its own Add) under the key that `keyOf` gives for
 // the row ("IDNew" takes a new-record key), with every column whose name (blanks removed) the
 // record knows assigned through Value. The list is not emptied first. `added` is called for each
-// record after its columns are assigned.
+// record after its columns are assigned. The rows are read where the database's answer holds
+// them (DataLayer::forEachRow): a failed query raises before any record is added.
 template <class T>
 void loadListKeyed(RecordList<T>& list, std::string_view sql, const engine::Params& params,
-                   const std::function<std::string(engine::Recordset&)>& keyOf,
-                   const std::function<void(T&, engine::Recordset&)>& added = {}) {
-    RecordsetGuard q = openQuery(sql, params);
-    if (q->eof()) return;
-    T probe;
-    const auto binding = probe.sharedBinding(*q);
-    while (!q->eof()) {
-        std::string key = keyOf(*q);
+                   const std::function<std::string(const engine::RowValues&)>& keyOf,
+                   const std::function<void(T&, const engine::RowValues&)>& added = {}) {
+    std::shared_ptr<const Record::RowBinding> binding;
+    dataLayer().forEachRow(sql, params, [&](const engine::RowValues& row) {
+        if (!binding) binding = T().sharedBinding(row);
+        std::string key = keyOf(row);
         auto r = list.addLoaded(key);
-        r->readRow(*q, *binding);
-        if (added) added(*r, *q);
-        q->MoveNext();
-    }
+        r->readRow(row, *binding);
+        if (added) added(*r, row);
+    });
 }
 
 // A list's Load keyed "ID" followed by the row's key column (see loadListKeyed).
 template <class T>
 void loadList(RecordList<T>& list, std::string_view sql, const engine::Params& params, std::string_view keyColumn,
-              const std::function<void(T&, engine::Recordset&)>& added = {}) {
+              const std::function<void(T&, const engine::RowValues&)>& added = {}) {
     int keyField = -1;
     loadListKeyed<T>(
         list, sql, params,
-        [&](engine::Recordset& rs) {
-            if (keyField < 0) keyField = rs.fieldIndex(keyColumn);
-            return idKey(rs.value(keyField).toLong());
+        [&](const engine::RowValues& row) {
+            if (keyField < 0) keyField = row.fieldIndex(keyColumn);
+            return idKey(row.value(keyField).toLong());
         },
         added);
 }

@@ -170,7 +170,8 @@ void clsDocumentItems::Load(std::int32_t DocumentID) {
         "vwcboPayrollType.ID) LEFT JOIN orgProduct ON docDocumentItem.ProductID = orgProduct.ProductID"
         " Where docDocumentItem.DeletedOn is null and docDocumentItem.DocumentID = ?"
         " ORDER BY docDocumentItem.LineNumber",
-        {rt::Variant(DocumentID)}, "DocumentItemID", [this, costDecimals](clsDocumentItem& line, engine::Recordset&) {
+        {rt::Variant(DocumentID)}, "DocumentItemID",
+        [this, costDecimals](clsDocumentItem& line, const engine::RowValues&) {
             // The row's DocumentItemID came in with its columns; the line holds its stored row
             // (the cost worked out below counts as a change when it differs from the stored one).
             line.markStored();

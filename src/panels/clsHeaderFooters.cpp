@@ -13,7 +13,7 @@ void clsHeaderFooters::Load() {
     none->DocumentHeaderFooterTemplateID = clsHeaderFooter::kNone;
     // Each template remembers the row as read, so that a save writes only what changed here.
     model::loadList<clsHeaderFooter>(*this, "SELECT * FROM [docDocumentHeaderFooterTemplate] WHERE DeletedOn Is null",
-                                     {}, clsHeaderFooter::kKeyColumn, [](clsHeaderFooter& t, engine::Recordset&) {
+                                     {}, clsHeaderFooter::kKeyColumn, [](clsHeaderFooter& t, const engine::RowValues&) {
                                          t.keepStoredImage(t.DocumentHeaderFooterTemplateID);
                                      });
 }

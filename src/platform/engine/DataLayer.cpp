@@ -7,6 +7,7 @@
 
 #include "platform/engine/DataLayerImpl.h"
 #include "platform/engine/Recordset.h"
+#include "platform/engine/RecordsetRow.h"
 #include "runtime/Convert.h"
 #include "runtime/Error.h"
 #include "runtime/Text.h"
@@ -248,6 +249,25 @@ RecordsetRef DataLayer::GetRecordsetWithParameter(std::string_view sql, const rt
 
 void DataLayer::Dispose(const RecordsetRef& rs) noexcept {
     if (rs) rs->Close();
+}
+
+void DataLayer::forEachRow(std::string_view sql, const Params& params,
+                           const std::function<void(const RowValues&)>& row) {
+    impl_->eachRow(sql, params, row);
+}
+
+void DataLayer::Impl::eachRow(std::string_view sql, const Params& params,
+                              const std::function<void(const RowValues&)>& row) {
+    RecordsetRef rs = open(sql, false, params, nullptr);
+    struct Closing {
+        Recordset& rs;
+        ~Closing() { rs.Close(); }
+    } closing{*rs};
+    // A recordset that did not open raises here with the database's message.
+    while (!rs->eof()) {
+        row(RecordsetRow(*rs));
+        rs->MoveNext();
+    }
 }
 
 int DataLayer::ExecuteNonQuery(std::string_view sql, const Params& params) { return impl_->execute(sql, params); }

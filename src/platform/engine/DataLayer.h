@@ -22,6 +22,7 @@ namespace engine {
 class PgConnection;
 
 class Recordset;
+class RowValues;
 using RecordsetRef = std::shared_ptr<Recordset>;
 // Values bound, in order, to the "?" placeholders of a statement.
 using Params = std::vector<rt::Variant>;
@@ -73,6 +74,11 @@ public:
     RecordsetRef GetRecordsetWithParameter(std::string_view sql, const rt::Variant& value);
     // Closes and releases a recordset; harmless on a closed or not-open one, or on null.
     void Dispose(const RecordsetRef& rs) noexcept;
+    // Runs a read statement and hands `row` each row in turn, its values read where the
+    // database's answer holds them (for a caller that reads each once, into a place of its own).
+    // A statement that cannot run raises DatabaseError with the database's message (before any
+    // row); inside a transaction its failure takes back only itself, as a recordset's does.
+    void forEachRow(std::string_view sql, const Params& params, const std::function<void(const RowValues&)>& row);
 
     // ---- Statements ---------------------------------------------------------------------
     // UPDATE, INSERT, DELETE, INSERT…SELECT, DDL. Returns the number of rows changed.

@@ -113,6 +113,9 @@ struct DataLayer::Impl {
     // A recordset over the statement's rows (one that is not open when the statement fails).
     virtual RecordsetRef open(std::string_view sql, bool updatable, const Params& params,
                               const rt::Variant* viewValue) = 0;
+    // The statement's rows handed over one by one (DataLayer::forEachRow): through a read
+    // recordset unless the backend reads its answer in place.
+    virtual void eachRow(std::string_view sql, const Params& params, const std::function<void(const RowValues&)>& row);
     // A statement without rows; the rows changed.
     virtual int execute(std::string_view jet, const Params& params) = 0;
     // The first column of the first row, Null when there is none.

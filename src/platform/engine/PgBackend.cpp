@@ -133,6 +133,91 @@ PgBackend::~PgBackend() {
 
 // ---- Statements --------------------------------------------------------------------------------
 
+namespace {
+
+// One row of a server's answer as RowValues, each value read as a recordset's cell over the same
+// statement would hold it (a date or flag column's value converted as serverValueAs does).
+class PgRow final : public RowValues {
+public:
+    PgRow(std::shared_ptr<const ColumnSet> columns, const PgConnection::Values& values)
+        : columns_(std::move(columns)), values_(values) {
+        converted_.reserve(columns_->declaredTypes.size());
+        for (int type : columns_->declaredTypes)
+            converted_.push_back(type == static_cast<int>(FieldType::Date)      ? kDate
+                                 : type == static_cast<int>(FieldType::Boolean) ? kFlag
+                                                                                : kAsGiven);
+    }
+    void at(std::size_t row) noexcept { row_ = row; }
+
+    int fieldCount() const override { return static_cast<int>(columns_->cols.size()); }
+    const std::string& fieldName(int index) const override { return columns_->cols[checked(index)].name; }
+    int fieldIndex(std::string_view name) const noexcept override { return columns_->find(name); }
+    std::shared_ptr<const void> columnList() const noexcept override { return columns_; }
+
+    rt::Variant value(int index) const override {
+        const std::size_t i = checked(index);
+        rt::Variant v = values_.value(row_, i);
+        if (converted_[i] && !v.isNull()) v = serverValueAs(std::move(v), columns_->declaredTypes[i]);
+        return v;
+    }
+    Found wholeNumber(int index, std::int32_t& out) const override {
+        const std::size_t i = checked(index);
+        return converted_[i] ? values_.isNull(row_, i) : values_.wholeNumber(row_, i, out);
+    }
+    Found number(int index, double& out) const override {
+        const std::size_t i = checked(index);
+        return converted_[i] ? values_.isNull(row_, i) : values_.number(row_, i, out);
+    }
+    Found text(int index, std::string_view& out) const override {
+        const std::size_t i = checked(index);
+        return converted_[i] ? values_.isNull(row_, i) : values_.text(row_, i, out);
+    }
+    Found flag(int index, bool& out) const override {
+        const std::size_t i = checked(index);
+        return values_.flag(row_, i, converted_[i] == kFlag, out);
+    }
+
+private:
+    // Each value of a date or flag column is converted as serverValueAs does.
+    static constexpr unsigned char kAsGiven = 0, kDate = 1, kFlag = 2;
+
+    [[gnu::always_inline]] std::size_t checked(int index) const {
+        if (index < 0 || static_cast<std::size_t>(index) >= converted_.size()) [[unlikely]]
+            outOfRange(index);
+        return static_cast<std::size_t>(index);
+    }
+    [[noreturn]] static void outOfRange(int index) {
+        rt::raise(ItemNotFound, "No existe el campo número " + std::to_string(index), "DataLayer");
+    }
+
+    std::shared_ptr<const ColumnSet> columns_;
+    PgConnection::Values values_;
+    std::vector<unsigned char> converted_;  // per column: kAsGiven, kDate or kFlag
+    std::size_t row_ = 0;
+};
+
+}  // namespace
+
+void PgBackend::eachRow(std::string_view sql, const Params& params, const std::function<void(const RowValues&)>& row) {
+    std::string jet;
+    if (std::string bare = quickBareName(sql); !bare.empty()) {
+        jet = "SELECT * FROM " + bracket(bare);
+        sql = jet;
+    }
+    // The statement's failure is survived as a recordset's is; the rows' own work is not guarded
+    // by it (their statements run as their level says).
+    std::optional<PgConnection::Survivable> survivable(std::in_place, *server_);
+    std::vector<unsigned char> reads;
+    server_->queryEach(sql, params, nullptr, [&](const PgRows& got, const PgConnection::Values& values) {
+        survivable.reset();
+        PgRow current(serverColumnSet(sql, got, true), values.keptIn(reads));
+        for (std::size_t r = 0, n = values.rows(); r < n; ++r) {
+            current.at(r);
+            row(current);
+        }
+    });
+}
+
 RecordsetRef PgBackend::open(std::string_view text, bool updatable, const Params& params,
                              const rt::Variant* viewValue) {
     // The state of the last recordset destroyed is reused (cleared) rather than made anew.

@@ -829,6 +829,101 @@ rt::Variant PgConnection::Values::value(std::size_t row, std::size_t column) con
                    static_cast<PgRead>(reads_[column]));
 }
 
+// The typed reads give what pgValue would, told by the column's reading: a number or a flag is
+// never an empty text (an empty one is a NULL); a text is NULL only when libpq says so.
+namespace {
+
+using Found = RowValues::Found;
+
+Found pgNullOrOther(const PGresult* res, int row, int col) {
+    return PQgetisnull(res, row, col) ? Found::Null : Found::Other;
+}
+
+[[gnu::always_inline]] inline Found pgWholeNumber(const PGresult* res, int row, int col, PgRead read,
+                                                  std::int32_t& out) {
+    if (read != PgRead::Whole && read != PgRead::Wide) return pgNullOrOther(res, row, col);
+    const char* text = PQgetvalue(res, row, col);
+    if (text[0] == '\0') return Found::Null;
+    const long long n = readServerWhole(text, std::strlen(text));
+    if (n < INT32_MIN || n > INT32_MAX) return Found::Other;
+    out = static_cast<std::int32_t>(n);
+    return Found::Value;
+}
+
+[[gnu::always_inline]] inline Found pgNumber(const PGresult* res, int row, int col, PgRead read, double& out) {
+    if (read == PgRead::Text || read == PgRead::Flag) return pgNullOrOther(res, row, col);
+    const char* text = PQgetvalue(res, row, col);
+    if (text[0] == '\0') return Found::Null;
+    const std::size_t length = std::strlen(text);
+    if (read == PgRead::Number)
+        out = readServerDouble(text, length);
+    else if (read == PgRead::Whole)
+        out = static_cast<std::int32_t>(readServerWhole(text, length));
+    else
+        out = static_cast<double>(readServerWhole(text, length));
+    return Found::Value;
+}
+
+[[gnu::always_inline]] inline Found pgText(const PGresult* res, int row, int col, PgRead read, std::string_view& out) {
+    if (read != PgRead::Text) return pgNullOrOther(res, row, col);
+    const auto length = static_cast<std::size_t>(PQgetlength(res, row, col));
+    if (length == 0 && PQgetisnull(res, row, col)) return Found::Null;
+    out = std::string_view(PQgetvalue(res, row, col), length);
+    return Found::Value;
+}
+
+// A flag: the server's own, or a number in a column declared as a flag (-1/0), which reads as
+// whether it is not 0.
+[[gnu::always_inline]] inline Found pgFlag(const PGresult* res, int row, int col, PgRead read, bool declaredFlag,
+                                           bool& out) {
+    const bool number = read == PgRead::Whole || read == PgRead::Wide || read == PgRead::Number;
+    if (read != PgRead::Flag && !(declaredFlag && number)) return pgNullOrOther(res, row, col);
+    const char* text = PQgetvalue(res, row, col);
+    if (text[0] == '\0') return Found::Null;
+    if (read == PgRead::Flag)
+        out = text[0] == 't';
+    else
+        out = readServerDouble(text, std::strlen(text)) != 0;
+    return Found::Value;
+}
+
+}  // namespace
+
+PgConnection::Values::Found PgConnection::Values::wholeNumber(std::size_t row, std::size_t column,
+                                                              std::int32_t& out) const {
+    return pgWholeNumber(static_cast<const PGresult*>(result_), static_cast<int>(row), static_cast<int>(column),
+                         static_cast<PgRead>(reads_[column]), out);
+}
+
+PgConnection::Values::Found PgConnection::Values::number(std::size_t row, std::size_t column, double& out) const {
+    return pgNumber(static_cast<const PGresult*>(result_), static_cast<int>(row), static_cast<int>(column),
+                    static_cast<PgRead>(reads_[column]), out);
+}
+
+PgConnection::Values::Found PgConnection::Values::text(std::size_t row, std::size_t column,
+                                                       std::string_view& out) const {
+    return pgText(static_cast<const PGresult*>(result_), static_cast<int>(row), static_cast<int>(column),
+                  static_cast<PgRead>(reads_[column]), out);
+}
+
+PgConnection::Values::Found PgConnection::Values::flag(std::size_t row, std::size_t column, bool declaredFlag,
+                                                       bool& out) const {
+    return pgFlag(static_cast<const PGresult*>(result_), static_cast<int>(row), static_cast<int>(column),
+                  static_cast<PgRead>(reads_[column]), declaredFlag, out);
+}
+
+PgConnection::Values::Found PgConnection::Values::isNull(std::size_t row, std::size_t column) const {
+    return pgNullOrOther(static_cast<const PGresult*>(result_), static_cast<int>(row), static_cast<int>(column));
+}
+
+PgConnection::Values PgConnection::Values::keptIn(std::vector<unsigned char>& room) const {
+    const auto n = static_cast<std::size_t>(PQnfields(static_cast<const PGresult*>(result_)));
+    room.assign(reads_, reads_ + n);
+    Values out = *this;
+    out.reads_ = room.data();
+    return out;
+}
+
 void PgConnection::queryEach(std::string_view jet, const Params& params, const rt::Variant* viewValue,
                              const std::function<void(const PgRows& columns, const Values& values)>& read) {
     Prepared& p = prepared(jet);

@@ -17,6 +17,7 @@
 
 #include "platform/engine/DataLayer.h"
 #include "platform/engine/JetTranslator.h"
+#include "platform/engine/RowValues.h"
 #include "runtime/Variant.h"
 
 struct pg_conn;
@@ -92,8 +93,22 @@ public:
     // for a caller that reads each value once, into a place of its own.
     class Values {
     public:
+        using Found = RowValues::Found;
         std::size_t rows() const noexcept { return rows_; }
         rt::Variant value(std::size_t row, std::size_t column) const;
+        // A value read straight into a place of the caller's when value() would give a whole
+        // number / a number / a text / a flag (see RowValues); nothing converted.
+        Found wholeNumber(std::size_t row, std::size_t column, std::int32_t& out) const;
+        Found number(std::size_t row, std::size_t column, double& out) const;
+        Found text(std::size_t row, std::size_t column, std::string_view& out) const;
+        // A flag: the server's own, or with `declaredFlag` a number (not 0: true), as a column
+        // declared as a flag converts it.
+        Found flag(std::size_t row, std::size_t column, bool declaredFlag, bool& out) const;
+        // The same values with how each column is read kept in `room`: they stay readable while
+        // other statements run on the connection (which may drop this statement's own).
+        Values keptIn(std::vector<unsigned char>& room) const;
+        // Null when the value is NULL, else Other.
+        Found isNull(std::size_t row, std::size_t column) const;
 
     private:
         friend class PgConnection;
