@@ -304,8 +304,13 @@ protected:
                 if (extras) writeExtraColumn(rs, b, i, w.skipEmpty);
                 continue;
             }
+            const auto& c = table.col(column);
+            if (direct) {
+                const auto field = static_cast<std::size_t>(b.fields[i]);
+                if (field < writer.width() && putInPlace(r, c, writer, field, cells, w.newRow)) continue;
+            }
             rt::Variant v;
-            if (!Columns<R>::readAsIs(r, table.col(column), v)) v = columnValue(column);
+            if (!Columns<R>::readAsIs(r, c, v)) v = columnValue(column);
             if (w.skipEmpty && v.isEmpty()) continue;
             if (cells) {
                 const auto field = static_cast<std::size_t>(b.fields[i]);
@@ -322,6 +327,94 @@ protected:
             else
                 rs.setValue(b.fields[i], std::move(v));
         }
+    }
+
+    // The row transfer of a column that readAsIs reads (but texts cut to 254), straight from the
+    // field into its cell: the same outcome as the general path in writeColumns (a new row's
+    // default kept by keepsDefault's rule, a value the column takes as it is put in its cell, any
+    // other converted by setValue), without a value read first. False for the other columns.
+    static bool putInPlace(const R& r, const typename Columns<R>::Col& c, engine::Recordset::RowWriter& writer,
+                           std::size_t field, const rt::Variant* cells, NewRowColumns* newRow) {
+        // Whether a new row's column keeps its default, `same` telling whether the cell holds the
+        // value (the column is noted written otherwise).
+        auto keeps = [&](auto same) {
+            if (!cells) return false;
+            char& wrote = newRow->written[field];
+            if (wrote) return false;
+            if (same(cells[field])) return true;
+            wrote = 1;
+            return false;
+        };
+        const int type = writer.type(field);
+        const int index = static_cast<int>(field);
+        switch (c.kind) {
+            case FieldKind::Long: {
+                const std::int32_t x = r.*c.p.l;
+                if (keeps([x](const rt::Variant& d) { return d.type() == rt::VarType::Long && d.longValue() == x; }))
+                    return true;
+                if (type == static_cast<int>(engine::FieldType::Integer))
+                    writer.put(field, rt::Variant(x));
+                else
+                    writer.set(index, rt::Variant(x));
+                return true;
+            }
+            case FieldKind::Integer: {
+                const std::int16_t x = r.*c.p.i;
+                if (keeps([x](const rt::Variant& d) { return d.type() == rt::VarType::Integer && d.intValue() == x; }))
+                    return true;
+                // A whole-number column stores a short number as a whole number (setValue's conversion).
+                if (type == static_cast<int>(engine::FieldType::Integer))
+                    writer.put(field, rt::Variant(std::int32_t{x}));
+                else
+                    writer.set(index, rt::Variant(x));
+                return true;
+            }
+            case FieldKind::Double: {
+                const double x = c.rule == Rule::Amount ? storedAmount(r.*c.p.d) : r.*c.p.d;
+                if (keeps([x](const rt::Variant& d) {
+                        return d.type() == rt::VarType::Double &&
+                               std::bit_cast<std::uint64_t>(d.doubleValue()) == std::bit_cast<std::uint64_t>(x);
+                    }))
+                    return true;
+                if (type == static_cast<int>(engine::FieldType::Double))
+                    writer.put(field, rt::Variant(x));
+                else
+                    writer.set(index, rt::Variant(x));
+                return true;
+            }
+            case FieldKind::Boolean: {
+                const bool x = r.*c.p.b;
+                if (keeps([x](const rt::Variant& d) { return d.type() == rt::VarType::Boolean && d.boolValue() == x; }))
+                    return true;
+                if (type == static_cast<int>(engine::FieldType::Boolean))
+                    writer.put(field, rt::Variant(x));
+                else
+                    writer.set(index, rt::Variant(x));
+                return true;
+            }
+            case FieldKind::Text: {
+                if (c.rule == Rule::TextFirst254) return false;
+                const std::string& s = r.*c.p.s;
+                if (s.empty() && c.rule == Rule::Standard) {
+                    // Null: kept where the column is known to have no declared default.
+                    if (keeps([&](const rt::Variant&) {
+                            return field < newRow->nullDefault.size() && newRow->nullDefault[field];
+                        }))
+                        return true;
+                    writer.put(field, rt::Variant::null());
+                    return true;
+                }
+                if (keeps([&s](const rt::Variant& d) { return d.isString() && d.str() == s; })) return true;
+                if (type == static_cast<int>(engine::FieldType::Text))
+                    writer.put(field, rt::Variant(s));
+                else
+                    writer.set(index, rt::Variant(s));
+                return true;
+            }
+            case FieldKind::Free:
+                return false;
+        }
+        return false;
     }
 
     void hashColumns(std::vector<std::uint64_t>& out) const override {
