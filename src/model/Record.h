@@ -207,7 +207,7 @@ protected:
 
     // The hashes the stored image keeps. Numbers are hashed by their bits, short texts by their
     // bytes, without conversions.
-    static std::uint64_t hashWord(std::uint64_t w) noexcept {
+    static constexpr std::uint64_t hashWord(std::uint64_t w) noexcept {
         std::uint64_t h = 0x9E3779B97F4A7C15ULL ^ w;
         h *= 0xBF58476D1CE4E5B9ULL;
         return h ^ (h >> 31);
@@ -217,8 +217,11 @@ protected:
         std::memcpy(&bits, &d, sizeof bits);
         return hashWord(bits);
     }
-    static std::uint64_t hashText(const std::string& s) noexcept {
+    [[gnu::always_inline]] static std::uint64_t hashText(const std::string& s) noexcept {
         const std::size_t n = s.size();
+        // The empty text (most of a record's) as the general rule below hashes it, worked out once.
+        static constexpr std::uint64_t kEmpty = hashWord(hashWord(hashWord(0)));
+        if (n == 0) return kEmpty;
         if (n > 16) return hashLongText(s);
         // Short texts (most of a record's) by their bytes, read as two words that cover them all.
         const char* p = s.data();
@@ -333,8 +336,9 @@ protected:
     // field into its cell: the same outcome as the general path in writeColumns (a new row's
     // default kept by keepsDefault's rule, a value the column takes as it is put in its cell, any
     // other converted by setValue), without a value read first. False for the other columns.
-    static bool putInPlace(const R& r, const typename Columns<R>::Col& c, engine::Recordset::RowWriter& writer,
-                           std::size_t field, const rt::Variant* cells, NewRowColumns* newRow) {
+    [[gnu::always_inline]] static bool putInPlace(const R& r, const typename Columns<R>::Col& c,
+                                                  engine::Recordset::RowWriter& writer, std::size_t field,
+                                                  const rt::Variant* cells, NewRowColumns* newRow) {
         // Whether a new row's column keeps its default, `same` telling whether the cell holds the
         // value (the column is noted written otherwise).
         auto keeps = [&](auto same) {
