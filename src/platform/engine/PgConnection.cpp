@@ -614,6 +614,13 @@ void* PgConnection::run(Prepared& p, const rt::Variant* const* params, std::size
     return res;
 }
 
+const char* PgConnection::longerParamText(char* room, const rt::Variant& v) {
+    std::string longer;
+    if (pgWriteParamText(room, v, longer)) return room;
+    paramLonger_.push_back(std::move(longer));
+    return paramLonger_.back().c_str();
+}
+
 const char* const* PgConnection::paramTexts(const rt::Variant* const* params, std::size_t size, int viewParam,
                                             const rt::Variant* viewValue, int count) {
     const auto n = static_cast<std::size_t>(count);
@@ -623,8 +630,9 @@ const char* const* PgConnection::paramTexts(const rt::Variant* const* params, st
     if (!paramLonger_.empty()) paramLonger_.clear();
     char* rooms = paramText_.data();
     const char** values = paramValues_.data();
-    // The text of the parameter at `i` (null for NULL). A whole number, the usual key, is
-    // written straight into its room.
+    // The text of the parameter at `i` (null for NULL). The usual values (a whole number, the
+    // usual key, a number, a flag) are written straight into its room, as pgWriteParamText
+    // writes them; the others through it.
     auto text = [&](std::size_t i, const rt::Variant& v) -> const char* {
         char* room = rooms + i * kPgParamRoom;
         switch (v.type()) {
@@ -636,13 +644,19 @@ const char* const* PgConnection::paramTexts(const rt::Variant* const* params, st
             case rt::VarType::Long:
                 *std::to_chars(room, room + kPgParamRoom - 1, v.longValue()).ptr = '\0';
                 return room;
+            case rt::VarType::Double:
+                if (const std::size_t length = rt::numberToChars(v.doubleValue(), room)) {
+                    room[length] = '\0';
+                    return room;
+                }
+                break;
+            case rt::VarType::Boolean:
+                std::memcpy(room, v.boolValue() ? "-1" : "0", v.boolValue() ? 3 : 2);
+                return room;
             default:
                 break;
         }
-        std::string longer;
-        if (pgWriteParamText(room, v, longer)) return room;
-        paramLonger_.push_back(std::move(longer));
-        return paramLonger_.back().c_str();
+        return longerParamText(room, v);
     };
     for (std::size_t i = 0; i < size; ++i) values[i] = text(i, *params[i]);
     for (std::size_t i = size; i < n; ++i) values[i] = nullptr;  // parameters given no value: NULL
