@@ -19,6 +19,7 @@
 #include "model/ChangeLog.h"
 #include "model/RecordColumns.h"
 #include "platform/engine/Recordset.h"
+#include "runtime/DateTime.h"
 #include "runtime/Object.h"
 
 namespace model {
@@ -310,7 +311,7 @@ protected:
             const auto& c = table.col(column);
             if (direct) {
                 const auto field = static_cast<std::size_t>(b.fields[i]);
-                if (field < writer.width() && putInPlace(r, c, writer, field, cells, w.newRow)) continue;
+                if (field < writer.width() && putInPlace(r, column, c, writer, field, cells, w.newRow)) continue;
             }
             rt::Variant v;
             if (!Columns<R>::readAsIs(r, c, v)) v = columnValue(column);
@@ -336,7 +337,7 @@ protected:
     // field into its cell: the same outcome as the general path in writeColumns (a new row's
     // default kept by keepsDefault's rule, a value the column takes as it is put in its cell, any
     // other converted by setValue), without a value read first. False for the other columns.
-    [[gnu::always_inline]] static bool putInPlace(const R& r, const typename Columns<R>::Col& c,
+    [[gnu::always_inline]] static bool putInPlace(const R& r, int column, const typename Columns<R>::Col& c,
                                                   engine::Recordset::RowWriter& writer, std::size_t field,
                                                   const rt::Variant* cells, NewRowColumns* newRow) {
         // Whether a new row's column keeps its default, `same` telling whether the cell holds the
@@ -416,10 +417,38 @@ protected:
                 return true;
             }
             case FieldKind::Free:
-                return false;
+                return putDate(r, column, c, writer, field, cells, newRow, type);
         }
         return false;
     }
+    // The free values of putInPlace, out of its loop.
+    [[gnu::noinline]] static bool putDate(const R& r, int column, const typename Columns<R>::Col& c,
+                                          engine::Recordset::RowWriter& writer, std::size_t field,
+                                          const rt::Variant* cells, const NewRowColumns* newRow, int type) {
+        // A date (or a text that reads as one), written as its text "YYYY-MM-DD hh:nn:ss"
+        // (DateTime), that a date column reads back: the same instant to the second
+        // without the text, for the dates the text spells (years 100 to 9999); anything
+        // else, and a new row's first write of the column (its default is compared with
+        // the text), by the general path.
+        if (c.rule != Rule::DateTime || type != static_cast<int>(engine::FieldType::Date)) return false;
+        if (cells && !newRow->written[field]) return false;
+        // Through the field's address, which a class may watch.
+        const rt::Variant& v = *static_cast<const rt::Variant*>(r.fieldAt(column));
+        double serial = 0;
+        if (v.type() == rt::VarType::Date)
+            serial = v.dateValue();
+        else if (!v.isString() || !rt::parseDate(v.str(), serial))
+            return false;
+        // Within the days of the years the text spells (a time may round it past them).
+        if (!(serial > kFirstTextDay - 1 && serial < kLastTextDay + 1)) return false;
+        const rt::DateParts parts = rt::splitDate(serial);
+        if (parts.year < 100 || parts.year > 9999) return false;
+        writer.put(field, rt::Variant::date(rt::joinDate(parts)));
+        return true;
+    }
+    // The serials of 100-01-01 and 9999-12-31, the dates a date's text spells.
+    static constexpr double kFirstTextDay = -657434;
+    static constexpr double kLastTextDay = 2958465;
 
     void hashColumns(std::vector<std::uint64_t>& out) const override {
         const auto& table = R::columns();
