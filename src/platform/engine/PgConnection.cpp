@@ -624,7 +624,8 @@ const char* PgConnection::longerParamText(char* room, const rt::Variant& v) {
 const char* const* PgConnection::paramTexts(const rt::Variant* const* params, std::size_t size, int viewParam,
                                             const rt::Variant* viewValue, int count) {
     const auto n = static_cast<std::size_t>(count);
-    if (paramValues_.size() != n) paramValues_.resize(n);
+    // Grown only: statements of one row and of many take turns, and every entry used is written.
+    if (paramValues_.size() < n) paramValues_.resize(n);
     // One room per parameter, made before anything is written so that nothing written moves.
     if (paramText_.size() < n * kPgParamRoom) paramText_.resize(n * kPgParamRoom);
     if (!paramLonger_.empty()) paramLonger_.clear();
