@@ -406,7 +406,7 @@ protected:
                             return field < newRow->nullDefault.size() && newRow->nullDefault[field];
                         }))
                         return true;
-                    writer.put(field, rt::Variant::null());
+                    writer.putNull(field);
                     return true;
                 }
                 if (keeps([&s](const rt::Variant& d) { return d.isString() && d.str() == s; })) return true;

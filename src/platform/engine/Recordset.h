@@ -127,6 +127,13 @@ public:
             *pending_ = true;
         }
 
+        // The same with Null, the cell left as it is when it holds Null already.
+        void putNull(std::size_t i) noexcept {
+            if (!cells_[i].isNull()) cells_[i] = rt::Variant::null();
+            dirty_[i] = 1;
+            *pending_ = true;
+        }
+
     private:
         friend class Recordset;
         Recordset* rs_ = nullptr;
