@@ -229,9 +229,27 @@ bool pgWriteParamText(char* out, const rt::Variant& v, std::string& longer) {
             longer = sql::numberText(d);
             break;
         }
-        case rt::VarType::Date:
-            longer = rt::isoDateTime(v.dateValue());
+        case rt::VarType::Date: {
+            // "yyyy-mm-dd hh:nn:ss" digit by digit, as isoDateTime writes the years 0 to 9999.
+            const rt::DateParts p = rt::splitDate(v.dateValue());
+            if (p.year < 0 || p.year > 9999) {
+                longer = rt::isoDateTime(v.dateValue());
+                break;
+            }
+            auto two = [&end](int n, char after) {
+                *end++ = static_cast<char>('0' + n / 10);
+                *end++ = static_cast<char>('0' + n % 10);
+                if (after) *end++ = after;
+            };
+            two(p.year / 100, 0);
+            two(p.year % 100, '-');
+            two(p.month, '-');
+            two(p.day, ' ');
+            two(p.hour, ':');
+            two(p.minute, ':');
+            two(p.second, 0);
             break;
+        }
         default:
             rt::raise(rt::err::TypeMismatch);
     }
