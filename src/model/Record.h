@@ -20,6 +20,7 @@
 #include "model/RecordColumns.h"
 #include "platform/engine/Recordset.h"
 #include "platform/engine/RowValues.h"
+#include "runtime/DateTime.h"
 #include "runtime/Object.h"
 
 namespace model {
@@ -212,7 +213,7 @@ protected:
 
     // The hashes the stored image keeps. Numbers are hashed by their bits, short texts by their
     // bytes, without conversions.
-    static std::uint64_t hashWord(std::uint64_t w) noexcept {
+    static constexpr std::uint64_t hashWord(std::uint64_t w) noexcept {
         std::uint64_t h = 0x9E3779B97F4A7C15ULL ^ w;
         h *= 0xBF58476D1CE4E5B9ULL;
         return h ^ (h >> 31);
@@ -222,8 +223,11 @@ protected:
         std::memcpy(&bits, &d, sizeof bits);
         return hashWord(bits);
     }
-    static std::uint64_t hashText(const std::string& s) noexcept {
+    [[gnu::always_inline]] static std::uint64_t hashText(const std::string& s) noexcept {
         const std::size_t n = s.size();
+        // The empty text (most of a record's) as the general rule below hashes it, worked out once.
+        static constexpr std::uint64_t kEmpty = hashWord(hashWord(hashWord(0)));
+        if (n == 0) return kEmpty;
         if (n > 16) return hashLongText(s);
         // Short texts (most of a record's) by their bytes, read as two words that cover them all.
         const char* p = s.data();
@@ -357,8 +361,13 @@ protected:
                 if (extras) writeExtraColumn(rs, b, i, w.skipEmpty);
                 continue;
             }
+            const auto& c = table.col(column);
+            if (direct) {
+                const auto field = static_cast<std::size_t>(b.fields[i]);
+                if (field < writer.width() && putInPlace(r, column, c, writer, field, cells, w.newRow)) continue;
+            }
             rt::Variant v;
-            if (!Columns<R>::readAsIs(r, table.col(column), v)) v = columnValue(column);
+            if (!Columns<R>::readAsIs(r, c, v)) v = columnValue(column);
             if (w.skipEmpty && v.isEmpty()) continue;
             if (cells) {
                 const auto field = static_cast<std::size_t>(b.fields[i]);
@@ -376,6 +385,123 @@ protected:
                 rs.setValue(b.fields[i], std::move(v));
         }
     }
+
+    // The row transfer of a column that readAsIs reads (but texts cut to 254), straight from the
+    // field into its cell: the same outcome as the general path in writeColumns (a new row's
+    // default kept by keepsDefault's rule, a value the column takes as it is put in its cell, any
+    // other converted by setValue), without a value read first. False for the other columns.
+    [[gnu::always_inline]] static bool putInPlace(const R& r, int column, const typename Columns<R>::Col& c,
+                                                  engine::Recordset::RowWriter& writer, std::size_t field,
+                                                  const rt::Variant* cells, NewRowColumns* newRow) {
+        // Whether a new row's column keeps its default, `same` telling whether the cell holds the
+        // value (the column is noted written otherwise).
+        auto keeps = [&](auto same) {
+            if (!cells) return false;
+            char& wrote = newRow->written[field];
+            if (wrote) return false;
+            if (same(cells[field])) return true;
+            wrote = 1;
+            return false;
+        };
+        const int type = writer.type(field);
+        const int index = static_cast<int>(field);
+        switch (c.kind) {
+            case FieldKind::Long: {
+                const std::int32_t x = r.*c.p.l;
+                if (keeps([x](const rt::Variant& d) { return d.type() == rt::VarType::Long && d.longValue() == x; }))
+                    return true;
+                if (type == static_cast<int>(engine::FieldType::Integer))
+                    writer.put(field, rt::Variant(x));
+                else
+                    writer.set(index, rt::Variant(x));
+                return true;
+            }
+            case FieldKind::Integer: {
+                const std::int16_t x = r.*c.p.i;
+                if (keeps([x](const rt::Variant& d) { return d.type() == rt::VarType::Integer && d.intValue() == x; }))
+                    return true;
+                // A whole-number column stores a short number as a whole number (setValue's conversion).
+                if (type == static_cast<int>(engine::FieldType::Integer))
+                    writer.put(field, rt::Variant(std::int32_t{x}));
+                else
+                    writer.set(index, rt::Variant(x));
+                return true;
+            }
+            case FieldKind::Double: {
+                const double x = c.rule == Rule::Amount ? storedAmount(r.*c.p.d) : r.*c.p.d;
+                if (keeps([x](const rt::Variant& d) {
+                        return d.type() == rt::VarType::Double &&
+                               std::bit_cast<std::uint64_t>(d.doubleValue()) == std::bit_cast<std::uint64_t>(x);
+                    }))
+                    return true;
+                if (type == static_cast<int>(engine::FieldType::Double))
+                    writer.put(field, rt::Variant(x));
+                else
+                    writer.set(index, rt::Variant(x));
+                return true;
+            }
+            case FieldKind::Boolean: {
+                const bool x = r.*c.p.b;
+                if (keeps([x](const rt::Variant& d) { return d.type() == rt::VarType::Boolean && d.boolValue() == x; }))
+                    return true;
+                if (type == static_cast<int>(engine::FieldType::Boolean))
+                    writer.put(field, rt::Variant(x));
+                else
+                    writer.set(index, rt::Variant(x));
+                return true;
+            }
+            case FieldKind::Text: {
+                if (c.rule == Rule::TextFirst254) return false;
+                const std::string& s = r.*c.p.s;
+                if (s.empty() && c.rule == Rule::Standard) {
+                    // Null: kept where the column is known to have no declared default.
+                    if (keeps([&](const rt::Variant&) {
+                            return field < newRow->nullDefault.size() && newRow->nullDefault[field];
+                        }))
+                        return true;
+                    writer.putNull(field);
+                    return true;
+                }
+                if (keeps([&s](const rt::Variant& d) { return d.isString() && d.str() == s; })) return true;
+                if (type == static_cast<int>(engine::FieldType::Text))
+                    writer.put(field, rt::Variant(s));
+                else
+                    writer.set(index, rt::Variant(s));
+                return true;
+            }
+            case FieldKind::Free:
+                return putDate(r, column, c, writer, field, cells, newRow, type);
+        }
+        return false;
+    }
+    // The free values of putInPlace, out of its loop.
+    [[gnu::noinline]] static bool putDate(const R& r, int column, const typename Columns<R>::Col& c,
+                                          engine::Recordset::RowWriter& writer, std::size_t field,
+                                          const rt::Variant* cells, const NewRowColumns* newRow, int type) {
+        // A date (or a text that reads as one), written as its text "YYYY-MM-DD hh:nn:ss"
+        // (DateTime), that a date column reads back: the same instant to the second
+        // without the text, for the dates the text spells (years 100 to 9999); anything
+        // else, and a new row's first write of the column (its default is compared with
+        // the text), by the general path.
+        if (c.rule != Rule::DateTime || type != static_cast<int>(engine::FieldType::Date)) return false;
+        if (cells && !newRow->written[field]) return false;
+        // Through the field's address, which a class may watch.
+        const rt::Variant& v = *static_cast<const rt::Variant*>(r.fieldAt(column));
+        double serial = 0;
+        if (v.type() == rt::VarType::Date)
+            serial = v.dateValue();
+        else if (!v.isString() || !rt::parseDate(v.str(), serial))
+            return false;
+        // Within the days of the years the text spells (a time may round it past them).
+        if (!(serial > kFirstTextDay - 1 && serial < kLastTextDay + 1)) return false;
+        const rt::DateParts parts = rt::splitDate(serial);
+        if (parts.year < 100 || parts.year > 9999) return false;
+        writer.put(field, rt::Variant::date(rt::joinDate(parts)));
+        return true;
+    }
+    // The serials of 100-01-01 and 9999-12-31, the dates a date's text spells.
+    static constexpr double kFirstTextDay = -657434;
+    static constexpr double kLastTextDay = 2958465;
 
     void hashColumns(std::vector<std::uint64_t>& out) const override {
         const auto& table = R::columns();

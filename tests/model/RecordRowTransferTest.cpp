@@ -205,6 +205,53 @@ TEST_F(RowTransfer, ARowWrittenHoldsWhatValuesReadOfEachColumnGives) {
         << "an empty free value leaves the column's default; empty text is Null, kept text is kept";
 }
 
+// A date field written to a date column holds the instant its text "YYYY-MM-DD hh:nn:ss" names
+// (to the nearest second), whether the field holds a date or a text; a value that text cannot
+// spell or that reads as no date is refused or left out as Value's write leaves it. The serials
+// are counted by hand from 1899-12-30.
+TEST_F(RowTransfer, ADateWrittenToADateColumnHoldsTheInstantOfItsText) {
+    constexpr double kDay = 86400;
+    struct Case {
+        const char* name;
+        Variant held;
+        Variant cell;         // the column's value after the write; Empty: left as it was (Null)
+        std::int32_t raised;  // the error the write raises, or 0
+    };
+    const Case cases[] = {
+        {"text", Variant("2024-01-31 14:05:09"), Variant::date(45322 + 50709 / kDay), 0},
+        {"date to the second", Variant::date(45322 + 50709 / kDay), Variant::date(45322 + 50709 / kDay), 0},
+        {"date with 0.6 s", Variant::date(45322 + 50709.6 / kDay), Variant::date(45322 + 50710 / kDay), 0},
+        {"before 1899-12-30", Variant::date(-1.25), Variant::date(-1.25), 0},
+        {"a time of day alone", Variant("14:05"), Variant::date(50700 / kDay), 0},
+        {"first day", Variant("0100-01-01"), Variant::date(-657434), 0},
+        {"last second", Variant::date(2958465 + 86399 / kDay), Variant::date(2958465 + 86399 / kDay), 0},
+        {"rounded past 9999", Variant::date(2958465 + 86399.6 / kDay), Variant(), 13},
+        {"no date", Variant("mañana"), Variant(), 0},
+        {"blank", Variant("   "), Variant::null(), 0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        clsProbe r;
+        r.WhenOn = c.held;
+        model::RecordsetGuard byRow{
+            *db, db->GetRecordset("SELECT * FROM probe WHERE ID Is Null", engine::Access::Updatable)};
+        const int at = byRow->fieldIndex("WhenOn");
+        ASSERT_EQ(byRow->fieldType(at), static_cast<int>(engine::FieldType::Date));
+        byRow->AddNew();
+        EXPECT_EQ(raisedBy([&] { r.writeRow(*byRow, "ID", true); }), c.raised);
+        if (c.raised) continue;
+        const Variant cell = byRow->value(at);
+        EXPECT_TRUE(cell.same(c.cell.isEmpty() ? Variant::null() : c.cell)) << shown(cell);
+        // Value's read of the column written by its name gives the same cell.
+        model::RecordsetGuard byValue{
+            *db, db->GetRecordset("SELECT * FROM probe WHERE ID Is Null", engine::Access::Updatable)};
+        byValue->AddNew();
+        const Variant v = r.Value(Variant("WhenOn"));
+        if (!v.isEmpty()) byValue->setValue(at, v);
+        EXPECT_TRUE(byValue->value(at).same(cell)) << shown(byValue->value(at));
+    }
+}
+
 // A record holding one value in each field (filled anew for each case).
 void fill(clsProbe& r) {
     r.ID = 1;

@@ -229,9 +229,27 @@ bool pgWriteParamText(char* out, const rt::Variant& v, std::string& longer) {
             longer = sql::numberText(d);
             break;
         }
-        case rt::VarType::Date:
-            longer = rt::isoDateTime(v.dateValue());
+        case rt::VarType::Date: {
+            // "yyyy-mm-dd hh:nn:ss" digit by digit, as isoDateTime writes the years 0 to 9999.
+            const rt::DateParts p = rt::splitDate(v.dateValue());
+            if (p.year < 0 || p.year > 9999) {
+                longer = rt::isoDateTime(v.dateValue());
+                break;
+            }
+            auto two = [&end](int n, char after) {
+                *end++ = static_cast<char>('0' + n / 10);
+                *end++ = static_cast<char>('0' + n % 10);
+                if (after) *end++ = after;
+            };
+            two(p.year / 100, 0);
+            two(p.year % 100, '-');
+            two(p.month, '-');
+            two(p.day, ' ');
+            two(p.hour, ':');
+            two(p.minute, ':');
+            two(p.second, 0);
             break;
+        }
         default:
             rt::raise(rt::err::TypeMismatch);
     }
@@ -614,17 +632,26 @@ void* PgConnection::run(Prepared& p, const rt::Variant* const* params, std::size
     return res;
 }
 
+const char* PgConnection::longerParamText(char* room, const rt::Variant& v) {
+    std::string longer;
+    if (pgWriteParamText(room, v, longer)) return room;
+    paramLonger_.push_back(std::move(longer));
+    return paramLonger_.back().c_str();
+}
+
 const char* const* PgConnection::paramTexts(const rt::Variant* const* params, std::size_t size, int viewParam,
                                             const rt::Variant* viewValue, int count) {
     const auto n = static_cast<std::size_t>(count);
-    if (paramValues_.size() != n) paramValues_.resize(n);
+    // Grown only: statements of one row and of many take turns, and every entry used is written.
+    if (paramValues_.size() < n) paramValues_.resize(n);
     // One room per parameter, made before anything is written so that nothing written moves.
     if (paramText_.size() < n * kPgParamRoom) paramText_.resize(n * kPgParamRoom);
     if (!paramLonger_.empty()) paramLonger_.clear();
     char* rooms = paramText_.data();
     const char** values = paramValues_.data();
-    // The text of the parameter at `i` (null for NULL). A whole number, the usual key, is
-    // written straight into its room.
+    // The text of the parameter at `i` (null for NULL). The usual values (a whole number, the
+    // usual key, a number, a flag) are written straight into its room, as pgWriteParamText
+    // writes them; the others through it.
     auto text = [&](std::size_t i, const rt::Variant& v) -> const char* {
         char* room = rooms + i * kPgParamRoom;
         switch (v.type()) {
@@ -636,13 +663,19 @@ const char* const* PgConnection::paramTexts(const rt::Variant* const* params, st
             case rt::VarType::Long:
                 *std::to_chars(room, room + kPgParamRoom - 1, v.longValue()).ptr = '\0';
                 return room;
+            case rt::VarType::Double:
+                if (const std::size_t length = rt::numberToChars(v.doubleValue(), room)) {
+                    room[length] = '\0';
+                    return room;
+                }
+                break;
+            case rt::VarType::Boolean:
+                std::memcpy(room, v.boolValue() ? "-1" : "0", v.boolValue() ? 3 : 2);
+                return room;
             default:
                 break;
         }
-        std::string longer;
-        if (pgWriteParamText(room, v, longer)) return room;
-        paramLonger_.push_back(std::move(longer));
-        return paramLonger_.back().c_str();
+        return longerParamText(room, v);
     };
     for (std::size_t i = 0; i < size; ++i) values[i] = text(i, *params[i]);
     for (std::size_t i = size; i < n; ++i) values[i] = nullptr;  // parameters given no value: NULL

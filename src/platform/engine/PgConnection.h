@@ -226,6 +226,8 @@ private:
     // when that is not 0: valid until the next call, and while the values live.
     const char* const* paramTexts(const rt::Variant* const* params, std::size_t size, int viewParam,
                                   const rt::Variant* viewValue, int count);
+    // A parameter's text by pgWriteParamText: in `room` when it fits, else kept in paramLonger_.
+    const char* longerParamText(char* room, const rt::Variant& v);
     // `jet`, the statement's Jet text when there is one, spells the names the message quotes as
     // the statement writes them (the server quotes them folded).
     [[noreturn]] void raise(const std::string& what, void* result = nullptr, std::string_view jet = {});

@@ -713,7 +713,11 @@ void Recordset::AddNew() {
     if (info.integerKey) r.keys[t] = {rt::Variant(d_->db->reserveKey(info))};
     d_->rows.push_back(std::move(r));
     ++d_->count;
-    for (const rt::Variant& v : d_->shape->newRow) d_->cells.emplace([&v] { return v; });  // copied in place
+    const std::vector<rt::Variant>& defaults = d_->shape->newRow;
+    if (!defaults.empty() && defaults.size() == d_->cells.width())
+        d_->cells.appendRow(defaults.data());
+    else
+        for (const rt::Variant& v : defaults) d_->cells.emplace([&v] { return v; });  // copied in place
     if (info.integerKey) {
         int kc = d_->shape->tables[t].keyColumns.empty() ? -1 : d_->shape->tables[t].keyColumns[0];
         if (kc >= 0) d_->valuesOf(d_->count - 1)[static_cast<std::size_t>(kc)] = d_->rows.back().keys[t][0];

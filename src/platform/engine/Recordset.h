@@ -116,6 +116,23 @@ public:
             }
             rs_->setValue(index, std::move(v));
         }
+        // For a value put in place: the row's width, and the type of the column at `i` (< width).
+        std::size_t width() const noexcept { return width_; }
+        int type(std::size_t i) const noexcept { return types_[i]; }
+        // Puts into the cell at `i` (< width) a value its column takes as it is (Null, or of the
+        // column's own type): what set does with it, without its checks.
+        void put(std::size_t i, rt::Variant&& v) noexcept {
+            cells_[i] = std::move(v);
+            dirty_[i] = 1;
+            *pending_ = true;
+        }
+
+        // The same with Null, the cell left as it is when it holds Null already.
+        void putNull(std::size_t i) noexcept {
+            if (!cells_[i].isNull()) cells_[i] = rt::Variant::null();
+            dirty_[i] = 1;
+            *pending_ = true;
+        }
 
     private:
         friend class Recordset;

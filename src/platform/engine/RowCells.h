@@ -44,6 +44,13 @@ public:
         ::new (static_cast<void*>(next_)) rt::Variant(make());
         ++next_;
     }
+    // Appends a whole row, copied from `values` (as many as a row has), when the rows held so far
+    // are whole.
+    void appendRow(const rt::Variant* values) {
+        if (next_ == end_) nextBlock();
+        next_ = std::uninitialized_copy(values, values + width_, next_);
+    }
+    std::size_t width() const noexcept { return width_; }
     // The values of a row (0-based).
     rt::Variant* row(std::size_t r) noexcept { return blocks_[r / rowsPerBlock_].cells + (r % rowsPerBlock_) * width_; }
     // Drops every value and every block but the first.
