@@ -28,6 +28,8 @@
 
 namespace model {
 
+clsDocumentItem::clsDocumentItem() = default;
+
 RT_REGISTER_CLASS("Document.clsDocumentItem", clsDocumentItem);
 
 const Columns<clsDocumentItem>& clsDocumentItem::columns() {

@@ -21,6 +21,10 @@ class clsExtraFields;
 
 class clsDocumentItem : public RecordOf<clsDocumentItem> {
 public:
+    // Provided apart: a line made by make_shared is then not zeroed whole before its members
+    // take their initial values (each member has one).
+    clsDocumentItem();
+
     // ---- Standard columns, in Value order ----------------------------------------------------
     std::int32_t DocumentItemID = 0;
     std::int32_t AltID = 0;

@@ -7,6 +7,7 @@
 #include "platform/engine/Settings.h"
 #include "platform/engine/SqlValue.h"
 #include "runtime/Convert.h"
+#include "runtime/DateTime.h"
 #include "runtime/Error.h"
 #include "runtime/Text.h"
 
@@ -156,6 +157,15 @@ public:
 
     rt::Variant value(int index) const override {
         const std::size_t i = checked(index);
+        if (converted_[i] == kDate) {  // a date's text read as a date where the answer holds it
+            std::string_view text;
+            const Found found = values_.text(row_, i, text);
+            if (found == Found::Null) return rt::Variant::null();
+            if (found == Found::Value) {
+                double serial = 0;
+                return rt::parseDate(text, serial) ? rt::Variant::date(serial) : rt::Variant(text);
+            }
+        }
         rt::Variant v = values_.value(row_, i);
         if (converted_[i] && !v.isNull()) v = serverValueAs(std::move(v), columns_->declaredTypes[i]);
         return v;
