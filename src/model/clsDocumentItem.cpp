@@ -301,8 +301,17 @@ void clsDocumentItem::Load() { loadRecord(*this, "docDocumentItem", "DocumentIte
 // ---- Change mark ------------------------------------------------------------------------------------
 
 void clsDocumentItem::imageExtras(std::vector<std::uint64_t>& out) const {
+    // Every slot empty (a line without extra fields): the same hash for every such line.
+    static const std::uint64_t kNoExtras = [] {
+        std::uint64_t h = 0;
+        for (int i = 0; i <= kExtraSlots; ++i) h = h * 0x100000001B3ULL ^ hashFree(rt::Variant());
+        return h;
+    }();
     std::uint64_t extras = 0;
-    for (const rt::Variant& v : extra_) extras = extras * 0x100000001B3ULL ^ hashFree(v);
+    if (std::all_of(extra_.begin(), extra_.end(), [](const rt::Variant& v) { return v.isEmpty(); }))
+        extras = kNoExtras;
+    else
+        for (const rt::Variant& v : extra_) extras = extras * 0x100000001B3ULL ^ hashFree(v);
     out.push_back(extras);
     out.push_back(hashText(NumSeries));
     out.push_back(hashText(NumLotes));

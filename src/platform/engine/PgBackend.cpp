@@ -138,17 +138,10 @@ namespace {
 
 // One row of a server's answer as RowValues, each value read as a recordset's cell over the same
 // statement would hold it (a date or flag column's value converted as serverValueAs does).
-class PgRow final : public RowValues {
+class PgRow final : public PgConnection::ResultRow {
 public:
     PgRow(std::shared_ptr<const ColumnSet> columns, const PgConnection::Values& values)
-        : columns_(std::move(columns)), values_(values) {
-        converted_.reserve(columns_->declaredTypes.size());
-        for (int type : columns_->declaredTypes)
-            converted_.push_back(type == static_cast<int>(FieldType::Date)      ? kDate
-                                 : type == static_cast<int>(FieldType::Boolean) ? kFlag
-                                                                                : kAsGiven);
-    }
-    void at(std::size_t row) noexcept { row_ = row; }
+        : ResultRow(values, conversions(*columns)), columns_(std::move(columns)) {}
 
     int fieldCount() const override { return static_cast<int>(columns_->cols.size()); }
     const std::string& fieldName(int index) const override { return columns_->cols[checked(index)].name; }
@@ -167,43 +160,22 @@ public:
             }
         }
         rt::Variant v = values_.value(row_, i);
-        if (converted_[i] && !v.isNull()) v = serverValueAs(std::move(v), columns_->declaredTypes[i]);
+        if (converted_[i] != kAsGiven && !v.isNull()) v = serverValueAs(std::move(v), columns_->declaredTypes[i]);
         return v;
-    }
-    Found wholeNumber(int index, std::int32_t& out) const override {
-        const std::size_t i = checked(index);
-        return converted_[i] ? values_.isNull(row_, i) : values_.wholeNumber(row_, i, out);
-    }
-    Found number(int index, double& out) const override {
-        const std::size_t i = checked(index);
-        return converted_[i] ? values_.isNull(row_, i) : values_.number(row_, i, out);
-    }
-    Found text(int index, std::string_view& out) const override {
-        const std::size_t i = checked(index);
-        return converted_[i] ? values_.isNull(row_, i) : values_.text(row_, i, out);
-    }
-    Found flag(int index, bool& out) const override {
-        const std::size_t i = checked(index);
-        return values_.flag(row_, i, converted_[i] == kFlag, out);
     }
 
 private:
-    // Each value of a date or flag column is converted as serverValueAs does.
-    static constexpr unsigned char kAsGiven = 0, kDate = 1, kFlag = 2;
-
-    [[gnu::always_inline]] std::size_t checked(int index) const {
-        if (index < 0 || static_cast<std::size_t>(index) >= converted_.size()) [[unlikely]]
-            outOfRange(index);
-        return static_cast<std::size_t>(index);
-    }
-    [[noreturn]] static void outOfRange(int index) {
-        rt::raise(ItemNotFound, "No existe el campo número " + std::to_string(index), "DataLayer");
+    static std::vector<unsigned char> conversions(const ColumnSet& columns) {
+        std::vector<unsigned char> out;
+        out.reserve(columns.declaredTypes.size());
+        for (int type : columns.declaredTypes)
+            out.push_back(type == static_cast<int>(FieldType::Date)      ? kDate
+                          : type == static_cast<int>(FieldType::Boolean) ? kFlag
+                                                                         : kAsGiven);
+        return out;
     }
 
     std::shared_ptr<const ColumnSet> columns_;
-    PgConnection::Values values_;
-    std::vector<unsigned char> converted_;  // per column: kAsGiven, kDate or kFlag
-    std::size_t row_ = 0;
 };
 
 }  // namespace

@@ -543,18 +543,27 @@ void PgConnection::raise(const std::string& what, void* result, std::string_view
 
 void PgConnection::registerParameterView(std::string_view name, std::string sql) {
     views_[pgFoldedName(name)] = std::move(sql);
-    lastPrepared_ = nullptr;
+    lastPrepared_.fill(nullptr);
     statements_.clear();  // translations that used the old text are gone
 }
 
 PgConnection::Prepared& PgConnection::prepared(std::string_view jet) {
-    // The same text again (a look-up in a loop): found without copying and hashing it.
-    if (lastPrepared_ && jet == lastPrepared_->jet) return *lastPrepared_;
+    // A text asked for lately (a look-up in a loop): found without copying and hashing it.
+    for (std::size_t i = 0; i < lastPrepared_.size() && lastPrepared_[i]; ++i)
+        if (jet == lastPrepared_[i]->jet) {
+            Prepared* p = lastPrepared_[i];
+            std::copy_backward(lastPrepared_.begin(), lastPrepared_.begin() + static_cast<std::ptrdiff_t>(i),
+                               lastPrepared_.begin() + static_cast<std::ptrdiff_t>(i) + 1);
+            lastPrepared_[0] = p;
+            return *p;
+        }
+    auto remember = [this](Prepared* p) -> Prepared& {
+        std::copy_backward(lastPrepared_.begin(), lastPrepared_.end() - 1, lastPrepared_.end());
+        lastPrepared_[0] = p;
+        return *p;
+    };
     auto found = statements_.find(std::string(jet));
-    if (found != statements_.end()) {
-        lastPrepared_ = found->second.get();
-        return *found->second;
-    }
+    if (found != statements_.end()) return remember(found->second.get());
     auto p = std::make_shared<Prepared>();
     p->tr = translateJet(
         jet,
@@ -566,9 +575,7 @@ PgConnection::Prepared& PgConnection::prepared(std::string_view jet) {
         SqlTarget::PostgreSQL);
     p->jet = jet;
     if (!pgIsDdl(p->tr.sql)) prepareNamed(*p);
-    Prepared& made = *statements_.emplace(std::string(jet), std::move(p)).first->second;
-    lastPrepared_ = &made;
-    return made;
+    return remember(statements_.emplace(std::string(jet), std::move(p)).first->second.get());
 }
 
 PgConnection::Wait::Wait(PgConnection& c)
@@ -595,7 +602,7 @@ void PgConnection::prepareNamed(Prepared& p) {
 }
 
 void PgConnection::forgetPrepared() {
-    lastPrepared_ = nullptr;
+    lastPrepared_.fill(nullptr);
     statements_.clear();
     const Wait wait(*this);
     PQclear(PQexec(conn_, "DEALLOCATE ALL"));
@@ -922,31 +929,44 @@ Found pgNullOrOther(const PGresult* res, int row, int col) {
 
 }  // namespace
 
-PgConnection::Values::Found PgConnection::Values::wholeNumber(std::size_t row, std::size_t column,
-                                                              std::int32_t& out) const {
-    return pgWholeNumber(static_cast<const PGresult*>(result_), static_cast<int>(row), static_cast<int>(column),
-                         static_cast<PgRead>(reads_[column]), out);
-}
-
-PgConnection::Values::Found PgConnection::Values::number(std::size_t row, std::size_t column, double& out) const {
-    return pgNumber(static_cast<const PGresult*>(result_), static_cast<int>(row), static_cast<int>(column),
-                    static_cast<PgRead>(reads_[column]), out);
-}
-
 PgConnection::Values::Found PgConnection::Values::text(std::size_t row, std::size_t column,
                                                        std::string_view& out) const {
     return pgText(static_cast<const PGresult*>(result_), static_cast<int>(row), static_cast<int>(column),
                   static_cast<PgRead>(reads_[column]), out);
 }
 
-PgConnection::Values::Found PgConnection::Values::flag(std::size_t row, std::size_t column, bool declaredFlag,
-                                                       bool& out) const {
-    return pgFlag(static_cast<const PGresult*>(result_), static_cast<int>(row), static_cast<int>(column),
-                  static_cast<PgRead>(reads_[column]), declaredFlag, out);
+void PgConnection::ResultRow::outOfRange(int index) {
+    rt::raise(ItemNotFound, "No existe el campo número " + std::to_string(index), "DataLayer");
 }
 
-PgConnection::Values::Found PgConnection::Values::isNull(std::size_t row, std::size_t column) const {
-    return pgNullOrOther(static_cast<const PGresult*>(result_), static_cast<int>(row), static_cast<int>(column));
+RowValues::Found PgConnection::ResultRow::wholeNumber(int index, std::int32_t& out) const {
+    const std::size_t i = checked(index);
+    const auto* res = static_cast<const PGresult*>(values_.result_);
+    const int r = static_cast<int>(row_), c = static_cast<int>(i);
+    if (converted_[i] != kAsGiven) return pgNullOrOther(res, r, c);
+    return pgWholeNumber(res, r, c, static_cast<PgRead>(values_.reads_[i]), out);
+}
+
+RowValues::Found PgConnection::ResultRow::number(int index, double& out) const {
+    const std::size_t i = checked(index);
+    const auto* res = static_cast<const PGresult*>(values_.result_);
+    const int r = static_cast<int>(row_), c = static_cast<int>(i);
+    if (converted_[i] != kAsGiven) return pgNullOrOther(res, r, c);
+    return pgNumber(res, r, c, static_cast<PgRead>(values_.reads_[i]), out);
+}
+
+RowValues::Found PgConnection::ResultRow::text(int index, std::string_view& out) const {
+    const std::size_t i = checked(index);
+    const auto* res = static_cast<const PGresult*>(values_.result_);
+    const int r = static_cast<int>(row_), c = static_cast<int>(i);
+    if (converted_[i] != kAsGiven) return pgNullOrOther(res, r, c);
+    return pgText(res, r, c, static_cast<PgRead>(values_.reads_[i]), out);
+}
+
+RowValues::Found PgConnection::ResultRow::flag(int index, bool& out) const {
+    const std::size_t i = checked(index);
+    return pgFlag(static_cast<const PGresult*>(values_.result_), static_cast<int>(row_), static_cast<int>(i),
+                  static_cast<PgRead>(values_.reads_[i]), converted_[i] == kFlag, out);
 }
 
 PgConnection::Values PgConnection::Values::keptIn(std::vector<unsigned char>& room) const {

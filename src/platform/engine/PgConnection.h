@@ -4,6 +4,7 @@
 // through savepoints.
 #pragma once
 
+#include <array>
 #include <atomic>
 #include <cstdint>
 #include <deque>
@@ -96,25 +97,46 @@ public:
         using Found = RowValues::Found;
         std::size_t rows() const noexcept { return rows_; }
         rt::Variant value(std::size_t row, std::size_t column) const;
-        // A value read straight into a place of the caller's when value() would give a whole
-        // number / a number / a text / a flag (see RowValues); nothing converted.
-        Found wholeNumber(std::size_t row, std::size_t column, std::int32_t& out) const;
-        Found number(std::size_t row, std::size_t column, double& out) const;
+        // A text value where libpq holds it, when value() would give a text (see RowValues).
         Found text(std::size_t row, std::size_t column, std::string_view& out) const;
-        // A flag: the server's own, or with `declaredFlag` a number (not 0: true), as a column
-        // declared as a flag converts it.
-        Found flag(std::size_t row, std::size_t column, bool declaredFlag, bool& out) const;
         // The same values with how each column is read kept in `room`: they stay readable while
         // other statements run on the connection (which may drop this statement's own).
         Values keptIn(std::vector<unsigned char>& room) const;
-        // Null when the value is NULL, else Other.
-        Found isNull(std::size_t row, std::size_t column) const;
 
     private:
         friend class PgConnection;
         const void* result_ = nullptr;
         const unsigned char* reads_ = nullptr;  // how each column is read
         std::size_t rows_ = 0;
+    };
+    // One row of such values as RowValues, its typed reads made here, where libpq's accessors are
+    // (one call a value). Its user names the columns and gives value(), converting each value of a
+    // column `converted` marks (one mark per column) as a date or a flag: a typed read of such a
+    // column gives Null or Other, but a flag's read of a flag column, which takes the server's
+    // flag or a number (not 0: true).
+    class ResultRow : public RowValues {
+    public:
+        static constexpr unsigned char kAsGiven = 0, kDate = 1, kFlag = 2;
+        void at(std::size_t row) noexcept { row_ = row; }
+        Found wholeNumber(int index, std::int32_t& out) const final;
+        Found number(int index, double& out) const final;
+        Found text(int index, std::string_view& out) const final;
+        Found flag(int index, bool& out) const final;
+
+    protected:
+        ResultRow(const Values& values, std::vector<unsigned char> converted)
+            : values_(values), converted_(std::move(converted)) {}
+        // The column of `index`; raises as a recordset does for one it does not have.
+        std::size_t checked(int index) const {
+            if (index < 0 || static_cast<std::size_t>(index) >= converted_.size()) [[unlikely]]
+                outOfRange(index);
+            return static_cast<std::size_t>(index);
+        }
+        [[noreturn]] static void outOfRange(int index);
+
+        Values values_;
+        std::vector<unsigned char> converted_;
+        std::size_t row_ = 0;
     };
     // The same rows never gathered into a PgRows: `read` takes the column names and origins (no
     // rows; kept with the prepared statement, so `read` changes no schema through this connection)
@@ -263,7 +285,9 @@ private:
     std::uint64_t sent_ = 0;             // messages sent (messagesSent)
     std::uint64_t describedSerial_ = 0;  // describedSerial
     std::unordered_map<std::string, std::shared_ptr<Prepared>> statements_;  // Jet text -> prepared
-    Prepared* lastPrepared_ = nullptr;  // the one prepared() gave last (of statements_), by its Jet text
+    // The last few prepared() gave (of statements_), the latest first: a text asked for again
+    // among other statements (a long INSERT between key look-ups) is found without hashing it.
+    std::array<Prepared*, 4> lastPrepared_{};
     std::unordered_map<std::string, std::string> views_;  // folded name -> SQL
     // The last statement's parameters: the numbers', flags' and dates' texts, each in a room of
     // its own at the parameter's place (the few longer ones apart), and the texts libpq takes.
