@@ -218,24 +218,48 @@ void clearLines(engine::DataLayer& db) {
     if (engine::PgConnection* server = db.server()) server->execNative("VACUUM docdocumentitem");
 }
 
-// The timed work: the new lines saved (one transaction) and the document's lines loaded back.
+// A new list of the benchmark's lines, not yet saved.
+std::shared_ptr<model::clsDocumentItems> newLines() {
+    auto lines = std::make_shared<model::clsDocumentItems>();
+    for (int n = 0; n < kLines; ++n) {
+        std::string key = "IDNew";
+        bench::fillLine(*lines->Add(key), n);
+    }
+    return lines;
+}
+
+// Runs one pass of a benchmark's timed work, out of line so that callgrind can count the timed
+// passes alone (--toggle-collect='*timedPass*'); a pass made untimed calls the work itself.
+template <class Work, class... Args>
+[[gnu::noinline]] auto timedPass(Work& work, Args&... args) {
+    return work(args...);
+}
+
 void saveAndLoadLines(benchmark::State& state, engine::DataLayer& db, ServerCpu* server = nullptr) {
+    // The first pass on a connection translates and prepares its statements and learns the
+    // columns they give, as raw libpq prepares its own before its loop: it is made once, untimed,
+    // so that every pass timed does the same work.
+    // The new lines saved (one transaction) and the document's lines loaded back into a new list,
+    // handed back so that it is freed outside.
+    auto work = [](model::clsDocumentItems& lines) {
+        lines.Save(kDocument);
+        auto back = std::make_unique<model::clsDocumentItems>();
+        back->Load(kDocument);
+        return back;
+    };
+    clearLines(db);
+    work(*newLines());
     for (auto _ : state) {
         state.PauseTiming();
         clearLines(db);
-        auto lines = std::make_shared<model::clsDocumentItems>();
-        for (int n = 0; n < kLines; ++n) {
-            std::string key = "IDNew";
-            bench::fillLine(*lines->Add(key), n);
-        }
+        auto lines = newLines();
         if (server) server->start();
         state.ResumeTiming();
 
-        lines->Save(kDocument);
-        model::clsDocumentItems back;
-        back.Load(kDocument);
-        if (back.Count() != kLines) state.SkipWithError("lines lost");
-        benchmark::DoNotOptimize(back.Count());
+        auto back = timedPass(work, *lines);
+        if (back->Count() != kLines) state.SkipWithError("lines lost");
+        benchmark::DoNotOptimize(back->Count());
+        back.reset();
 
         if (server) {
             state.PauseTiming();
@@ -304,12 +328,8 @@ void BM_RawLibpqSaveAndLoad(benchmark::State& state) {
     const std::string document = std::to_string(kDocument);
     std::vector<const char*> values(names.size());
     ServerCpu server(pg.handle());
-    for (auto _ : state) {
-        state.PauseTiming();
-        clearLines(*database.db);
-        server.start();
-        state.ResumeTiming();
-
+    // The inserts in one transaction, then the SELECT read: the keys' sum and the rows read.
+    auto work = [&] {
         std::int64_t keys = 0;
         pg.exec("BEGIN");
         for (const auto& row : source) {
@@ -322,6 +342,18 @@ void BM_RawLibpqSaveAndLoad(benchmark::State& state) {
         PGresult* res = pg.run("raw_line_select", {document.c_str()});
         const std::size_t read = rawReadAll(res);
         PQclear(res);
+        return std::pair{keys, read};
+    };
+    // One pass untimed, as the suite's.
+    clearLines(*database.db);
+    work();
+    for (auto _ : state) {
+        state.PauseTiming();
+        clearLines(*database.db);
+        server.start();
+        state.ResumeTiming();
+
+        const auto [keys, read] = timedPass(work);
         if (read != kLines) state.SkipWithError("rows lost");
         benchmark::DoNotOptimize(keys);
 

@@ -471,7 +471,12 @@ std::int32_t PgBackend::reserveKey(const TableInfo& t) {
         constexpr int kServerKeysAhead = 64;
         HeldKeys* held = nullptr;
         if (server_->transactionDepth() > 0) {
-            held = &heldKeys_[t.sequence];
+            // The table asked for last (a long document's lines) found without hashing its name.
+            if (!lastHeld_ || lastHeldSequence_ != t.sequence) {
+                lastHeld_ = &heldKeys_[t.sequence];
+                lastHeldSequence_ = t.sequence;
+            }
+            held = lastHeld_;
             if (held->transaction != server_->transactionSerial())
                 *held = HeldKeys{server_->transactionSerial(), 0, {}};
             if (!held->keys.empty()) {
@@ -541,7 +546,10 @@ int PgBackend::execute(std::string_view jet, const Params& params) {
             }
         }
         // Rows written by plain INSERTs may take keys this connection holds ahead: those are let go.
-        if (info && !info->sequence.empty()) heldKeys_.erase(info->sequence);
+        if (info && !info->sequence.empty()) {
+            heldKeys_.erase(info->sequence);
+            lastHeld_ = nullptr;
+        }
         if (info && info->integerKey)
             return server_->insertReturning(jet, info->key[0], params, lastInsert, info->sequence);
     }

@@ -111,6 +111,8 @@ private:
         std::vector<std::int64_t> keys;  // taken, not handed out yet: the next one last
     };
     std::unordered_map<std::string, HeldKeys> heldKeys_;  // sequence -> its keys
+    HeldKeys* lastHeld_ = nullptr;                        // of heldKeys_, the one asked for last
+    std::string lastHeldSequence_;                        // its sequence
 };
 
 }  // namespace engine

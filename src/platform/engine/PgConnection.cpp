@@ -884,7 +884,7 @@ Found pgNullOrOther(const PGresult* res, int row, int col) {
     if (read != PgRead::Whole && read != PgRead::Wide) return pgNullOrOther(res, row, col);
     const char* text = PQgetvalue(res, row, col);
     if (text[0] == '\0') return Found::Null;
-    const long long n = readServerWhole(text, std::strlen(text));
+    const long long n = readServerWhole(text);
     if (n < INT32_MIN || n > INT32_MAX) return Found::Other;
     out = static_cast<std::int32_t>(n);
     return Found::Value;
@@ -894,21 +894,25 @@ Found pgNullOrOther(const PGresult* res, int row, int col) {
     if (read == PgRead::Text || read == PgRead::Flag) return pgNullOrOther(res, row, col);
     const char* text = PQgetvalue(res, row, col);
     if (text[0] == '\0') return Found::Null;
-    const std::size_t length = std::strlen(text);
     if (read == PgRead::Number)
-        out = readServerDouble(text, length);
+        out = readServerDouble(text);
     else if (read == PgRead::Whole)
-        out = static_cast<std::int32_t>(readServerWhole(text, length));
+        out = static_cast<std::int32_t>(readServerWhole(text));
     else
-        out = static_cast<double>(readServerWhole(text, length));
+        out = static_cast<double>(readServerWhole(text));
     return Found::Value;
 }
 
 [[gnu::always_inline]] inline Found pgText(const PGresult* res, int row, int col, PgRead read, std::string_view& out) {
     if (read != PgRead::Text) return pgNullOrOther(res, row, col);
-    const auto length = static_cast<std::size_t>(PQgetlength(res, row, col));
-    if (length == 0 && PQgetisnull(res, row, col)) return Found::Null;
-    out = std::string_view(PQgetvalue(res, row, col), length);
+    const char* text = PQgetvalue(res, row, col);
+    // A NULL reads as an empty text: only an empty one needs asking.
+    if (text[0] == '\0') {
+        if (PQgetisnull(res, row, col)) return Found::Null;
+        out = std::string_view();
+        return Found::Value;
+    }
+    out = std::string_view(text, static_cast<std::size_t>(PQgetlength(res, row, col)));
     return Found::Value;
 }
 

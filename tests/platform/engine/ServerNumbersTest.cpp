@@ -18,7 +18,9 @@ std::uint64_t bitsOf(double d) { return std::bit_cast<std::uint64_t>(d); }
 
 void expectReadAsStrtod(const std::string& text) {
     SCOPED_TRACE(text);
-    EXPECT_EQ(bitsOf(engine::readServerDouble(text.data(), text.size())), bitsOf(std::strtod(text.c_str(), nullptr)));
+    const std::uint64_t expected = bitsOf(std::strtod(text.c_str(), nullptr));
+    EXPECT_EQ(bitsOf(engine::readServerDouble(text.data(), text.size())), expected);
+    EXPECT_EQ(bitsOf(engine::readServerDouble(text.c_str())), expected) << "read up to its end";
 }
 
 }  // namespace
@@ -102,5 +104,6 @@ TEST(ServerNumbers, WholeNumbersReadAsStrtollReadsThem) {
     for (const std::string& t : texts) {
         SCOPED_TRACE(t);
         EXPECT_EQ(engine::readServerWhole(t.data(), t.size()), std::strtoll(t.c_str(), nullptr, 10));
+        EXPECT_EQ(engine::readServerWhole(t.c_str()), std::strtoll(t.c_str(), nullptr, 10)) << "read up to its end";
     }
 }
