@@ -404,28 +404,29 @@ protected:
             return false;
         };
         const int type = writer.type(field);
-        const int index = static_cast<int>(field);
+        // A value of the column's own type goes straight into its cell, any other through setValue.
+        auto store = [&](rt::Variant&& v, engine::FieldType own) {
+            if (type == static_cast<int>(own))
+                writer.put(field, std::move(v));
+            else
+                writer.set(static_cast<int>(field), std::move(v));
+            return true;
+        };
         switch (c.kind) {
             case FieldKind::Long: {
                 const std::int32_t x = r.*c.p.l;
                 if (keeps([x](const rt::Variant& d) { return d.type() == rt::VarType::Long && d.longValue() == x; }))
                     return true;
-                if (type == static_cast<int>(engine::FieldType::Integer))
-                    writer.put(field, rt::Variant(x));
-                else
-                    writer.set(index, rt::Variant(x));
-                return true;
+                return store(rt::Variant(x), engine::FieldType::Integer);
             }
             case FieldKind::Integer: {
                 const std::int16_t x = r.*c.p.i;
                 if (keeps([x](const rt::Variant& d) { return d.type() == rt::VarType::Integer && d.intValue() == x; }))
                     return true;
                 // A whole-number column stores a short number as a whole number (setValue's conversion).
-                if (type == static_cast<int>(engine::FieldType::Integer))
-                    writer.put(field, rt::Variant(std::int32_t{x}));
-                else
-                    writer.set(index, rt::Variant(x));
-                return true;
+                return store(type == static_cast<int>(engine::FieldType::Integer) ? rt::Variant(std::int32_t{x})
+                                                                                  : rt::Variant(x),
+                             engine::FieldType::Integer);
             }
             case FieldKind::Double: {
                 const double x = c.rule == Rule::Amount ? storedAmount(r.*c.p.d) : r.*c.p.d;
@@ -434,21 +435,13 @@ protected:
                                std::bit_cast<std::uint64_t>(d.doubleValue()) == std::bit_cast<std::uint64_t>(x);
                     }))
                     return true;
-                if (type == static_cast<int>(engine::FieldType::Double))
-                    writer.put(field, rt::Variant(x));
-                else
-                    writer.set(index, rt::Variant(x));
-                return true;
+                return store(rt::Variant(x), engine::FieldType::Double);
             }
             case FieldKind::Boolean: {
                 const bool x = r.*c.p.b;
                 if (keeps([x](const rt::Variant& d) { return d.type() == rt::VarType::Boolean && d.boolValue() == x; }))
                     return true;
-                if (type == static_cast<int>(engine::FieldType::Boolean))
-                    writer.put(field, rt::Variant(x));
-                else
-                    writer.set(index, rt::Variant(x));
-                return true;
+                return store(rt::Variant(x), engine::FieldType::Boolean);
             }
             case FieldKind::Text: {
                 if (c.rule == Rule::TextFirst254) return false;
@@ -463,11 +456,7 @@ protected:
                     return true;
                 }
                 if (keeps([&s](const rt::Variant& d) { return d.isString() && d.str() == s; })) return true;
-                if (type == static_cast<int>(engine::FieldType::Text))
-                    writer.put(field, rt::Variant(s));
-                else
-                    writer.set(index, rt::Variant(s));
-                return true;
+                return store(rt::Variant(s), engine::FieldType::Text);
             }
             case FieldKind::Free:
                 return putDate(r, column, c, writer, field, cells, newRow, type);

@@ -21,6 +21,8 @@
 #include <thread>
 #include <vector>
 
+#include "support/SetAsideFiles.h"
+
 extern char** environ;
 
 namespace suitetest {
@@ -157,14 +159,7 @@ inline const fs::path& demoDatabase() {
     return file;
 }
 
-// The files of `folder` that a start set aside (their names hold ".apartado-"), sorted.
-inline std::vector<std::string> setAsideIn(const fs::path& folder) {
-    std::vector<std::string> names;
-    for (const auto& e : fs::directory_iterator(folder))
-        if (e.path().filename().string().find(".apartado-") != std::string::npos)
-            names.push_back(e.path().filename().string());
-    std::sort(names.begin(), names.end());
-    return names;
-}
+// The files of a folder that a start set aside.
+using testsupport::setAsideIn;
 
 }  // namespace suitetest

@@ -258,12 +258,9 @@ void DataLayer::forEachRow(std::string_view sql, const Params& params,
 
 void DataLayer::Impl::eachRow(std::string_view sql, const Params& params,
                               const std::function<void(const RowValues&)>& row) {
-    RecordsetRef rs = open(sql, false, params, nullptr);
-    struct Closing {
-        Recordset& rs;
-        ~Closing() { rs.Close(); }
-    } closing{*rs};
-    // A recordset that did not open raises here with the database's message.
+    // Closed when it goes at the end. A recordset that did not open raises here with the
+    // database's message.
+    const RecordsetRef rs = open(sql, false, params, nullptr);
     while (!rs->eof()) {
         row(RecordsetRow(*rs));
         rs->MoveNext();

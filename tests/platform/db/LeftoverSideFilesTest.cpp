@@ -19,10 +19,12 @@
 #include "platform/engine/Recordset.h"
 #include "runtime/Error.h"
 #include "support/CrashedDatabaseFile.h"
+#include "support/SetAsideFiles.h"
 
 namespace fs = std::filesystem;
 using testsupport::fileBytes;
 using testsupport::killedWriter;
+using testsupport::setAsideIn;
 
 namespace {
 
@@ -58,15 +60,6 @@ std::string integrityOf(const std::string& file) {
     sqlite3_finalize(stmt);
     sqlite3_close(db);
     return result;
-}
-
-std::vector<std::string> setAsideIn(const fs::path& folder) {
-    std::vector<std::string> names;
-    for (const auto& e : fs::directory_iterator(folder))
-        if (e.path().filename().string().find(".apartado-") != std::string::npos)
-            names.push_back(e.path().filename().string());
-    std::sort(names.begin(), names.end());
-    return names;
 }
 
 class LeftoverSideFiles : public ::testing::Test {
