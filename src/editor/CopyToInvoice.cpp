@@ -18,7 +18,7 @@
 #include "model/DocumentKinds.h"
 #include "model/EngineAccess.h"
 #include "model/RecordStore.h"
-#include "model/SourceInvoice.h"
+#include "model/SaleInvoice.h"
 #include "model/TotalsCalculator.h"
 #include "model/clsDocument.h"
 #include "model/clsDocumentItems.h"
@@ -65,8 +65,8 @@ bool mayAdd(engine::Engine& eng, std::int32_t destination) {
     return allowed.isNull() || engine::toNumber(allowed) != 0;
 }
 
-// The invoice already made from the document, a corrective invoice, a globalized source, an
-// invoice made from a derived document and the confirmation. True when a new invoice may be made.
+// The invoice already made from the document, a corrective invoice, a globalized source, any
+// other live invoice of the document's sale and the confirmation. True when a new invoice may be made.
 bool newInvoiceAllowed(engine::Engine& eng, const InvoiceConversionSource& s, const InvoiceConversionServices& services,
                        Destination& d) {
     engine::DataLayer& db = eng.db();
@@ -76,7 +76,9 @@ bool newInvoiceAllowed(engine::Engine& eng, const InvoiceConversionSource& s, co
         {rt::Variant(d.DestinationModuleID), id}));
     if (existing > 0) {
         if (s.AllowCopyToMultipleDocument == 0) {
-            ui::showInfo("Ya se creo una factura y la configuración no permite copiar de uno a varios", kDocumentTitle);
+            ui::showInfo("Ya se creo una factura y la configuración no permite copiar de uno a varios (" +
+                             model::documentName(db, existing) + ")",
+                         kDocumentTitle);
         } else if (ui::askYesNo("Ya existe una factura en relación con este documento. ¿Desea abrirla?", "")) {
             if (services.openDocument) services.openDocument(d.DestinationModuleID, existing);
         }
@@ -108,31 +110,9 @@ bool newInvoiceAllowed(engine::Engine& eng, const InvoiceConversionSource& s, co
         ui::askYesNo("Ya existe una factura que ya se ha globalizado. ", "");
         return false;
     }
-    {
-        RecordsetGuard derived{
-            db,
-            db.GetRecordset(
-                "SELECT docDocument.DocumentID, vwQTVModuleDocumentTypeName.DocumentTypeName FROM (docDocument "
-                "INNER JOIN docDocument AS docDocument_1 ON docDocument.DocumentID = docDocument_1.SourceDocumentID) "
-                "INNER JOIN vwQTVModuleDocumentTypeName ON docDocument_1.ModuleID = "
-                "vwQTVModuleDocumentTypeName.ModuleID WHERE docDocument_1.DeletedOn Is Null AND "
-                "docDocument_1.CancelledOn Is Null AND docDocument.SourceDocumentID=? AND "
-                "docDocument_1.DocumentTypeID=" +
-                    engine::idText(engine::documentType::kInvoice) + " AND docDocument_1.DocRecipientID=?",
-                {id, rt::Variant(s.DocRecipient)})};
-        if (!derived->eof()) {
-            ui::showInfo("No se puede crear la factura porque ya se copió a " + engine::textOf(derived->value(1)) +
-                             " anteriormente.",
-                         kDocumentTitle);
-            return false;
-        }
-    }
-    // The sale the document was made from (an order a delivery came from) may have been invoiced
-    // itself.
-    if (const auto invoiced = model::liveInvoiceOfSource(db, s.DocumentID, s.DocRecipient)) {
-        ui::showInfo("No se puede crear la factura porque el documento de origen ya se copió a " + invoiced->name() +
-                         " anteriormente.",
-                     kDocumentTitle);
+    // One sale, one invoice: any live invoice of the document's chain, named.
+    if (const auto invoiced = model::liveInvoiceOfSale(db, s.DocumentID, s.DocRecipient)) {
+        ui::showInfo("No se puede crear la factura porque " + invoiced->reason() + ".", kDocumentTitle);
         return false;
     }
     return ui::askYesNo("¿Está seguro de querer crear una nueva factura?", "Creación de factura");
@@ -537,6 +517,13 @@ InvoiceConversionOutcome CopyToInvoice(const InvoiceConversionSource& source,
             return out;
 
         engine::Transaction unit(eng.db());
+        // Again under the write lock: another user may have invoiced the sale since the checks.
+        if (!d.Corrective)
+            if (const auto invoiced = model::liveInvoiceOfSale(eng.db(), source.DocumentID, source.DocRecipient)) {
+                unit.rollback();
+                ui::showInfo("No se puede crear la factura porque " + invoiced->reason() + ".", kDocumentTitle);
+                return out;
+            }
         try {
             writeInvoice(eng, source, services, d, out, prefix);
         } catch (const NoInvoice&) {

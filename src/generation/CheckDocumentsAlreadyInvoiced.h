@@ -1,5 +1,6 @@
 // The pre-check both sales globalizations share: the selected sales less those already invoiced
-// (a live invoice names them as its source, or they are globalized).
+// (a live invoice names them as its source, they are globalized, or their sale has a live invoice
+// on any road; these are named with their invoice).
 #pragma once
 
 #include <cstdint>

@@ -10,7 +10,7 @@
 #include "model/DocumentKinds.h"
 #include "model/EngineAccess.h"
 #include "model/RecordStore.h"
-#include "model/SourceInvoice.h"
+#include "model/SaleInvoice.h"
 #include "model/TotalsCalculator.h"
 #include "platform/engine/CatalogueIds.h"
 #include "platform/engine/DataLayer.h"
@@ -43,14 +43,15 @@ struct Portion {
 };
 
 // Why no invoice is made; each is told to the user once nothing is held open.
-enum class Refusal { None, NoInvoiceModule, NotAllowed, AskToOpen, NoAgenda, AllInvoiced, SourceInvoiced };
+enum class Refusal { None, NoInvoiceModule, NotAllowed, AskToOpen, NoAgenda, AllInvoiced, SaleInvoiced };
 
 struct Plan {
     Refusal refusal = Refusal::None;
     std::int32_t invoiceModule = 0;
     std::int32_t existing = 0;
     Portion portion;
-    std::string sourceInvoice;  // the invoice the sale's source already has, named
+    std::string existingName;  // the existing invoice named
+    std::string saleInvoiced;  // the sale named and why it is invoiced already
 };
 
 std::int32_t existingInvoice(engine::DataLayer& db, std::int32_t saleID, std::int32_t invoiceModule) {
@@ -127,6 +128,15 @@ Refusal nextPartiality(engine::DataLayer& db, std::int32_t saleID, std::int32_t 
     return Refusal::None;
 }
 
+// One sale, one invoice: any live invoice of the sale's chain (for an instalment, any but the
+// sale's invoices of its other instalments) refuses it.
+void refuseInvoicedSale(engine::DataLayer& db, std::int32_t saleID, model::InvoicedPart part, Plan& out) {
+    const auto invoiced = model::liveInvoiceOfSale(db, saleID, 1, part);
+    if (!invoiced) return;
+    out.refusal = Refusal::SaleInvoiced;
+    out.saleInvoiced = model::documentName(db, saleID) + " porque " + invoiced->reason();
+}
+
 Plan plan(engine::Engine& eng, std::int32_t saleID, bool byAgenda) {
     engine::DataLayer& db = eng.db();
     Plan out;
@@ -137,25 +147,23 @@ Plan plan(engine::Engine& eng, std::int32_t saleID, bool byAgenda) {
         out.refusal = Refusal::NoInvoiceModule;
         return out;
     }
-    // One sale, one invoice: the document it was made from may have been invoiced already.
-    if (const auto invoiced = model::liveInvoiceOfSource(db, saleID, 1)) {
-        out.refusal = Refusal::SourceInvoiced;
-        out.sourceInvoice = invoiced->name();
-        return out;
-    }
     if (byAgenda) {
         out.refusal = nextPartiality(db, saleID, out.invoiceModule, out.portion);
+        if (out.refusal == Refusal::None) refuseInvoicedSale(db, saleID, {out.portion.agendaID}, out);
         return out;
     }
     out.existing = existingInvoice(db, saleID, out.invoiceModule);
     if (out.existing > 0) {
         const std::int32_t saleModule =
             engine::toId(engine::getValue(db.DLookup("ModuleID", "docDocument", "DocumentID=?", {Variant(saleID)})));
+        out.existingName = model::documentName(db, out.existing);
         out.refusal = engine::toNumber(engine::getValue(
                           Variant(eng.GetModuleParameter(saleModule, "AllowCopyToMultipleDocument")))) == 0
                           ? Refusal::NotAllowed
                           : Refusal::AskToOpen;
+        return out;
     }
+    refuseInvoicedSale(db, saleID, {}, out);
     return out;
 }
 
@@ -168,7 +176,9 @@ void tell(const Plan& p, std::int32_t saleID, const SaleInvoiceServices& service
             ui::showInfo("No existe un módulo de facturas de clientes. No se generó la factura.", kDocumentTitle);
             break;
         case Refusal::NotAllowed:
-            ui::showInfo("Ya se creo una factura y la configuración no permite copiar de uno a varios", kDocumentTitle);
+            ui::showInfo(
+                "Ya se creo una factura y la configuración no permite copiar de uno a varios (" + p.existingName + ")",
+                kDocumentTitle);
             break;
         case Refusal::AskToOpen:
             if (ui::askYesNo("Ya existe una factura en relación con el documento ID " + std::to_string(saleID) +
@@ -182,10 +192,8 @@ void tell(const Plan& p, std::int32_t saleID, const SaleInvoiceServices& service
                              " no tiene agenda de pagos o su total es 0: no se puede facturar por parcialidades.",
                          kDocumentTitle);
             break;
-        case Refusal::SourceInvoiced:
-            ui::showInfo("No se puede crear la factura de la venta ID " + std::to_string(saleID) +
-                             " porque el documento de origen ya se copió a " + p.sourceInvoice + " anteriormente.",
-                         kDocumentTitle);
+        case Refusal::SaleInvoiced:
+            ui::showInfo("No se puede crear la factura de " + p.saleInvoiced + ".", kDocumentTitle);
             break;
         case Refusal::AllInvoiced:
             ui::showInfo("Todas las parcialidades de la venta ID " + std::to_string(saleID) +

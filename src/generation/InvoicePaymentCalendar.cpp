@@ -6,6 +6,7 @@
 #include "host/IdList.h"
 #include "model/EngineAccess.h"
 #include "model/RecordStore.h"
+#include "model/SaleInvoice.h"
 #include "model/clsDocument.h"
 #include "model/clsDocumentItem.h"
 #include "model/clsDocumentItems.h"
@@ -143,12 +144,23 @@ std::int32_t InvoicePaymentCalendar(std::string_view AllIDs, const FolioServices
         return 0;
     }
     std::int32_t count = 0;
+    std::string refused;
     for (const Instalment& i : readyInstalments(db, sales)) {
         engine::Transaction unit(db);
+        // One sale, one invoice: its other instalments may be invoiced, nothing else of its chain.
+        if (const auto invoiced = model::liveInvoiceOfSale(db, i.saleID, 1, {i.agendaID})) {
+            refused += "\r\nParcialidad " + rt::Format(i.partiality) + " de " + model::documentName(db, i.saleID) +
+                       ": " + invoiced->reason();
+            unit.rollback();
+            continue;
+        }
         invoiceInstalment(eng, module, i, folios);
         unit.commit();
         ++count;
     }
+    if (!refused.empty())
+        ui::showInfo("No se generó la factura de estas parcialidades porque su venta ya está facturada:\r\n" + refused,
+                     kPaymentCalendarTitle);
     ui::showInfo(count == 1 ? std::string("Una factura generada") : std::to_string(count) + " facturas generadas",
                  kPaymentCalendarTitle);
     return count;

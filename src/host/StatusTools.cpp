@@ -7,6 +7,7 @@
 #include "host/IdList.h"
 #include "host/ModuleState.h"
 #include "host/StatusDialogService.h"
+#include "model/SaleInvoice.h"
 #include "model/Services.h"
 #include "platform/engine/CatalogueIds.h"
 #include "platform/engine/DataLayer.h"
@@ -236,6 +237,18 @@ void reactivate() {
         ui::showInfo("Lo siguientes documentos no se pueden reactivar porque NO estan cancelados\r\n\r\n" + lines,
                      kStatusTitle);
         return;
+    }
+    // One sale, one invoice: a cancelled customer invoice comes back only while its sale has no
+    // other live invoice.
+    for (std::int32_t id : ids) {
+        if (engine::toNumber(db.DLookup("DocumentTypeID", "docDocument", "DocumentID=? AND DocRecipientID=1",
+                                        {rt::Variant(id)})) != engine::documentType::kInvoice)
+            continue;
+        if (const auto invoiced = model::liveInvoiceOfSale(db, id, 1)) {
+            ui::showInfo("No se puede reactivar " + model::documentName(db, id) + " porque " + invoiced->reason() + ".",
+                         kStatusTitle);
+            return;
+        }
     }
     if (moduleState().CFDIEnabled) {
         for (std::int32_t id : ids) {

@@ -8,6 +8,8 @@
 // - each of its kardex rows is booked at its line's cost: a row that takes goods out at the line's
 //   cost price (a delivery's line at the cost of the order line it delivers), a row that brings
 //   them in at the line's net unit price.
+// And over the whole database: no sale is in two live customer invoices (a sale being the
+// documents made from one another), but for the invoices of one sale's instalments.
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -15,6 +17,7 @@
 #include <filesystem>
 #include <map>
 #include <memory>
+#include <set>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -250,6 +253,126 @@ private:
     std::string name_;
 };
 
+// The live customer invoices of each sale, read from the database's links: a document's
+// SourceDocumentID, its source's DestinationDocumentID, its live lines' SourceDocumentID and the
+// agenda rows that name the invoice made for them. A document is invoiced by the live invoices made
+// from it or from what was made from it, by those it was made from, and by those made from what it
+// was made from; more than one is a sale invoiced twice, unless each is an invoice of another
+// instalment of one sale. A periodical template is a pattern, each document made from it a sale.
+class SaleInvoices {
+public:
+    explicit SaleInvoices(engine::DataLayer& db) {
+        std::set<std::int32_t> templates;
+        read(db, "SELECT DocumentID FROM docDocumentPeriodical",
+             [&](engine::Recordset& r) { templates.insert(id(r.value(0))); });
+        std::vector<std::pair<std::int32_t, std::int32_t>> links;
+        read(db,
+             "SELECT DocumentID, DocumentTypeID, DocRecipientID, CancelledOn, FolioPrefix, Folio, SourceDocumentID, "
+             "DestinationDocumentID, DocumentPaymentAgendaID FROM docDocument WHERE DeletedOn Is Null",
+             [&](engine::Recordset& r) {
+                 const std::int32_t d = id(r.value(0));
+                 if (templates.count(d)) return;
+                 Doc& doc = docs_[d];
+                 doc.invoice = id(r.value(1)) == 5 && id(r.value(2)) == 1 && r.value(3).isNull();
+                 doc.name = (r.value(4).isNull() ? "" : rt::CStr(r.value(4))) +
+                            (r.value(5).isNull() ? "" : rt::CStr(r.value(5))) + " (" + std::to_string(d) + ")";
+                 links.emplace_back(id(r.value(6)), d);
+                 links.emplace_back(d, id(r.value(7)));
+                 doc.source = id(r.value(6));
+                 doc.agendaRow = id(r.value(8));
+             });
+        read(db, "SELECT SourceDocumentID, DocumentID FROM docDocumentItem WHERE DeletedOn Is Null",
+             [&](engine::Recordset& r) { links.emplace_back(id(r.value(0)), id(r.value(1))); });
+        std::map<std::int32_t, std::int32_t> rowOf;
+        read(db, "SELECT DocumentID, PaidWithDocumentID, DocumentPaymentAgendaID FROM docDocumentPaymentAgenda",
+             [&](engine::Recordset& r) {
+                 links.emplace_back(id(r.value(0)), id(r.value(1)));
+                 rowOf[id(r.value(2))] = id(r.value(0));
+                 if (id(r.value(1)) > 0) instalments_[id(r.value(1))].insert({id(r.value(0)), id(r.value(2))});
+             });
+        for (const auto& [from, to] : links)
+            if (from != to && docs_.count(from) && docs_.count(to)) {
+                children_[from].insert(to);
+                parents_[to].insert(from);
+            }
+        // Invoices of an instalment by the agenda: made from the sale, naming a row of its agenda.
+        for (const auto& [d, doc] : docs_)
+            if (doc.agendaRow > 0 && rowOf.count(doc.agendaRow) && rowOf[doc.agendaRow] == doc.source)
+                instalments_[d].insert({doc.source, doc.agendaRow});
+    }
+
+    void check(std::vector<std::string>& faults) {
+        for (const auto& [d, doc] : docs_) {
+            std::set<std::int32_t> invoices;
+            if (doc.invoice) invoices.insert(d);
+            const std::set<std::int32_t> up = reach(d, parents_), down = reach(d, children_);
+            for (const std::int32_t x : up) {
+                if (docs_[x].invoice) invoices.insert(x);
+                for (const std::int32_t c : children_[x])
+                    if (docs_[c].invoice) invoices.insert(c);
+            }
+            for (const std::int32_t x : down)
+                if (docs_[x].invoice) invoices.insert(x);
+            if (invoices.size() < 2 || instalmentsOfOneSale(invoices)) continue;
+            std::string names;
+            for (const std::int32_t i : invoices) names += " " + docs_[i].name;
+            faults.push_back("documento " + doc.name + ": su venta está en " + std::to_string(invoices.size()) +
+                             " facturas vivas:" + names);
+        }
+    }
+
+private:
+    struct Doc {
+        bool invoice = false;
+        std::string name;
+        std::int32_t source = 0;
+        std::int32_t agendaRow = 0;
+    };
+
+    static std::int32_t id(const rt::Variant& v) { return static_cast<std::int32_t>(number(v)); }
+
+    template <class F>
+    static void read(engine::DataLayer& db, const char* sql, F&& row) {
+        engine::RecordsetRef rs = db.GetRecordset(sql);
+        for (; !rs->eof(); rs->MoveNext()) row(*rs);
+        db.Dispose(rs);
+    }
+
+    std::set<std::int32_t> reach(std::int32_t from, std::map<std::int32_t, std::set<std::int32_t>>& next) {
+        std::set<std::int32_t> seen{from};
+        std::vector<std::int32_t> todo{from};
+        while (!todo.empty()) {
+            const std::int32_t at = todo.back();
+            todo.pop_back();
+            for (const std::int32_t n : next[at])
+                if (seen.insert(n).second) todo.push_back(n);
+        }
+        seen.erase(from);
+        return seen;
+    }
+
+    // Each an invoice of a different instalment of one same sale.
+    bool instalmentsOfOneSale(const std::set<std::int32_t>& invoices) {
+        std::map<std::int32_t, std::set<std::int32_t>> rowsBySale;
+        std::map<std::int32_t, int> invoicesBySale;
+        for (const std::int32_t i : invoices) {
+            std::set<std::int32_t> sales;
+            for (const auto& [sale, row] : instalments_[i]) {
+                sales.insert(sale);
+                rowsBySale[sale].insert(row);
+            }
+            for (const std::int32_t sale : sales) ++invoicesBySale[sale];
+        }
+        for (const auto& [sale, count] : invoicesBySale)
+            if (count == static_cast<int>(invoices.size()) && rowsBySale[sale].size() >= invoices.size()) return true;
+        return false;
+    }
+
+    std::map<std::int32_t, Doc> docs_;
+    std::map<std::int32_t, std::set<std::int32_t>> children_, parents_;
+    std::map<std::int32_t, std::set<std::pair<std::int32_t, std::int32_t>>> instalments_;  // invoice -> (sale, row)
+};
+
 class DocumentInvariants : public ::testing::TestWithParam<Command> {};
 
 TEST_P(DocumentInvariants, EveryDocumentTheCommandWritesHoldsWhatItsReadersCompute) {
@@ -291,6 +414,7 @@ TEST_P(DocumentInvariants, EveryDocumentTheCommandWritesHoldsWhatItsReadersCompu
         check.check(id, command.totalsLeftOut, faults);
     }
     EXPECT_GT(written, 0) << "the command wrote no document";
+    SaleInvoices(copy.db()).check(faults);
     std::string all;
     for (const std::string& f : faults) all += "\n  " + f;
     EXPECT_TRUE(faults.empty()) << command.name << ":" << all;
@@ -303,7 +427,39 @@ TEST_P(DocumentInvariants, EveryDocumentTheCommandWritesHoldsWhatItsReadersCompu
 // worked back from a total that carries its tax, has no price at the sales price's two decimals
 // that gives that total back, so its totals are left out of the check (its balance is checked).
 const Command kCommands[] = {
-    {"quotation_to_invoice", {{{"--module", "20", "--open", "{20:C:1}", "--answer", "yes", "CopyToInvoice"}, "¿Está"}}},
+    {"quotation_to_invoice",
+     {{{"--module", "20", "--new", "--set", "ucGeneral.cboBusinessEntity=CONSTRUCCIONES DEL NORTE", "--set",
+        "ucGeneral.jgdItems[new].ProductKey=MAR-16", "--set", "ucGeneral.jgdItems[1].Quantity=3", "Save"},
+       ""},
+      {{"--module", "20", "--open", "{20}", "--answer", "yes", "CopyToInvoice"}, "¿Está"}}},
+    // A new sale quoted, ordered, delivered and invoiced; then every road to a second invoice of it.
+    {"sale_chain_invoiced_once",
+     {{{"--module", "20", "--new", "--set", "ucGeneral.cboBusinessEntity=CONSTRUCCIONES DEL NORTE", "--set",
+        "ucGeneral.jgdItems[new].ProductKey=MAR-16", "--set", "ucGeneral.jgdItems[1].Quantity=3", "Save"},
+       ""},
+      {{"--module", "20", "--open", "{20}", "--answer", "yes", "CopyToSale"}, ""},
+      {{"--module", "158", "--open", "{158<{20}}", "--answer", "yes", "GenerateDelivery"}, "entregar este pedido"},
+      {{"--module", "22", "--open", "{22<{158<{20}}}", "--answer", "yes", "CopyToInvoice"}, "¿Está"},
+      {{"--module", "20", "--open", "{20}", "CopyToInvoice"}, "ya se copió a Factura"},
+      {{"--module", "158", "--open", "{158<{20}}", "CopyToInvoice"}, "ya se copió a Factura"},
+      {{"--module", "158", "--ids", "{158<{20}}", "--answer", "yes", "CopySalesToInvoices"}, "ya se copió a Factura"},
+      {{"--module", "20", "--ids", "{20}", "--answer", "yes", "GenerateCFD"}, "ya se copió a Factura"},
+      {{"--module", "22", "--ids", "{22<{158<{20}}}", "GlobalizedInvoice"}, "están facturados"},
+      {{"setting", "DocumentGlobalizationTypeID", "1"}, "DocumentGlobalizationTypeID = 1"},
+      {{"--module", "22", "--ids", "{22<{158<{20}}}", "GlobalizedInvoice"}, "están facturados"}}},
+    // Order P 2 invoiced, then delivered: its remisión is neither invoiced nor globalized again.
+    {"order_invoiced_then_delivered",
+     {{{"--module", "158", "--open", "{158:P:2}", "--answer", "yes", "CopyToInvoice"}, "¿Está"},
+      {{"--module", "158", "--open", "{158:P:2}", "--answer", "yes", "GenerateDelivery"}, "entregar este pedido"},
+      {{"--module", "22", "--open", "{22<{158:P:2}}", "CopyToInvoice"}, "documento de origen ya se copió"},
+      {{"--module", "22", "--ids", "{22<{158:P:2}}", "GlobalizedInvoice"}, "están facturados"},
+      {{"setting", "DocumentGlobalizationTypeID", "1"}, "DocumentGlobalizationTypeID = 1"},
+      {{"--module", "22", "--ids", "{22<{158:P:2}}", "GlobalizedInvoice"}, "están facturados"}}},
+    // Remisión R 2 invoiced by its agenda, then by its payment calendar: its other instalments only.
+    {"agenda_then_calendar",
+     {{{"--module", "22", "--ids", "{22:R:2}", "--answer", "yes", "CopySalesToInvoicesBasedOnAgenda"}, "¿Está"},
+      {{"--module", "22", "--ids", "{22:R:2}", "InvoicePaymentCalendar"}, "la parcialidad ya se copió"},
+      {{"--module", "22", "--ids", "{22:R:2}", "--answer", "yes", "CopySalesToInvoices"}, "Ya se creo una factura"}}},
     {"order_to_invoice", {{{"--module", "158", "--open", "{158:P:2}", "--answer", "yes", "CopyToInvoice"}, "¿Está"}}},
     {"remision_to_invoice", {{{"--module", "22", "--open", "{22:R:3}", "--answer", "yes", "CopyToInvoice"}, "¿Está"}}},
     {"quotation_to_sale", {{{"--module", "20", "--open", "{20:C:1}", "--answer", "yes", "CopyToSale"}, ""}}},
