@@ -149,7 +149,7 @@ Plan plan(engine::Engine& eng, std::int32_t saleID, bool byAgenda) {
     }
     if (byAgenda) {
         out.refusal = nextPartiality(db, saleID, out.invoiceModule, out.portion);
-        if (out.refusal == Refusal::None) refuseInvoicedSale(db, saleID, {out.portion.agendaID}, out);
+        if (out.refusal == Refusal::None) refuseInvoicedSale(db, saleID, {out.portion.agendaID, true}, out);
         return out;
     }
     out.existing = existingInvoice(db, saleID, out.invoiceModule);

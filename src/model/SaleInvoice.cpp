@@ -40,66 +40,101 @@ std::vector<std::string> inLists(const Ids& ids) {
     return out;
 }
 
-// Column 0 of every row of `sql` (one per batch, "@" standing for the batch's ids), ids above 0.
-Ids idsOf(engine::DataLayer& db, const std::string& sql, const Ids& batch, const engine::Params& params = {}) {
-    Ids out;
-    for (const std::string& list : inLists(batch)) {
+using Links = std::vector<std::pair<std::int32_t, std::int32_t>>;
+
+// The (document, linked document) pairs of `sql`, "@" standing for the documents' ids.
+void linksOf(engine::DataLayer& db, const std::string& sql, const Ids& of, Links& out) {
+    for (const std::string& list : inLists(of)) {
         std::string text = sql;
-        for (std::size_t at = text.find('@'); at != std::string::npos; at = text.find('@', at + list.size()))
-            text.replace(at, 1, list);
-        RecordsetGuard rs{db, db.GetRecordset(text, params)};
+        text.replace(text.find('@'), 1, list);
+        RecordsetGuard rs{db, db.GetRecordset(text)};
         engine::requireOpen(db, rs.rs);
-        for (; !rs->eof(); rs->MoveNext()) {
-            const std::int32_t id = engine::toId(engine::getValue(rs->value(0)));
-            if (id > 0) out.insert(id);
+        for (; !rs->eof(); rs->MoveNext())
+            out.emplace_back(engine::toId(engine::getValue(rs->value(0))),
+                             engine::toId(engine::getValue(rs->value(1))));
+    }
+}
+
+class ChainWalk {
+public:
+    explicit ChainWalk(engine::DataLayer& db) : db_(db) {}
+
+    // The documents the given ones were made from.
+    Ids parentsOf(const Ids& of) {
+        Links links;
+        linksOf(db_, "SELECT DocumentID, SourceDocumentID FROM docDocument WHERE DocumentID IN (@)", of, links);
+        linksOf(db_, "SELECT DestinationDocumentID, DocumentID FROM docDocument WHERE DestinationDocumentID IN (@)", of,
+                links);
+        linksOf(db_,
+                "SELECT DocumentID, SourceDocumentID FROM docDocumentItem WHERE DocumentID IN (@) AND DeletedOn Is "
+                "Null",
+                of, links);
+        linksOf(db_,
+                "SELECT PaidWithDocumentID, DocumentID FROM docDocumentPaymentAgenda WHERE PaidWithDocumentID IN (@)",
+                of, links);
+        return followed(links);
+    }
+
+    // The documents made from the given ones.
+    Ids childrenOf(const Ids& of) {
+        Links links;
+        linksOf(db_, "SELECT SourceDocumentID, DocumentID FROM docDocument WHERE SourceDocumentID IN (@)", of, links);
+        linksOf(db_, "SELECT DocumentID, DestinationDocumentID FROM docDocument WHERE DocumentID IN (@)", of, links);
+        linksOf(db_,
+                "SELECT SourceDocumentID, DocumentID FROM docDocumentItem WHERE SourceDocumentID IN (@) AND DeletedOn "
+                "Is Null",
+                of, links);
+        linksOf(db_, "SELECT DocumentID, PaidWithDocumentID FROM docDocumentPaymentAgenda WHERE DocumentID IN (@)", of,
+                links);
+        return followed(links);
+    }
+
+    // Every document reached from `start` one way, each once; `start` itself left out.
+    Ids walk(std::int32_t start, bool up) {
+        Ids seen{start};
+        Ids frontier{start};
+        while (!frontier.empty() && seen.size() < kMostDocuments) {
+            Ids next;
+            for (const std::int32_t id : up ? parentsOf(frontier) : childrenOf(frontier))
+                if (seen.insert(id).second) next.insert(id);
+            frontier = std::move(next);
         }
+        seen.erase(start);
+        return seen;
     }
-    return out;
-}
 
-// Live documents that are not periodical templates: a template is a pattern, and each document
-// made from it is a sale of its own.
-Ids walkable(engine::DataLayer& db, const Ids& ids) {
-    if (ids.empty()) return {};
-    return idsOf(db,
-                 "SELECT DocumentID FROM docDocument WHERE DocumentID IN (@) AND DeletedOn Is Null AND DocumentID "
-                 "NOT IN (SELECT DocumentID FROM docDocumentPeriodical WHERE DocumentID IN (@))",
-                 ids);
-}
-
-// The documents the given ones were made from.
-Ids parentsOf(engine::DataLayer& db, const Ids& of) {
-    Ids out = idsOf(db, "SELECT SourceDocumentID FROM docDocument WHERE DocumentID IN (@)", of);
-    out.merge(idsOf(db, "SELECT DocumentID FROM docDocument WHERE DestinationDocumentID IN (@)", of));
-    out.merge(
-        idsOf(db, "SELECT SourceDocumentID FROM docDocumentItem WHERE DocumentID IN (@) AND DeletedOn Is Null", of));
-    out.merge(idsOf(db, "SELECT DocumentID FROM docDocumentPaymentAgenda WHERE PaidWithDocumentID IN (@)", of));
-    return walkable(db, out);
-}
-
-// The documents made from the given ones.
-Ids childrenOf(engine::DataLayer& db, const Ids& of) {
-    Ids out = idsOf(db, "SELECT DocumentID FROM docDocument WHERE SourceDocumentID IN (@)", of);
-    out.merge(idsOf(db, "SELECT DestinationDocumentID FROM docDocument WHERE DocumentID IN (@)", of));
-    out.merge(
-        idsOf(db, "SELECT DocumentID FROM docDocumentItem WHERE SourceDocumentID IN (@) AND DeletedOn Is Null", of));
-    out.merge(idsOf(db, "SELECT PaidWithDocumentID FROM docDocumentPaymentAgenda WHERE DocumentID IN (@)", of));
-    return walkable(db, out);
-}
-
-// Every document reached from `start` one way, each once; `start` itself left out.
-Ids walk(engine::DataLayer& db, std::int32_t start, bool up) {
-    Ids seen{start};
-    Ids frontier{start};
-    while (!frontier.empty() && seen.size() < kMostDocuments) {
-        Ids next;
-        for (const std::int32_t id : up ? parentsOf(db, frontier) : childrenOf(db, frontier))
-            if (seen.insert(id).second) next.insert(id);
-        frontier = std::move(next);
+private:
+    // The linked documents a sale goes on to: live ones, not periodical templates (a template is a
+    // pattern, and each document made from it is a sale of its own), and not in the module of the
+    // document they are linked to (a document copied as a new one of its module is a new sale).
+    Ids followed(const Links& links) {
+        Ids unknown;
+        for (const auto& [from, to] : links)
+            for (const std::int32_t id : {from, to})
+                if (id > 0 && !module_.count(id)) unknown.insert(id);
+        for (const std::string& list : inLists(unknown)) {
+            RecordsetGuard rs{
+                db_, db_.GetRecordset("SELECT DocumentID, ModuleID FROM docDocument WHERE DocumentID IN (" + list +
+                                      ") AND DeletedOn Is Null AND DocumentID NOT IN (SELECT DocumentID FROM "
+                                      "docDocumentPeriodical WHERE DocumentID IN (" +
+                                      list + "))")};
+            engine::requireOpen(db_, rs.rs);
+            for (; !rs->eof(); rs->MoveNext())
+                module_[engine::toId(rs->value(0))] = engine::toId(engine::getValue(rs->value(1)));
+        }
+        for (const std::int32_t id : unknown) module_.emplace(id, -1);  // not followed
+        Ids out;
+        for (const auto& [from, to] : links) {
+            if (from <= 0 || to <= 0 || from == to) continue;
+            const std::int32_t a = module_[from], b = module_[to];
+            if (a >= 0 && b >= 0 && a != b) out.insert(to);
+        }
+        return out;
     }
-    seen.erase(start);
-    return seen;
-}
+
+    engine::DataLayer& db_;
+    std::map<std::int32_t, std::int32_t> module_;  // -1: deleted, a template or missing
+};
 
 // The live invoices of `recipient` among `ids`, named.
 std::map<std::int32_t, SaleInvoice> liveInvoices(engine::DataLayer& db, const Ids& ids, std::int32_t recipient,
@@ -176,11 +211,24 @@ std::optional<SaleInvoice> liveInvoiceOfSale(engine::DataLayer& db, std::int32_t
     if (auto self = liveInvoices(db, {documentID}, recipient, InvoiceReach::Itself); !self.empty())
         return self.begin()->second;
 
-    const Ids below = walk(db, documentID, false);
+    ChainWalk chain(db);
+    const Ids below = chain.walk(documentID, false);
     auto made = liveInvoices(db, below, recipient, InvoiceReach::MadeFrom);
     if (part.AgendaID > 0) {
         // The document's other instalments stay open; the same instalment does not.
-        for (const auto& [invoice, agendaRow] : instalmentInvoices(db, documentID)) {
+        const auto instalments = instalmentInvoices(db, documentID);
+        const auto sameInstalment = [&](std::int32_t invoice) {
+            const auto row = instalments.find(invoice);
+            return row != instalments.end() && row->second == part.AgendaID;
+        };
+        if (part.OwnInvoicesAccounted) {
+            RecordsetGuard own{db, db.GetRecordset("SELECT DocumentID FROM docDocument WHERE SourceDocumentID=?",
+                                                   {rt::Variant(documentID)})};
+            engine::requireOpen(db, own.rs);
+            for (; !own->eof(); own->MoveNext())
+                if (!sameInstalment(engine::toId(own->value(0)))) made.erase(engine::toId(own->value(0)));
+        }
+        for (const auto& [invoice, agendaRow] : instalments) {
             const auto found = made.find(invoice);
             if (found == made.end()) continue;
             if (agendaRow == part.AgendaID)
@@ -193,9 +241,9 @@ std::optional<SaleInvoice> liveInvoiceOfSale(engine::DataLayer& db, std::int32_t
     }
     if (!made.empty()) return made.begin()->second;
 
-    const Ids above = walk(db, documentID, true);
+    const Ids above = chain.walk(documentID, true);
     Ids branches;
-    for (const std::int32_t id : childrenOf(db, above))
+    for (const std::int32_t id : chain.childrenOf(above))
         if (id != documentID && !below.count(id) && !above.count(id)) branches.insert(id);
     if (auto source = liveInvoices(db, branches, recipient, InvoiceReach::Source); !source.empty())
         return source.begin()->second;

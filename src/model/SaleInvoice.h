@@ -48,6 +48,10 @@ struct SaleInvoice {
 // open for its other instalments; any other invoice of the chain closes it.
 struct InvoicedPart {
     std::int32_t AgendaID = 0;  // 0: the whole sale
+    // The caller accounts for the amounts of the invoices made from the document itself (the
+    // agenda's invoicing sums them to find the next instalment): only the same instalment's
+    // invoice among them refuses.
+    bool OwnInvoicesAccounted = false;
 };
 
 // The live invoice (type 5, of `recipient`) that already invoices the sale of `documentID`, or

@@ -1,5 +1,6 @@
 # A sales clerk's day on a new demo database, typed through `suite` as the clerk would work the
-# windows: quotation 3 becomes invoice F 5; a new order for CONSTRUCCIONES DEL NORTE is saved (and
+# windows: quotation 3 (already invoiced as F 1 through its order) is copied as a new quotation,
+# which becomes invoice F 5; a new order for CONSTRUCCIONES DEL NORTE is saved (and
 # invoiced); an invoice typed by hand is numbered F next, its printed page opened, and it is
 # paid in full and cancelled with a reason. Each step checks what the database holds afterwards.
 # Variables: SUITE (the program), WORK (a scratch folder).
@@ -7,13 +8,16 @@ include("${CMAKE_CURRENT_LIST_DIR}/../support/SuiteSteps.cmake")
 
 suite_new_demo_database()
 
-# 1. Quotation 3 to invoice: F 5, the quotation's lines and total, pointing back to it.
-suite_exec("quotation to invoice" --module 20 --open 3 --answer yes CopyToInvoice)
-suite_sql_value(quote_invoice "SELECT DocumentID FROM docDocument WHERE ModuleID=21 AND SourceDocumentID=3")
+# 1. Quotation 3 copied as a new one, and the copy to invoice: F 5, the quotation's lines and
+#    total, pointing back to it.
+suite_exec("quotation copied" --module 20 --open 3 CopyToNewItem Save)
+suite_sql_value(quote "SELECT MAX(DocumentID) FROM docDocument WHERE ModuleID=20")
+suite_exec("quotation to invoice" --module 20 --open ${quote} --answer yes CopyToInvoice)
+suite_sql_value(quote_invoice "SELECT DocumentID FROM docDocument WHERE ModuleID=21 AND SourceDocumentID=${quote}")
 suite_sql_expect("SELECT FolioPrefix, Folio, Total, SourceDocumentID FROM docDocument WHERE DocumentID=${quote_invoice}"
-                 "\nF\t5\t7134\t3\n$" "invoice F 5 of 7134 from quotation 3")
+                 "\nF\t5\t7134\t${quote}\n$" "invoice F 5 of 7134 from the quotation")
 suite_run("quotation lines" --database "${db}" sql
-          "SELECT ProductID, Quantity, UnitPrice FROM docDocumentItem WHERE DocumentID=3 AND DeletedOn Is Null ORDER BY LineNumber")
+          "SELECT ProductID, Quantity, UnitPrice FROM docDocumentItem WHERE DocumentID=${quote} AND DeletedOn Is Null ORDER BY LineNumber")
 set(quote_lines "${out}")
 suite_run("invoice lines" --database "${db}" sql
           "SELECT ProductID, Quantity, UnitPrice FROM docDocumentItem WHERE DocumentID=${quote_invoice} AND DeletedOn Is Null ORDER BY LineNumber")

@@ -58,9 +58,12 @@ function(clerk_with_provider what)
   set(out "${out}" PARENT_SCOPE)
 endfunction()
 
-# 1. Quotation 3 to invoice (7,134.00), paid in full at the till.
-suite_exec("quotation to invoice" --module 20 --open 3 --answer yes CopyToInvoice)
-suite_sql_value(quoted "SELECT DocumentID FROM docDocument WHERE ModuleID=21 AND SourceDocumentID=3")
+# 1. Quotation 3 (invoiced as F 1 through its order) copied as a new one, and the copy to invoice
+#    (7,134.00), paid in full at the till.
+suite_exec("quotation copied" --module 20 --open 3 CopyToNewItem Save)
+suite_sql_value(quote "SELECT MAX(DocumentID) FROM docDocument WHERE ModuleID=20")
+suite_exec("quotation to invoice" --module 20 --open ${quote} --answer yes CopyToInvoice)
+suite_sql_value(quoted "SELECT DocumentID FROM docDocument WHERE ModuleID=21 AND SourceDocumentID=${quote}")
 suite_sql_expect("SELECT Total FROM docDocument WHERE DocumentID=${quoted}" "\n7134\n" "the quotation's invoice")
 suite_exec("payment" --module 21 --open ${quoted} --set "frmPaymentNew.cboFinancialEntity=Caja general (Caja)"
            --set frmPaymentNew.txtAmount=7134 --press frmPaymentNew.cmdOK OpenPayments NewPayment Save)

@@ -49,12 +49,12 @@ suite_expect("${out}"
 # Both globalizations leave the remisión out, naming its invoice.
 suite_exec("grouped globalization" --module 22 --ids ${remision} GlobalizedInvoice)
 suite_expect("${out}"
-             "Globalización a factura: Todos los documentos seleccionados están facturados\\. Verifique la selección\\\\r\\\\n\\\\r\\\\nRemisión ${remisionFolio}: Factura ${folio}"
+             "Globalización a factura: Todos los documentos seleccionados están facturados\\. Verifique la selección[\r\n]+Entrega ${remisionFolio}: Factura ${folio}"
              "the grouped globalization did not leave the remisión out naming ${folio}")
 suite_run("one invoice line per note" --database "${db}" setting DocumentGlobalizationTypeID 1)
 suite_exec("globalization per note" --module 22 --ids ${remision} GlobalizedInvoice)
 suite_expect("${out}"
-             "Globalización a factura: Todos los documentos seleccionados están facturados\\. Verifique la selección\\\\r\\\\n\\\\r\\\\nRemisión ${remisionFolio}: Factura ${folio}"
+             "Globalización a factura: Todos los documentos seleccionados están facturados\\. Verifique la selección[\r\n]+Entrega ${remisionFolio}: Factura ${folio}"
              "the globalization per note did not leave the remisión out naming ${folio}")
 
 # One new invoice in all.

@@ -189,7 +189,8 @@ TEST_F(SaleInvoice, ALiveInvoiceStopsTheWholeSale) {
     };
     const char* question = ": Ya existe una factura en relación con el documento ID 100. ¿Desea abrirla?";
     const Case cases[] = {
-        {"0", MsgResult::Ok, "Documento: Ya se creo una factura y la configuración no permite copiar de uno a varios",
+        {"0", MsgResult::Ok,
+         "Documento: Ya se creo una factura y la configuración no permite copiar de uno a varios (Factura ID 500)",
          false},
         {"1", MsgResult::Yes, question, true},
         {"1", MsgResult::No, question, false},
@@ -258,7 +259,7 @@ TEST_F(SaleInvoice, AnInvoiceOfTheSalesSourceStopsItInBothForms) {
             const std::string name =
                 text("SELECT IFNULL(DocumentTypeName, '') FROM vwQTVModuleDocumentTypeName WHERE ModuleID = ?", 21);
             EXPECT_EQ(shown(),
-                      "Documento: No se puede crear la factura de la venta ID 100 porque el documento de "
+                      "Documento: No se puede crear la factura de Entrega R2 porque el documento de "
                       "origen ya se copió a " +
                           name + " F12 anteriormente.");
         }

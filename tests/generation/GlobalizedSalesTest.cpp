@@ -95,9 +95,11 @@ TEST_F(GlobalizedSales, ThePreCheckLeavesOutInvoicedSales) {
     const std::string question =
         "Globalización a factura: ¿Desea seguir con el proceso de globalización\r\nAlgunos documentos ya están "
         "facturados. Si sigue con el proceso, no se tomará en cuenta los documentos ya facturados.";
+    // The invoiced sale is named with its invoice.
+    const std::string named = question + "\r\n\r\nEntrega R100: Factura ID 500";
     const Case cases[] = {
-        {"some invoiced, No", {MsgResult::No}, true, false, 0, question.c_str()},
-        {"some invoiced, Yes", {MsgResult::Yes}, true, false, 1, question.c_str()},
+        {"some invoiced, No", {MsgResult::No}, true, false, 0, named.c_str()},
+        {"some invoiced, Yes", {MsgResult::Yes}, true, false, 1, named.c_str()},
         {"the rest has a live destination", {MsgResult::Yes}, true, true, 0, ""},
     };
     for (const Case& c : cases) {
@@ -120,7 +122,7 @@ TEST_F(GlobalizedSales, ThePreCheckLeavesOutInvoicedSales) {
         generation::GlobalizedSalesToInvoice("100,101", g);
         EXPECT_EQ(invoices().size() - before, static_cast<std::size_t>(c.newInvoices));
         std::string expected = c.shown;
-        if (c.secondHasDest) expected = question + " | Globalización: Los documentos seleccionados ya se globalizaron";
+        if (c.secondHasDest) expected = named + " | Globalización: Los documentos seleccionados ya se globalizaron";
         EXPECT_EQ(shown(), expected);
         EXPECT_EQ(marks(100), "False:null");
         if (c.newInvoices == 1) {
@@ -138,7 +140,7 @@ TEST_F(GlobalizedSales, EverySaleInvoicedIsToldAndNothingIsMade) {
     EXPECT_EQ(written(), before);
     EXPECT_EQ(shown(),
               "Globalización a factura: Todos los documentos seleccionados están facturados. Verifique la "
-              "selección");
+              "selección\r\n\r\nEntrega R100: Factura ID 500");
 }
 
 TEST_F(GlobalizedSales, OneInvoicePerRunOfProjectAndCustomer) {
@@ -169,13 +171,14 @@ TEST_F(GlobalizedSales, OneInvoicePerRunOfProjectAndCustomer) {
               (std::vector<std::pair<std::int32_t, std::int32_t>>{{21, made[0]}, {21, made[1]}, {21, made[2]}}));
     EXPECT_EQ(document::moduleState().MustRefreshList, -1);
 
-    // A rerun finds every sale invoiced.
+    // A rerun finds every sale invoiced, each named with its invoice.
     messages.clear();
     generation::GlobalizedSalesToInvoice("102,101,103,100", g);
     EXPECT_EQ(invoices().size(), 3u);
     EXPECT_EQ(shown(),
               "Globalización a factura: Todos los documentos seleccionados están facturados. Verifique la "
-              "selección");
+              "selección\r\n\r\nEntrega R100: Factura 77\r\nEntrega R101: Factura 77\r\nEntrega R102: Factura "
+              "77\r\nEntrega R103: Factura 77");
 }
 
 TEST_F(GlobalizedSales, LinesMergeByProductPriceUnitAndMatrixKeys) {

@@ -30,7 +30,7 @@ TEST_F(SelectedSales, GenerateCFDStampsExactlyTheInvoicesItMade) {
     EXPECT_EQ(stamped, (std::vector<std::string>{"5:" + first + "," + third}));
     EXPECT_EQ(shown(),
               "Generar CFD: ¿Está seguro de querer generar esas facturas? | Documento: Ya se creo una factura y la "
-              "configuración no permite copiar de uno a varios | Timbrar factura: ¿Desea timbrar las facturas?");
+              "configuración no permite copiar de uno a varios (Factura ID 500) | Timbrar factura: ¿Desea timbrar las facturas?");
     EXPECT_TRUE(opened.empty());
 }
 
@@ -41,7 +41,7 @@ TEST_F(SelectedSales, NoInvoiceMadeMeansNoStampingOffer) {
     EXPECT_TRUE(stamped.empty());
     EXPECT_EQ(shown(),
               "Generar CFD: ¿Está seguro de querer generar esa factura? | Documento: Ya se creo una factura y la "
-              "configuración no permite copiar de uno a varios");
+              "configuración no permite copiar de uno a varios (Factura ID 500)");
 }
 
 TEST_F(SelectedSales, TheSelectionIsParsedBeforeTheQuestion) {

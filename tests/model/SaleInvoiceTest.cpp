@@ -91,9 +91,9 @@ TEST_F(SaleInvoiceDb, EveryDocumentOfAnInvoicedSaleIsInvoicedAndNoOtherIs) {
              f.order(2);
              f.invoice(9, 2);
              f.remision(3, 2);
-             f.remision(4, 3);  // a remisión made from the remisión
+             f.remision(4, 3);  // the remisión copied as a new one: a sale of its own
          },
-         {{2, 0, kCopied.c_str()}, {3, 0, kSource.c_str()}, {4, 0, kSource.c_str()}}},
+         {{2, 0, kCopied.c_str()}, {3, 0, kSource.c_str()}, {4, 0, "none"}}},
         {"partial deliveries: R1 invoiced, R2 not",
          [](SaleInvoiceDb& f) {
              f.order(2);

@@ -258,7 +258,8 @@ private:
 // agenda rows that name the invoice made for them. A document is invoiced by the live invoices made
 // from it or from what was made from it, by those it was made from, and by those made from what it
 // was made from; more than one is a sale invoiced twice, unless each is an invoice of another
-// instalment of one sale. A periodical template is a pattern, each document made from it a sale.
+// instalment of one sale. A periodical template is a pattern, each document made from it a sale,
+// and so is a document copied as a new one of its own module.
 class SaleInvoices {
 public:
     explicit SaleInvoices(engine::DataLayer& db) {
@@ -268,7 +269,7 @@ public:
         std::vector<std::pair<std::int32_t, std::int32_t>> links;
         read(db,
              "SELECT DocumentID, DocumentTypeID, DocRecipientID, CancelledOn, FolioPrefix, Folio, SourceDocumentID, "
-             "DestinationDocumentID, DocumentPaymentAgendaID FROM docDocument WHERE DeletedOn Is Null",
+             "DestinationDocumentID, DocumentPaymentAgendaID, ModuleID FROM docDocument WHERE DeletedOn Is Null",
              [&](engine::Recordset& r) {
                  const std::int32_t d = id(r.value(0));
                  if (templates.count(d)) return;
@@ -280,6 +281,7 @@ public:
                  links.emplace_back(d, id(r.value(7)));
                  doc.source = id(r.value(6));
                  doc.agendaRow = id(r.value(8));
+                 doc.module = id(r.value(9));
              });
         read(db, "SELECT SourceDocumentID, DocumentID FROM docDocumentItem WHERE DeletedOn Is Null",
              [&](engine::Recordset& r) { links.emplace_back(id(r.value(0)), id(r.value(1))); });
@@ -291,7 +293,7 @@ public:
                  if (id(r.value(1)) > 0) instalments_[id(r.value(1))].insert({id(r.value(0)), id(r.value(2))});
              });
         for (const auto& [from, to] : links)
-            if (from != to && docs_.count(from) && docs_.count(to)) {
+            if (from != to && docs_.count(from) && docs_.count(to) && docs_[from].module != docs_[to].module) {
                 children_[from].insert(to);
                 parents_[to].insert(from);
             }
@@ -327,6 +329,7 @@ private:
         std::string name;
         std::int32_t source = 0;
         std::int32_t agendaRow = 0;
+        std::int32_t module = 0;
     };
 
     static std::int32_t id(const rt::Variant& v) { return static_cast<std::int32_t>(number(v)); }
