@@ -219,7 +219,7 @@ TEST_F(InvoiceConversion, ChecksRefuseOrLetThroughBeforeAnythingIsWritten) {
          0},
         {"invoice made from a derived document",
          [](const Sql& f, InvoiceConversionSource&) {
-             f("INSERT INTO docDocument (DocumentID, ModuleID, SourceDocumentID) VALUES (70, 923, 10)");
+             f("INSERT INTO docDocument (DocumentID, ModuleID, SourceDocumentID) VALUES (70, 931, 10)");
              f("INSERT INTO docDocument (DocumentID, ModuleID, SourceDocumentID, DocumentTypeID, DocRecipientID) "
                "VALUES (71, 923, 70, 5, 1)");
          },
@@ -230,7 +230,7 @@ TEST_F(InvoiceConversion, ChecksRefuseOrLetThroughBeforeAnythingIsWritten) {
         {"the source was invoiced",
          [](const Sql& f, InvoiceConversionSource&) {
              f("UPDATE docDocument SET SourceDocumentID = 80 WHERE DocumentID = 10");
-             f("INSERT INTO docDocument (DocumentID, ModuleID, DocumentTypeID, DocRecipientID) VALUES (80, 920, 2, 1)");
+             f("INSERT INTO docDocument (DocumentID, ModuleID, DocumentTypeID, DocRecipientID) VALUES (80, 931, 2, 1)");
              f("INSERT INTO docDocument (DocumentID, ModuleID, SourceDocumentID, DocumentTypeID, DocRecipientID, "
                "FolioPrefix, Folio) VALUES (81, 923, 80, 5, 1, 'F', '12')");
          },
@@ -270,8 +270,13 @@ TEST_F(InvoiceConversion, ChecksRefuseOrLetThroughBeforeAnythingIsWritten) {
             const std::string name =
                 rt::CStr(scalar("SELECT IFNULL(DocumentTypeName, '') FROM "
                                 "vwQTVModuleDocumentTypeName WHERE ModuleID = 923"));
-            expected = "Documento: No se puede crear la factura porque ya se copió a " + name + " anteriormente.";
+            expected = "Documento: No se puede crear la factura porque ya se copió a " + name + " ID 71 anteriormente.";
         }
+        if (std::string(c.name) == "an invoice exists, one to one")
+            expected += " (" +
+                        rt::CStr(scalar("SELECT IFNULL(DocumentTypeName, '') FROM vwQTVModuleDocumentTypeName WHERE "
+                                        "ModuleID = 921")) +
+                        " ID 60)";
         if (std::string(c.name) == "the source was invoiced") {
             const std::string name =
                 rt::CStr(scalar("SELECT IFNULL(DocumentTypeName, '') FROM "
