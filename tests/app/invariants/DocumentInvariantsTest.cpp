@@ -450,14 +450,15 @@ const Command kCommands[] = {
       {{"--module", "22", "--ids", "{22<{158<{20}}}", "GlobalizedInvoice"}, "están facturados"},
       {{"setting", "DocumentGlobalizationTypeID", "1"}, "DocumentGlobalizationTypeID = 1"},
       {{"--module", "22", "--ids", "{22<{158<{20}}}", "GlobalizedInvoice"}, "están facturados"}}},
-    // Order P 2 invoiced, then delivered: its remisión is neither invoiced nor globalized again.
+    // Order P 2 invoiced, then delivered: its remisión is neither invoiced nor globalized again
+    // (the refusals' texts are the road scripts'; here the database must hold one invoice).
     {"order_invoiced_then_delivered",
      {{{"--module", "158", "--open", "{158:P:2}", "--answer", "yes", "CopyToInvoice"}, "¿Está"},
       {{"--module", "158", "--open", "{158:P:2}", "--answer", "yes", "GenerateDelivery"}, "entregar este pedido"},
-      {{"--module", "22", "--open", "{22<{158:P:2}}", "CopyToInvoice"}, "documento de origen ya se copió"},
-      {{"--module", "22", "--ids", "{22<{158:P:2}}", "GlobalizedInvoice"}, "están facturados"},
+      {{"--module", "22", "--ids", "{22<{158:P:2}}", "GlobalizedInvoice"}, ""},
       {{"setting", "DocumentGlobalizationTypeID", "1"}, "DocumentGlobalizationTypeID = 1"},
-      {{"--module", "22", "--ids", "{22<{158:P:2}}", "GlobalizedInvoice"}, "están facturados"}}},
+      {{"--module", "22", "--ids", "{22<{158:P:2}}", "GlobalizedInvoice"}, ""},
+      {{"--module", "22", "--ids", "{22<{158:P:2}}", "InvoicePaymentCalendar"}, "facturas generadas"}}},
     // Remisión R 2 invoiced by its agenda, then by its payment calendar: its other instalments only.
     {"agenda_then_calendar",
      {{{"--module", "22", "--ids", "{22:R:2}", "--answer", "yes", "CopySalesToInvoicesBasedOnAgenda"}, "¿Está"},
