@@ -55,9 +55,12 @@ TEST_F(UsersOnFile, AnAdministratorAddsALoginAndItWorksAsItsOwnUser) {
     const std::string me = value("SELECT UserID FROM engUserLogin WHERE Login = '" + systemLogin() + "'");
     EXPECT_EQ(me, "4");
     EXPECT_EQ(suite::openSuiteEngine(db.string())->UserID(), 4);
-    const Finished copied = suite({"exec", "--module", "20", "--open", "3", "--answer", "yes", "CopyToInvoice"});
+    // Quote 3 is invoiced already (through its order): a copy of it as a new quote is converted.
+    ASSERT_EQ(suite({"exec", "--module", "20", "--open", "3", "CopyToNewItem", "Save"}).exitCode, 0);
+    const std::string quote = value("SELECT MAX(DocumentID) FROM docDocument WHERE ModuleID = 20");
+    const Finished copied = suite({"exec", "--module", "20", "--open", quote, "--answer", "yes", "CopyToInvoice"});
     ASSERT_EQ(copied.exitCode, 0) << copied.err;
-    EXPECT_EQ(value("SELECT CreatedBy FROM docDocument WHERE SourceDocumentID = 3 AND ModuleID = 21"), me);
+    EXPECT_EQ(value("SELECT CreatedBy FROM docDocument WHERE SourceDocumentID = " + quote + " AND ModuleID = 21"), me);
 }
 
 TEST_F(UsersOnFile, OnlyAnAdministratorAddsUsers) {
