@@ -165,3 +165,33 @@ TEST_F(PaymentCalendar, InvoiceAndItsMarkGoTogether) {
 }
 
 }  // namespace
+
+namespace {
+
+// One sale, one invoice: an instalment of a sale that has another live invoice is left out and
+// named with it; the sale's other instalments are invoiced.
+TEST_F(PaymentCalendar, AnInstalmentOfAnInvoicedSaleIsLeftOutNamingTheInvoice) {
+    sale(10);
+    sale(11);
+    const std::int32_t first = instalment(10, 1, 1160, 0);
+    instalment(10, 2, 1160, 0);
+    instalment(11, 1, 1160, 0);
+    // Sale 10's first instalment was invoiced by its agenda (F 5); sale 11 whole (F 6).
+    exec(
+        "INSERT INTO docDocument (DocumentID, ModuleID, DocumentTypeID, DocRecipientID, SourceDocumentID, "
+        "DocumentPaymentAgendaID, FolioPrefix, Folio) VALUES (500, 21, 5, 1, 10, ?, 'F', '5')",
+        {Variant(first)});
+    exec(
+        "INSERT INTO docDocument (DocumentID, ModuleID, DocumentTypeID, DocRecipientID, SourceDocumentID, "
+        "FolioPrefix, Folio) VALUES (501, 21, 5, 1, 11, 'F', '6')");
+    EXPECT_EQ(generation::InvoicePaymentCalendar("10,11", folios), 1);
+    EXPECT_EQ(rows("SELECT Title FROM docDocument WHERE ModuleID = 21 AND DocumentID > ?", 501),
+              "Parcialidad 2 de la venta R10");
+    EXPECT_EQ(shown(),
+              "Agenda de pagos: No se generó la factura de estas parcialidades porque su venta ya está "
+              "facturada:\r\n\r\nParcialidad 1 de Entrega R10: la parcialidad ya se copió a Factura F5 "
+              "anteriormente\r\nParcialidad 1 de Entrega R11: ya se copió a Factura F6 anteriormente | Agenda de "
+              "pagos: Una factura generada");
+}
+
+}  // namespace

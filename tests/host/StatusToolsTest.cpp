@@ -426,6 +426,33 @@ TEST_F(Reactivation, ReactivatesAllWithTheNoteAndCountsTheirStockAgain) {
     EXPECT_EQ(document::moduleState().AllIDs, "1, 2");
 }
 
+// One sale, one invoice: a cancelled customer invoice stays cancelled while its sale has another
+// live one, which the refusal names; once that one is cancelled too, it comes back.
+TEST_F(Reactivation, ACancelledInvoiceOfASaleInvoicedAgainStaysCancelled) {
+    document::moduleState().CFDIEnabled = false;
+    exec("INSERT INTO docDocument (DocumentID, ModuleID, DocumentTypeID, DocRecipientID) VALUES (20, 9022, 3, 1)");
+    exec(
+        "INSERT INTO docDocument (DocumentID, ModuleID, DocumentTypeID, DocRecipientID, SourceDocumentID, FolioPrefix, "
+        "Folio, CancelledOn, CancelledBy) VALUES (21, 9021, 5, 1, 20, 'F', '8', '2026-12-01 09:00:00', 3), (22, 9021, "
+        "5, 1, 20, 'F', '9', NULL, NULL)");
+    const std::string before = snapshot();
+    document::moduleState().AllIDs = "21";
+    document::ActivateMultipleDocument();
+    ASSERT_EQ(messages.count(), 1u);
+    EXPECT_TRUE(messages.last().text.starts_with("No se puede reactivar ")) << messages.last().text;
+    EXPECT_TRUE(
+        messages.last().text.ends_with(" F8 porque el documento de origen ya se copió a Factura F9 "
+                                       "anteriormente."))
+        << messages.last().text;
+    EXPECT_EQ(snapshot(), before);
+
+    messages.clear();
+    exec("UPDATE docDocument SET CancelledOn = '2026-12-02 09:00:00', CancelledBy = 3 WHERE DocumentID = 22");
+    document::ActivateMultipleDocument();
+    EXPECT_EQ(messages.count(), 0u);
+    EXPECT_EQ(value("SELECT CancelledOn FROM docDocument WHERE DocumentID = 21"), "NULL");
+}
+
 TEST_F(Reactivation, ASupplierInvoiceIsNotHeldByTheCfdiCancellation) {
     document::moduleState().CFDIEnabled = true;
     document::moduleState().AllIDs = "2";
