@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include <exception>
+#include <optional>
 #include <string>
 
 #include "generation/CheckDocumentsAlreadyInvoiced.h"
@@ -125,6 +126,7 @@ void GlobalizedSalesToInvoice(std::string_view AllIDs, const GlobalizationServic
     engine::Engine& eng = model::currentEngine();
     engine::DataLayer& db = eng.db();
     std::vector<std::int32_t> invoices;
+    std::string leftOut;
     try {
         const std::vector<std::int32_t> ids = CheckDocumentsAlreadyInvoiced(m->ids);
         if (ids.empty()) return;
@@ -140,18 +142,26 @@ void GlobalizedSalesToInvoice(std::string_view AllIDs, const GlobalizationServic
         }
         for (const auto& run : runs) {
             engine::Transaction unit(db);
-            const std::int32_t invoiceID = openGlobalInvoice(eng, *m, run.front(), services);
+            std::int32_t invoiceID = 0;
             // The invoice's lines and totals move its version once.
-            model::DocumentVersionHold version(db, invoiceID);
+            std::optional<model::DocumentVersionHold> version;
             std::vector<GlobalizedLine> lines;
             std::int32_t counter = 0;
             for (const GlobalizedSale& sale : run) {
+                // A sale invoiced since the pre-check, or by a sale of its own chain just put in
+                // this invoice, is left out.
+                if (leftOutInvoiced(db, sale, leftOut)) continue;
+                if (invoiceID == 0) {
+                    invoiceID = openGlobalInvoice(eng, *m, sale, services);
+                    version.emplace(db, invoiceID);
+                }
                 readSaleLines(db, sale, lines, counter);
                 markGlobalized(eng, sale.DocumentID, invoiceID);
             }
+            if (invoiceID == 0) continue;
             writeLines(db, invoiceID, std::move(lines));
             totalGlobalInvoice(eng, invoiceID);
-            version.release();
+            version->release();
             unit.commit();
             invoices.push_back(invoiceID);
         }
@@ -160,6 +170,7 @@ void GlobalizedSalesToInvoice(std::string_view AllIDs, const GlobalizationServic
         model::showFailure(kGlobalizedSalesTitle, e);
         return;
     }
+    tellLeftOut(leftOut);
     finishGlobalization(invoices, m->invoiceModule, services);
 }
 

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <exception>
+#include <optional>
 #include <vector>
 
 #include "generation/CheckDocumentsAlreadyInvoiced.h"
@@ -64,6 +65,7 @@ void GlobalizedSalesToInvoicePerNote(std::string_view AllIDs, const Globalizatio
     engine::Engine& eng = model::currentEngine();
     engine::DataLayer& db = eng.db();
     std::vector<std::int32_t> invoices;
+    std::string leftOut;
     try {
         const std::vector<std::int32_t> ids = CheckDocumentsAlreadyInvoiced(m->ids);
         if (ids.empty()) return;
@@ -82,16 +84,24 @@ void GlobalizedSalesToInvoicePerNote(std::string_view AllIDs, const Globalizatio
             return;
         for (const auto& run : runs) {
             engine::Transaction unit(db);
-            const std::int32_t invoiceID = openGlobalInvoice(eng, *m, run.front(), services);
+            std::int32_t invoiceID = 0;
             // The invoice's lines and totals move its version once.
-            model::DocumentVersionHold version(db, invoiceID);
+            std::optional<model::DocumentVersionHold> version;
             std::int16_t number = 0;
             for (const GlobalizedSale& sale : run) {
+                // A sale invoiced since the pre-check, or by a sale of its own chain just put in
+                // this invoice, is left out.
+                if (leftOutInvoiced(db, sale, leftOut)) continue;
+                if (invoiceID == 0) {
+                    invoiceID = openGlobalInvoice(eng, *m, sale, services);
+                    version.emplace(db, invoiceID);
+                }
                 writeNoteLines(db, sale, invoiceID, number);
                 markGlobalized(eng, sale.DocumentID, invoiceID);
             }
+            if (invoiceID == 0) continue;
             totalGlobalInvoice(eng, invoiceID);
-            version.release();
+            version->release();
             unit.commit();
             invoices.push_back(invoiceID);
         }
@@ -100,6 +110,7 @@ void GlobalizedSalesToInvoicePerNote(std::string_view AllIDs, const Globalizatio
         model::showFailure(kGlobalizedSalesTitle, e);
         return;
     }
+    tellLeftOut(leftOut);
     finishGlobalization(invoices, m->invoiceModule, services);
 }
 

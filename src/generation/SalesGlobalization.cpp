@@ -9,6 +9,7 @@
 #include "host/ModuleState.h"
 #include "model/EngineAccess.h"
 #include "model/RecordStore.h"
+#include "model/SaleInvoice.h"
 #include "platform/engine/DataLayer.h"
 #include "platform/engine/Engine.h"
 #include "platform/engine/Recordset.h"
@@ -152,6 +153,19 @@ void totalGlobalInvoice(engine::Engine& eng, std::int32_t invoiceID) {
     row->Update();
     // Owed in full until paid: its balance and paid status as the paid-status rebuild gives them.
     eng.UpdateDocumentPaidInfo(invoiceID);
+}
+
+bool leftOutInvoiced(engine::DataLayer& db, const GlobalizedSale& sale, std::string& leftOut) {
+    const auto invoice = model::liveInvoiceOfSale(db, sale.DocumentID, 1);
+    if (!invoice) return false;
+    leftOut += "\r\n" + model::documentName(db, sale.DocumentID) + ": " + invoice->name();
+    return true;
+}
+
+void tellLeftOut(const std::string& leftOut) {
+    if (leftOut.empty()) return;
+    ui::showInfo("No se tomaron en cuenta estos documentos porque su venta ya está facturada:\r\n" + leftOut,
+                 "Globalización a factura");
 }
 
 void markGlobalized(engine::Engine& eng, std::int32_t saleID, std::int32_t invoiceID) {

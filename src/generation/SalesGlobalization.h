@@ -12,8 +12,9 @@
 #include "generation/GlobalizationServices.h"
 
 namespace engine {
+class DataLayer;
 class Engine;
-}
+}  // namespace engine
 
 namespace generation {
 
@@ -53,6 +54,13 @@ std::int32_t openGlobalInvoice(engine::Engine& eng, const GlobalizationModules& 
 
 // The invoice's SubTotal, TotalTax, Total and the rest from its stored lines, and its amount in words.
 void totalGlobalInvoice(engine::Engine& eng, std::int32_t invoiceID);
+
+// True when the sale's chain has a live invoice now (made since the pre-check, or the invoice of
+// this run that took a sale of its chain): its line "<name>: <invoice>" is added to `leftOut`.
+bool leftOutInvoiced(engine::DataLayer& db, const GlobalizedSale& sale, std::string& leftOut);
+
+// Tells the user which sales were left out that way, when any.
+void tellLeftOut(const std::string& leftOut);
 
 // Marks the sale globalized into the invoice.
 void markGlobalized(engine::Engine& eng, std::int32_t saleID, std::int32_t invoiceID);

@@ -376,3 +376,37 @@ TEST_F(GlobalizedSales, PerNoteAsksBeforeGlobalizingAgain) {
 }
 
 }  // namespace
+
+namespace {
+
+// An order and its remisión selected together are one sale: the first taken into the invoice,
+// the other left out and named with it, in both forms.
+TEST_F(GlobalizedSales, AnOrderAndItsRemisionGoIntoTheInvoiceOnce) {
+    for (const bool perNote : {false, true}) {
+        SCOPED_TRACE(perNote ? "per note" : "grouped");
+        exec("DELETE FROM docDocument");
+        exec("DELETE FROM docDocumentItem");
+        messages.clear();
+        exec(
+            "INSERT INTO docDocument (DocumentID, ModuleID, DocumentTypeID, DocRecipientID, BusinessEntityID, "
+            "FolioPrefix, Folio, CurrencyID, Rate) VALUES (100, 158, 2, 1, 44, 'P', '100', 3, 1)");
+        sale(101);
+        exec("UPDATE docDocument SET SourceDocumentID = 100 WHERE DocumentID = 101");
+        item(100, 1, {.product = 5});
+        item(101, 1, {.product = 5});
+        if (perNote)
+            generation::GlobalizedSalesToInvoicePerNote("100,101", g);
+        else
+            generation::GlobalizedSalesToInvoice("100,101", g);
+        const auto made = invoices();
+        ASSERT_EQ(made.size(), 1u);
+        EXPECT_EQ(count("SELECT COUNT(*) FROM docDocumentItem WHERE DocumentID = " + std::to_string(made[0])), 1);
+        EXPECT_EQ(marks(100), "True:" + std::to_string(made[0]));
+        EXPECT_EQ(marks(101), "False:null");
+        EXPECT_EQ(shown(),
+                  "Globalización a factura: No se tomaron en cuenta estos documentos porque su venta ya está "
+                  "facturada:\r\n\r\nEntrega R101: Factura 77");
+    }
+}
+
+}  // namespace
