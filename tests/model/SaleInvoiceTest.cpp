@@ -171,6 +171,15 @@ TEST_F(SaleInvoiceDb, EveryDocumentOfAnInvoicedSaleIsInvoicedAndNoOtherIs) {
              f.invoice(7, 4);
          },
          {{3, 302, kSource.c_str()}, {4, 402, "Factura F7 (ya se copió a Factura F7 anteriormente)"}}},
+        {"a periodical template's documents are sales of their own",
+         [](SaleInvoiceDb& f) {
+             f.order(2);
+             f.exec("INSERT INTO docDocumentPeriodical (DocumentID, ModuleID) VALUES (2, 21)");
+             f.invoice(8, 2);
+             f.invoice(9, 2);
+             f.remision(3, 2);
+         },
+         {{3, 0, "none"}, {8, 0, "Factura F8 (el documento ya es la Factura F8)"}}},
         {"links that loop end",
          [](SaleInvoiceDb& f) {
              f.order(2, 3);
