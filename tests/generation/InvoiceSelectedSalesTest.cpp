@@ -30,7 +30,8 @@ TEST_F(SelectedSales, GenerateCFDStampsExactlyTheInvoicesItMade) {
     EXPECT_EQ(stamped, (std::vector<std::string>{"5:" + first + "," + third}));
     EXPECT_EQ(shown(),
               "Generar CFD: ¿Está seguro de querer generar esas facturas? | Documento: Ya se creo una factura y la "
-              "configuración no permite copiar de uno a varios (Factura ID 500) | Timbrar factura: ¿Desea timbrar las facturas?");
+              "configuración no permite copiar de uno a varios (Factura ID 500) | Timbrar factura: ¿Desea timbrar las "
+              "facturas?");
     EXPECT_TRUE(opened.empty());
 }
 
