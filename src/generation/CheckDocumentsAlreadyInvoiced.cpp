@@ -46,7 +46,9 @@ std::vector<std::int32_t> CheckDocumentsAlreadyInvoiced(const std::vector<std::i
     // And when any live invoice of its sale exists, whatever road made it: each such sale is
     // named with its invoice.
     std::string named;
-    for (const std::int32_t id : left) {
+    std::vector<std::int32_t> byId = left;  // named in the order of their ids, whatever the database's
+    std::sort(byId.begin(), byId.end());
+    for (const std::int32_t id : byId) {
         const auto invoice = model::liveInvoiceOfSale(db, id, 1);
         if (!invoice) continue;
         if (std::find(invoiced.begin(), invoiced.end(), id) == invoiced.end()) invoiced.push_back(id);
