@@ -196,7 +196,11 @@ void setSetting(engine::DataLayer& db, const engine::Session& by, const std::str
                 db.ExecuteScalar("SELECT Count(*) FROM orgBusinessEntityCFD WHERE BusinessEntityID=?", {company})) == 0)
             refuse("La empresa no tiene configuración de CFDi (orgBusinessEntityCFD): no emite CFDi.");
         // The column name comes from the fixed list above, never from the command line.
-        const rt::Variant stored = s.kind == Kind::TestFlag ? rt::Variant(std::stoi(value)) : rt::Variant(value);
+        // A folder is stored whole: a relative name would mean another folder to each program.
+        const rt::Variant stored = s.kind == Kind::TestFlag ? rt::Variant(std::stoi(value))
+                                   : s.kind == Kind::Folder
+                                       ? rt::Variant(std::filesystem::absolute(value).lexically_normal().string())
+                                       : rt::Variant(value);
         db.ExecuteNonQuery(std::string("UPDATE orgBusinessEntityCFD SET ") + s.key + "=? WHERE BusinessEntityID=?",
                            {stored, company});
     }

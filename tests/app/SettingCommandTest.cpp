@@ -143,6 +143,15 @@ TEST_F(SettingCommand, AFolderSettingTakesOnlyAFolderThatExists) {
     }
     suite::setSetting(*db, by, "RutaXMLEmitidos", (work.path / "emitidos").string());
     EXPECT_EQ(value("RutaXMLEmitidos"), (work.path / "emitidos").string());
+    // A folder named from where the administrator stands is stored as the folder itself: every
+    // user's program starts elsewhere.
+    const fs::path was = fs::current_path();
+    fs::current_path(work.path);
+    suite::setSetting(*db, by, "RutaXMLRecibidos", "emitidos");
+    suite::setSetting(*db, by, "RutaXMLCobros", "./emitidos/../emitidos");
+    fs::current_path(was);
+    EXPECT_EQ(value("RutaXMLRecibidos"), (work.path / "emitidos").string());
+    EXPECT_EQ(value("RutaXMLCobros"), (work.path / "emitidos").string());
 }
 
 TEST_F(SettingCommand, TheCompanyRowChangesForTheCompanyOnly) {
