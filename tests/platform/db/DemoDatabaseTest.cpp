@@ -149,6 +149,24 @@ TEST_F(NewDatabaseFile, TheDemoIsStampableTheDayItIsMade) {
     EXPECT_LE(f2, made);
     EXPECT_LT(made - f2, 72 * 3600);
     EXPECT_LE(localMoment(db.value("SELECT Max(DateDocument) FROM docDocument")), made);
+    // The sale's history keeps its days: the purchase a month before, quote C 1 twelve days, order
+    // P 1 ten, invoice F 1 eight, each at ten in the morning; the credit note the day it is made.
+    const struct {
+        int id;
+        int daysAgo;
+    } history[] = {{1, 30}, {3, 12}, {4, 10}, {6, 8}, {7, 2}};
+    for (const auto& h : history) {
+        SCOPED_TRACE(h.id);
+        std::tm day{};
+        const std::time_t then = made - static_cast<std::time_t>(h.daysAgo) * 86400;
+        localtime_r(&then, &day);
+        char expected[32];
+        std::strftime(expected, sizeof expected, "%Y-%m-%d 10:00:00", &day);
+        EXPECT_EQ(db.value("SELECT DateDocument FROM docDocument WHERE DocumentID = " + std::to_string(h.id)),
+                  expected);
+    }
+    EXPECT_EQ(db.value("SELECT substr(DateDocument, 1, 10) FROM docDocument WHERE DocumentID = 11"),
+              db.value("SELECT strftime('%Y-%m-%d', 'now', 'localtime')"));
 
     const std::string cer = db.value("SELECT CSDCerFile FROM orgBusinessEntityCFD WHERE BusinessEntityID = 1");
     std::ifstream in(cer, std::ios::binary);
