@@ -442,6 +442,13 @@ TEST_F(CancellingWithSubstitute, TheSubstitutesAreTheStampedLiveOnesNamingTheDoc
     for (const auto& s : found) listed += std::to_string(s.DocumentID) + " " + s.folio + " " + s.UUID + ";";
     EXPECT_EQ(listed, "8 F 8 BBBBBBBB-2222-4222-8222-222222222222;9 F 9 CCCCCCCC-3333-4333-8333-333333333333;");
     EXPECT_TRUE(cfdi::SubstitutesOf(*db, 2).empty());  // not stamped
+    // A document that names itself by 04 (a relation typed by mistake) is never its own substitute.
+    exec("UPDATE docDocumentCFD SET CFDTipoRelacion='04', CFDUUIDRelacionados=? WHERE DocumentID=1",
+         {rt::Variant(kU1)});
+    exec("INSERT INTO docDocumentCFDIRelacionados (DocumentID, SourceDocumentID) VALUES (1, 1)");
+    std::string again;
+    for (const auto& s : cfdi::SubstitutesOf(*db, 1)) again += std::to_string(s.DocumentID) + ";";
+    EXPECT_EQ(again, "8;9;");
     EXPECT_EQ(cfdi::SatMotivoOf(*db, 3), "01");
     EXPECT_EQ(cfdi::SatMotivoOf(*db, 2), "03");
 }
