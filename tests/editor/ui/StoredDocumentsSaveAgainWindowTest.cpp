@@ -111,3 +111,30 @@ TEST_F(StoredDocumentsSaveAgain, EveryLiveDemoDocumentTakesANewTitleAndKeepsItsL
 }
 
 }  // namespace
+
+// The demo ships no module whose party is an account; one of its stock modules is given that
+// party: a document naming the bank account is saved, reopened with a new title and saved again.
+TEST_F(StoredDocumentsSaveAgain, ADocumentNamingAnAccountIsSavedAgain) {
+    constexpr std::int32_t kModule = 41;
+    prepareModule(kModule);
+    exec("UPDATE engModuleParameter SET Value = '5' WHERE ModuleID = ? AND ParameterKey = 'DocRecipient'",
+         {rt::Variant(kModule)});
+    main = mainFor(kModule, eng);
+    open(0);
+    ui::enterScriptValue(current()->widget(), *ui::parseControlName("ucGeneral.cboFinancialEntity"),
+                         "BBVA cuenta de cheques");
+    typeTitle("Primera");
+    ASSERT_FALSE(saveWindow(kModule));
+    const std::int32_t id = current()->ID;
+    ASSERT_GT(id, 0) << (messages.count() ? messages.last().text : std::string());
+    closeWindow(*current());
+
+    open(id);
+    typeTitle("Segunda");
+    messages.clear();
+    ASSERT_FALSE(saveWindow(kModule));
+    EXPECT_EQ(
+        value("SELECT Title || ':' || FinancialEntityID FROM docDocument WHERE DocumentID = ?", {rt::Variant(id)}),
+        "Segunda:2")
+        << (messages.count() ? messages.last().text : std::string());
+}
