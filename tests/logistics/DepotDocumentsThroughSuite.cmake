@@ -77,3 +77,14 @@ suite_exec("entrance of 4 hammers" --module 43 --new --set "ucGeneral.cboDepotFr
 suite_sql_value(entrance "SELECT MAX(DocumentID) FROM docDocument WHERE ModuleID=43")
 saved_again("entrance" 43 ${entrance} "Entrada de martillos")
 suite_sql_expect("${hammers_in_store}" "\n16\n$" "the hammers after the entrance")
+
+# 4. A count of the branch (5 hammers there) books its difference in the branch, whatever depot
+#    the document's own header shows: 4 counted, -1 there, the general store untouched.
+set(hammers_in_branch "SELECT SUM(Quantity) FROM orgProductKardex WHERE DepotID=2 AND Cancelled=0 AND ProductID=(SELECT ProductID FROM orgProduct WHERE ProductKey='MAR-16')")
+suite_sql_expect("${hammers_in_branch}" "\n5\n$" "the hammers in the branch before its count")
+suite_exec("count of the branch" --module 42 --new --set "ucGeneral.cboDepotFrom=Sucursal Centro"
+           --set "ucGeneral.jgdItems[new].ProductKey=MAR-16" --set "ucGeneral.jgdItems[1].QuantityInventory=4" Save)
+suite_sql_expect("SELECT DepotID, Quantity FROM orgProductKardex WHERE DocumentID=(SELECT MAX(DocumentID) FROM docDocument WHERE ModuleID=42)"
+                 "\n2\t-1\n$" "the branch count's difference, in the branch")
+suite_sql_expect("${hammers_in_branch}" "\n4\n$" "the hammers left in the branch")
+suite_sql_expect("${hammers_in_store}" "\n16\n$" "the general store after the branch count")
