@@ -502,6 +502,16 @@ void LoadController::storedDocument(engine::Engine& eng, engine::Recordset& row)
             case model::Recipient::Supplier:
                 if (selected("cboBusinessEntity")) s_.SupplierID = partyRoleID(eng.db(), 2, company, party);
                 break;
+            case model::Recipient::Depot:
+                if (selected("cboDepotFrom")) s_.DepotIDFrom = p_.comboItemData("cboDepotFrom");
+                break;
+            case model::Recipient::TwoDepots:
+                if (selected("cboDepotFrom")) s_.DepotIDFrom = p_.comboItemData("cboDepotFrom");
+                if (selected("cboDepotTo")) s_.DepotIDTo = p_.comboItemData("cboDepotTo");
+                break;
+            case model::Recipient::Account:
+                if (selected("cboFinancialEntity")) s_.FinancialEntityID = p_.comboItemData("cboFinancialEntity");
+                break;
             case model::Recipient::Creditor:
             case model::Recipient::Debtor:
                 if (selected("cboBusinessEntity"))

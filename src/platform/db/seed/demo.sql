@@ -339,11 +339,12 @@ INSERT INTO engDocumentFolio (Serie, DepotID, ModuleID, OwnedBusinessEntityID) V
     ('NC', 1, 23, 1),
     ('OC', 1, 183, 1),
     ('E', 1, 31, 1),
-    ('T', 1, 40, 1);
+    ('T', 1, 40, 1),
+    ('IF', 1, 42, 1);
 INSERT INTO engModuleParameter (ModuleID, Section, ParameterKey, ParameterCaption, Value)
 SELECT m.ModuleID, 'Folio', k.ParameterKey, k.ParameterCaption, '1'
 FROM (SELECT 20 AS ModuleID UNION ALL SELECT 158 UNION ALL SELECT 22 UNION ALL SELECT 21 UNION ALL SELECT 23
-      UNION ALL SELECT 183 UNION ALL SELECT 31 UNION ALL SELECT 40) AS m
+      UNION ALL SELECT 183 UNION ALL SELECT 31 UNION ALL SELECT 40 UNION ALL SELECT 42) AS m
 CROSS JOIN (SELECT 'ShowSerie' AS ParameterKey, 'Mostrar Serie' AS ParameterCaption
             UNION ALL SELECT 'FolioMandatory', 'Folio Obligatorio'
             UNION ALL SELECT 'AutogenerateNextFolio', 'Asignar Folio siguiente automaticamente') AS k;
