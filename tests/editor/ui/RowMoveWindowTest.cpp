@@ -21,14 +21,18 @@
 
 namespace {
 
+// How the clerk reaches the other row: the scripted user's --type there, the Down key in the
+// cell's editor (then a click on the cell to type), a click on the cell.
+enum class Road { ScriptedType, DownKey, Click };
+
 // How the clerk reaches the other row and what he types there, left open until Save.
 struct RowMove {
     const char* how;
+    Road road;
     int row;             // the other row (4: the new-row line)
-    const char* column;  // typed there
+    const char* column;  // typed there, and stored as typed
     const char* text;
-    const char* stored;  // SELECT of that column on that line, as stored
-    double subTotal;     // worked by hand
+    double subTotal;  // worked by hand
     double totalDiscount;
     double total;
 };
@@ -77,27 +81,31 @@ protected:
 
 TEST_P(RowMoveWindow, TheTypedCellStaysOnItsLineAndTheOtherRowIsSaved) {
     const RowMove& c = GetParam();
+    SCOPED_TRACE(c.how);
     open(7);
     enter(1, "Quantity", "5");
     enter(1, "UnitPrice", "300");
     // The discount is still being typed when the clerk moves.
     click(1, "DiscountPerc");
     typeOpen("10");
-    if (c.row == 4) {
-        // The scripted user's --type: the step onto the new row, the text typed there.
-        const std::string name = std::string("ucGeneral.jgdItems[new].") + c.column;
-        ui::typeScriptValue(current()->widget(), *ui::parseControlName(name), c.text);
-    } else if (c.row == 2) {
-        // The Down key in the cell's editor, then the other cell of that line clicked and typed.
-        QTest::keyClick(grid().cellEditor(), Qt::Key_Down);
-        QApplication::processEvents();
-        EXPECT_EQ(grid().Row(), 2);
-        click(2, c.column);
-        typeOpen(c.text);
-    } else {
-        // A click on the other row.
-        click(c.row, c.column);
-        typeOpen(c.text);
+    switch (c.road) {
+        case Road::ScriptedType: {
+            const std::string row = c.row == 4 ? std::string("new") : std::to_string(c.row);
+            const std::string name = "ucGeneral.jgdItems[" + row + "]." + c.column;
+            ui::typeScriptValue(current()->widget(), *ui::parseControlName(name), c.text);
+            break;
+        }
+        case Road::DownKey:
+            for (int r = 1; r < c.row; ++r) QTest::keyClick(QApplication::focusWidget(), Qt::Key_Down);
+            QApplication::processEvents();
+            EXPECT_EQ(grid().Row(), c.row);
+            click(c.row, c.column);
+            typeOpen(c.text);
+            break;
+        case Road::Click:
+            click(c.row, c.column);
+            typeOpen(c.text);
+            break;
     }
     EXPECT_EQ(grid().formattedValue(1, col("DiscountPerc")).toStdString(), "10.00%");
     clickSave();
@@ -112,7 +120,7 @@ TEST_P(RowMoveWindow, TheTypedCellStaysOnItsLineAndTheOtherRowIsSaved) {
     EXPECT_DOUBLE_EQ(line1("Quantity"), 5);
     EXPECT_DOUBLE_EQ(line1("UnitPrice"), 300);
     EXPECT_DOUBLE_EQ(line1("DiscountPerc"), 0.1);  // 10 %
-    EXPECT_EQ(stored(std::string("SELECT ") + c.stored +
+    EXPECT_EQ(stored(std::string("SELECT ") + c.column +
                      " FROM docDocumentItem WHERE DocumentID = 7 AND LineNumber = " + std::to_string(c.row)),
               c.text);
     EXPECT_EQ(stored("SELECT COUNT(*) FROM docDocumentItem WHERE DocumentID = 7 AND DeletedOn IS NULL"),
@@ -130,12 +138,14 @@ INSTANTIATE_TEST_SUITE_P(Moves, RowMoveWindow,
                          ::testing::Values(
                              // Cement from the catalogue at 235: 1,500 + 195 + 230 + 235 = 2,160; net
                              // 2,010; IVA 321.60.
-                             RowMove{"the scripted user steps onto the new row", 4, "ProductKey", "CEM-50",
-                                     "ProductKey", 2160, 150, 2331.6},
+                             RowMove{"--type onto the new row", Road::ScriptedType, 4, "ProductKey", "CEM-50", 2160,
+                                     150, 2331.6},
                              // 4 x 65 = 260: 1,500 + 260 + 230 = 1,990; net 1,840; IVA 294.40.
-                             RowMove{"the Down key onto line 2", 2, "Quantity", "4", "Quantity", 1990, 150, 2134.4},
+                             RowMove{"--type onto line 2", Road::ScriptedType, 2, "Quantity", "4", 1990, 150, 2134.4},
+                             RowMove{"the Down key onto line 2", Road::DownKey, 2, "Quantity", "4", 1990, 150, 2134.4},
                              // 2 x 230 = 460: 1,500 + 195 + 460 = 2,155; net 2,005; IVA 320.80.
-                             RowMove{"a click on line 3", 3, "Quantity", "2", "Quantity", 2155, 150, 2325.8}),
+                             RowMove{"--type onto line 3", Road::ScriptedType, 3, "Quantity", "2", 2155, 150, 2325.8},
+                             RowMove{"a click on line 3", Road::Click, 3, "Quantity", "2", 2155, 150, 2325.8}),
                          [](const ::testing::TestParamInfo<RowMove>& info) { return std::to_string(info.index); });
 
 }  // namespace
