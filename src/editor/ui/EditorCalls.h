@@ -97,6 +97,7 @@ public:
     virtual void restoreTrackingAfterRollback() = 0;
     virtual void tellLotShortfall() = 0;
     virtual void armSearch() = 0;
+    virtual void finishLineTyping() = 0;
     virtual void SetStudentColumns() = 0;
 
     // Depots and folio series (DepotController).

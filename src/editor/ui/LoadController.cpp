@@ -675,6 +675,8 @@ std::string LoadController::cadena() {
 }
 
 bool LoadController::DataHasChanged() {
+    // Typing still open in the lines is a change too.
+    if (p_.dataLoaded() && !s_.Loading) c_.finishLineTyping();
     const bool changed = p_.dataLoaded() && !s_.ReadFailed && cadena() != p_.panel().snapshot();
     if (p_.form()) {
         const bool before = rt::CBool(engine::getValue(windowMember(p_.form(), "DataHasChanged")));

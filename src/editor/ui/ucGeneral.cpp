@@ -209,6 +209,7 @@ public:
     void restoreTrackingAfterRollback() override { p_.lotsSerials().restoreTrackingAfterRollback(); }
     void tellLotShortfall() override { p_.lotsSerials().tellLotShortfall(); }
     void armSearch() override { p_.search().SearchArmed = true; }
+    void finishLineTyping() override { p_.search().finishLineTyping(); }
     void SetStudentColumns() override { p_.search().SetStudentColumns(); }
 
     void FillFolioPrefixCombo() override { p_.depot().FillFolioPrefixCombo(); }
