@@ -394,6 +394,7 @@ TEST_F(SaveWindow, ACfdiFieldStoresTheEntryItsTextNames) {
     const Case cases[] = {
         {"cboUsoCFDIReceptor", "G03", "G03:G03", nullptr},
         {"cboUsoCFDIReceptor", entry("vwcboAnexo20v33_UsoCFDI", "G03"), "G03:G03", nullptr},
+        {"cboUsoCFDIReceptor", "G03 ", "G03:G03", nullptr},  // a blank typed after the code
         {"cboPaymentCondition", "PPD", "PPD", nullptr},
         {"cboPaymentCondition", entry("vwcboAnexo20v33_MetodoDePago", "PPD"), "PPD", nullptr},
         {"cboFormaDePago", "03", "03", nullptr},

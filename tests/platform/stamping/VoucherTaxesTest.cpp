@@ -404,6 +404,17 @@ TEST_F(VoucherAmounts, ADocumentInAnotherCurrencyGoesAtItsOwnRate) {
     EXPECT_NE(stored.find(" Moneda=\"USD\" TipoCambio=\"17\" "), std::string::npos) << stored;
 }
 
+// A voucher of no currency (XXX) carries no rate.
+TEST(VoucherCurrency, NoCurrencyTakesNoRate) {
+    fiscora::CfdiVoucher v;
+    v.tipoDeComprobante = "I";
+    v.moneda = "XXX";
+    v.tipoCambio = 0;
+    const std::string xml = fiscora::voucherXml(v);
+    EXPECT_NE(xml.find(" Moneda=\"XXX\" "), std::string::npos) << xml;
+    EXPECT_EQ(xml.find("TipoCambio"), std::string::npos) << xml;
+}
+
 // A payment received in another currency goes with its rate; without one, or at 1, it is refused,
 // naming TipoCambioP. The receipt is otherwise one the SAT takes (the check passes at 17).
 TEST_F(VoucherAmounts, APaymentInAnotherCurrencyNeedsItsRate) {
