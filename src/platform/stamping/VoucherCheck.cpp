@@ -148,12 +148,12 @@ std::string dateProblem(const CfdiVoucher& v, long long now) {
 }
 
 // A currency other than pesos (and XXX, no currency) is sent with its rate in pesos: a rate missing
-// or of 1 would send the amounts as if they were pesos.
-// `of` names what carries the rate ("del documento"); `where` goes first ("Pago: ") when not empty.
+// or of 1 would send the amounts as if they were pesos. `of` names what carries the rate ("del
+// documento"); `where` goes first ("Pago: ") when not empty.
 std::string rateProblem(const std::string& where, const std::string& of, const std::string& moneda, double rate,
                         const char* field) {
     if (moneda == "MXN" || moneda == "XXX") return {};
-    const std::string ask = ": escriba cuántos pesos vale un " + moneda + " (" + field + ").";
+    const std::string ask = ": el CFDi lleva el valor de un " + moneda + " en pesos (" + field + ").";
     if (!(rate > 0))
         return where + (where.empty() ? "Falta" : "falta") + " el tipo de cambio " + of + " en " + moneda + ask;
     if (std::fabs(rate - 1) < 1e-9)

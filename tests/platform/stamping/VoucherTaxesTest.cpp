@@ -376,8 +376,10 @@ TEST_F(VoucherAmounts, ADocumentInAnotherCurrencyGoesAtItsOwnRate) {
         {"MXN", 0, " Moneda=\"MXN\" Total=", ""},
         {"USD", dollar, " Moneda=\"USD\" TipoCambio=\"17\" Total=", ""},
         {"EUR", 18.5, " Moneda=\"EUR\" TipoCambio=\"18.5\" Total=", ""},
-        {"USD", 0, "", "Falta el tipo de cambio del documento en USD: escriba cuántos pesos vale un USD (TipoCambio)."},
-        {"USD", 1, "", "El tipo de cambio del documento en USD es 1: escriba cuántos pesos vale un USD (TipoCambio)."},
+        {"USD", 0, "",
+         "Falta el tipo de cambio del documento en USD: el CFDi lleva el valor de un USD en pesos (TipoCambio)."},
+        {"USD", 1, "",
+         "El tipo de cambio del documento en USD es 1: el CFDi lleva el valor de un USD en pesos (TipoCambio)."},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(std::string(c.currency) + " " + std::to_string(c.rate));
@@ -449,8 +451,8 @@ TEST_F(VoucherAmounts, APaymentInAnotherCurrencyNeedsItsRate) {
         const char* problem;
     } cases[] = {
         {17, ""},
-        {0, "Pago: falta el tipo de cambio del pago en USD: escriba cuántos pesos vale un USD (TipoCambioP)."},
-        {1, "Pago: el tipo de cambio del pago en USD es 1: escriba cuántos pesos vale un USD (TipoCambioP)."},
+        {0, "Pago: falta el tipo de cambio del pago en USD: el CFDi lleva el valor de un USD en pesos (TipoCambioP)."},
+        {1, "Pago: el tipo de cambio del pago en USD es 1: el CFDi lleva el valor de un USD en pesos (TipoCambioP)."},
     };
     for (const auto& k : cases) {
         SCOPED_TRACE(k.rate);
