@@ -12,6 +12,7 @@
 #include "platform/engine/CatalogueIds.h"
 #include "platform/engine/DataLayer.h"
 #include "platform/engine/Engine.h"
+#include "platform/engine/Recordset.h"
 #include "platform/engine/Values.h"
 #include "platform/stamping/StampingLibrary.h"
 #include "platform/stamping/StampingSetup.h"
