@@ -129,7 +129,9 @@ TEST(SuiteWindow, TheListTellsCancelledStampedAndOwedDocumentsApart) {
     const fs::path db = work.path / "demo.db";
     fs::copy_file(demoDatabase(), db);
     auto engine = suite::openSuiteEngine(db.string());
-    engine->db().ExecuteNonQuery("UPDATE docDocumentCFD SET CFDStatusID = 3 WHERE DocumentID = 6");
+    engine->db().ExecuteNonQuery(
+        "UPDATE docDocumentCFD SET CFDStatusID = 3, CFDIFolioFiscal = '5FB2822E-396D-4725-8521-CDC4BDD20CCF' "
+        "WHERE DocumentID = 6");
     // The counter sale F 2, stamped, then cancelled in the books alone: its CFDi is still valid.
     engine->db().ExecuteNonQuery(
         "UPDATE docDocumentCFD SET CFDStatusID = 3, CFDCancelledStatusID = 0, "
@@ -172,7 +174,9 @@ TEST(SuiteWindow, TheListShowsAFolioFiscalWhole) {
     const fs::path db = work.path / "demo.db";
     fs::copy_file(demoDatabase(), db);
     auto engine = suite::openSuiteEngine(db.string());
-    engine->db().ExecuteNonQuery("UPDATE docDocumentCFD SET CFDStatusID = 3 WHERE DocumentID = 6");
+    engine->db().ExecuteNonQuery(
+        "UPDATE docDocumentCFD SET CFDStatusID = 3, CFDIFolioFiscal = '5FB2822E-396D-4725-8521-CDC4BDD20CCF' "
+        "WHERE DocumentID = 6");
     // A long title and name, as a clerk may type, take the room first.
     engine->db().ExecuteNonQuery(
         "UPDATE docDocument SET Title = 'Material para la obra de la torre norte de Cumbres, segunda etapa, "

@@ -309,7 +309,9 @@ TEST_F(Cancelling, AsksTheSatOnlyForStampedCustomerCFDiOncePerType) {
     ASSERT_TRUE(cancel("1,2,3,4"));
     EXPECT_EQ(stamped, (std::vector<std::string>{"5:1:force", "6:4:force"}));
     EXPECT_EQ(messages.entries()[1].text, "¿Desea cancelar los documentos timbrados ante el SAT?");
-    EXPECT_EQ(messages.count(), 2u);  // nothing refused
+    // Nothing refused; each one the SAT cancelled is told in a line.
+    ASSERT_EQ(messages.count(), 3u);
+    EXPECT_EQ(messages.last().text, "F 1: cancelado ante el SAT.\nNC 4: cancelado ante el SAT.");
 }
 
 TEST_F(Cancelling, CancelAndStampSendsNoUnstampedDocument) {

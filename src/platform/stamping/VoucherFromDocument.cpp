@@ -482,6 +482,7 @@ CfdiVoucher voucherFromDocument(engine::DataLayer& db, std::int32_t DocumentID, 
         VoucherConcept c;
         PendingLine line;
         c.line = ++position;
+        c.documentItemID = itemID;
         c.cantidad = round(number("Quantity"), 6);
         // The unit value carries the line's extra-field factor, as the line's amount does.
         const auto factor = factors.find(itemID);

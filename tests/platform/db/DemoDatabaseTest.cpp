@@ -123,6 +123,10 @@ TEST_F(NewDatabaseFile, DemoCompanyHangsTogether) {
     EXPECT_EQ(db.rows("SELECT DocumentID, CancelledOn IS NOT NULL, DeletedOn IS NOT NULL, Total FROM docDocument "
                       "WHERE ModuleID = 21 AND (CancelledOn IS NOT NULL OR DeletedOn IS NOT NULL) ORDER BY 1"),
               (std::vector<std::string>{"9|1|0|266.8", "10|0|1|150.8"}));
+    // A folio fiscal belongs to a stamp: no document or payment the demo ships unstamped carries one.
+    EXPECT_EQ(db.rows("SELECT DocumentID, FinancialOperationID, CFDStatusID, CFDIFolioFiscal FROM docDocumentCFD "
+                      "WHERE CFDStatusID <> 3 AND IFNULL(CFDIFolioFiscal, '') <> ''"),
+              std::vector<std::string>{});
 }
 
 // "YYYY-MM-DD HH:MM:SS" read as local time, in seconds since the epoch.

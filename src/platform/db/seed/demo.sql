@@ -203,8 +203,7 @@ INSERT INTO docDocumentCFD (DocumentID, FinancialOperationID, CFDStatusID, TipoC
     (6, 0, 0, 1, '3.3', 'G03', 'PPD', '99'),
     (7, 0, 0, 1, '3.3', 'P01', 'PUE', '01'),
     (11, 0, 0, 2, '3.3', 'G02', 'PUE', '01');
--- Invoice F 1 carries the UUID of its CFDi, so that the credit note can relate to it.
-UPDATE docDocumentCFD SET CFDIFolioFiscal = '5FB2822E-396D-4725-8521-CDC4BDD20CCF' WHERE DocumentID = 6;
+-- None of them is stamped yet: none carries a folio fiscal.
 
 -- Two extra line columns of the invoices: a free alias and the product's state, picked from a
 -- value list.
