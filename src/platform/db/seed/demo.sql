@@ -832,3 +832,8 @@ SELECT BusinessEntityID, 3 FROM orgBusinessEntity WHERE OfficialName = 'PROMOTOR
 DELETE FROM engModuleParameter WHERE ModuleID = 158 AND ParameterKey = 'CommissionTypeID';
 INSERT INTO engModuleParameter (ModuleID, Section, ParameterKey, ParameterCaption, Value) VALUES
     (158, 'Parámetro', 'CommissionTypeID', 'Tipo de comisión', '2');
+-- The invoices mail their commercial terms ("Enviar condiciones comerciales") when their payment
+-- term has a template: the demo's builder writes the one of 30 days' credit beside the database.
+DELETE FROM engModuleParameter WHERE ModuleID = 21 AND ParameterKey = 'SendContractPaymentTerm';
+INSERT INTO engModuleParameter (ModuleID, Section, ParameterKey, ParameterCaption, Value) VALUES
+    (21, 'Menu', 'SendContractPaymentTerm', 'Enviar condiciones comerciales', '1');
