@@ -348,14 +348,13 @@ CROSS JOIN (SELECT 'ShowSerie' AS ParameterKey, 'Mostrar Serie' AS ParameterCapt
             UNION ALL SELECT 'FolioMandatory', 'Folio Obligatorio'
             UNION ALL SELECT 'AutogenerateNextFolio', 'Asignar Folio siguiente automaticamente') AS k;
 
--- The conversions the store uses, each with its destination so that no module has to be chosen:
--- quotes become invoices or orders ("Copiar a Venta": the orders module holds the store's sales),
+-- The conversions the store uses, none of which has to ask for its module: quotes become invoices
+-- or orders ("Copiar a Venta" finds the store's one module of customer orders, 158, by itself),
 -- orders and remisiones become invoices.
 INSERT INTO engModuleParameter (ModuleID, Section, ParameterKey, ParameterCaption, Value) VALUES
     (20, 'Menu', 'CopyToInvoice', 'Copiar a Factura', '1'),
     (20, 'Menu', 'CopyToInvoiceModuleID', 'ID Módulo (Copiar a Factura)', '21'),
     (20, 'Menu', 'CopyToSale', 'Copiar a Venta', '1'),
-    (20, 'Menu', 'CopyToSaleModuleID', 'ID módulo (Copiar a venta)', '158'),
     (158, 'Menu', 'CopyToInvoice', 'Copiar a Factura', '1'),
     (158, 'Menu', 'CopyToInvoiceModuleID', 'ID Módulo (Copiar a Factura)', '21'),
     (22, 'Menu', 'CopyToInvoice', 'Copiar a Factura', '1'),
