@@ -318,7 +318,13 @@ private:
         if (!window) stop(2, "No hay ninguna ventana de documento abierta para " + step.name.text);
         try {
             if (step.name.owner == "Window") {
-                out_ << step.name.text << "=" << ui::printableText(ui::ss(window->windowTitle())) << "\n";
+                // Window.Panel: the side panel the window shows (the one a command opened).
+                std::string value = ui::ss(window->windowTitle());
+                if (step.name.control == "Panel") {
+                    const rt::ObjectRef w = windowObject(window);
+                    value = w ? rt::CStr(rt::getProperty(rt::Variant(w), "PanelOpened")) : std::string();
+                }
+                out_ << step.name.text << "=" << ui::printableText(value) << "\n";
                 return;
             }
             QWidget* panel = shownPanel(window, step.name);

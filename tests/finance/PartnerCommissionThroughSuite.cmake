@@ -11,10 +11,11 @@ suite_sql_value(partner "SELECT PartnerID FROM orgPartner WHERE Stars=3 AND Dele
 suite_sql_value(entity "SELECT BusinessEntityID FROM orgPartner WHERE PartnerID=${partner}")
 # The base of P 2 by hand: 10 boxes of screws at 120.00 and 2 pails of paint at 1,450.00 (4,100.00)
 # less their cost, 10 x 70.00 and 2 x 980.00 (2,660.00): 1,440.00; 3 % of it is 43.20.
-suite_exec("partner of P 2" --module 158 --open ${P2} OpenCommissions
+suite_exec("partner of P 2" --module 158 --open ${P2} OpenCommissions --print Window.Panel
            --set "ucCommissionPartner.cboPartner=PROMOTORA DE OBRAS DEL BAJIO"
            --print "ucCommissionPartner.jgdItems[1].PartnerID" --print "ucCommissionPartner.jgdItems[1].CommissionPerc"
            --print "ucCommissionPartner.jgdItems[1].Amount" Save)
+suite_expect("${out}" "^Window\\.Panel=ucCommissionPartner\n" "the orders' commissions tab is not the partners'")
 suite_expect("${out}" "ucCommissionPartner\\.jgdItems\\[1\\]\\.PartnerID=PROMOTORA DE OBRAS DEL BAJIO\nucCommissionPartner\\.jgdItems\\[1\\]\\.CommissionPerc=3\\.00\nucCommissionPartner\\.jgdItems\\[1\\]\\.Amount=43\\.20\n"
              "the partner's stars did not give 3 % of the commission base")
 set(rows "SELECT DocumentID, PartnerID, CommissionPerc, Amount, CreatedBy, DeletedBy, DeletedOn Is Null FROM docDocumentCommissionPartner ORDER BY DocumentCommissionID")
