@@ -69,10 +69,13 @@ TEST_F(SettingCommand, AValueTheSettingDoesNotTakeWritesNothing) {
         {"OnTest", "1", "OnTest es -1 mientras"},
         {"CFDIAnexo20", "4.0", "CFDIAnexo20 es la versión"},
         {"DocumentGlobalizationTypeID", "2", "DocumentGlobalizationTypeID es la factura global de las notas"},
+        {"AutoGenerateSale", "-1", "AutoGenerateSale es 1: cada factura de cliente"},
+        {"AutoGenerateSale", "si", "AutoGenerateSale es 1: cada factura de cliente"},
         {"CFDIBusinessEntityID", "0", "No se conoce la configuración CFDIBusinessEntityID."},
         {"CFDI_PAC_URL'; DROP TABLE engParameter; --", "x", "No se conoce la configuración"},
     };
-    const std::string before = parameter("CFDI_PAC_TIMEOUT") + parameter("MailPort") + value("OnTest");
+    const std::string before =
+        parameter("CFDI_PAC_TIMEOUT") + parameter("MailPort") + value("OnTest") + parameter("AutoGenerateSale");
     for (const auto& c : cases) {
         SCOPED_TRACE(std::string(c.key) + "=" + c.value);
         try {
@@ -82,7 +85,8 @@ TEST_F(SettingCommand, AValueTheSettingDoesNotTakeWritesNothing) {
             EXPECT_EQ(e.description().rfind(c.told, 0), 0u) << e.description();
         }
     }
-    EXPECT_EQ(parameter("CFDI_PAC_TIMEOUT") + parameter("MailPort") + value("OnTest"), before);
+    EXPECT_EQ(parameter("CFDI_PAC_TIMEOUT") + parameter("MailPort") + value("OnTest") + parameter("AutoGenerateSale"),
+              before);
     EXPECT_EQ(parameter("CFDI_PAC_URL"), "0|");
 }
 

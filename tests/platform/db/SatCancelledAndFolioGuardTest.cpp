@@ -145,7 +145,9 @@ TEST(SatCancelledAndFolioGuardUpgrade, OlderDuplicatesStayAndNewOnesAreRefused) 
         "WHERE DocumentID=10");
     db->ExecuteNonQuery("UPDATE docDocument SET CancelledOn=Null WHERE DocumentID=7");
 
-    EXPECT_EQ(platform::db::applyMigrations(db->nativeHandle()), 1);
+    // The guard's migration and every later one are applied.
+    EXPECT_EQ(platform::db::applyMigrations(db->nativeHandle()),
+              static_cast<int>(platform::db::builtinMigrations().size() - before.size()));
     EXPECT_NO_THROW(
         db->ExecuteNonQuery("UPDATE docDocumentCFD SET CFDStatusID=3, CFDFilePDF='/f/10.pdf', "
                             "CFDIFolioFiscal='5F2A1C3E-0000-4000-8000-000000000008' WHERE DocumentID=10"));
