@@ -19,6 +19,7 @@
 #include "model/clsDocumentItems.h"
 #include "model/clsDocumentTaxDetails.h"
 #include "platform/engine/DataLayer.h"
+#include "platform/engine/DocumentServices.h"
 #include "platform/engine/Engine.h"
 #include "platform/engine/Recordset.h"
 #include "platform/engine/Values.h"
@@ -319,7 +320,7 @@ void clsDocument::Save() {
     Total = totals.Total;
     TotalCost = totals.TotalCost;
     TotalLetter = letter;
-    Balance = Total - Paid;
+    Balance = engine::storedBalance(Total, Paid);
 }
 
 DocumentTotals clsDocument::RecalculateTotals(const clsDocumentItems& lines, std::string& totalLetter) {
@@ -349,6 +350,9 @@ DocumentTotals clsDocument::RecalculateTotals(const clsDocumentItems& lines, std
         row->setValue("Total", rt::Variant(totals.Total));
         row->setValue("TotalLetter", rt::Variant(totalLetter));
         row->setValue("TotalCost", rt::Variant(totals.TotalCost));
+        // The balance follows the new total against what is paid.
+        row->setValue("Balance",
+                      rt::Variant(engine::storedBalance(totals.Total, engine::toNumber(row->value("TotalPaid")))));
         row->Update();
     }
     return totals;
@@ -397,8 +401,8 @@ void clsDocument::SavePayment() {
                                                engine::Access::Updatable, {rt::Variant(DocumentID)})};
         if (!row->eof()) {
             const double storedTotal = engine::toNumber(row->value("Total"));
-            row->setValue("TotalPaid", rt::Variant(Paid));
-            row->setValue("Balance", rt::Variant(Balance));
+            row->setValue("TotalPaid", rt::Variant(engine::storedPaid(Paid)));
+            row->setValue("Balance", rt::Variant(engine::storedBalance(storedTotal, Paid)));
             row->setValue("StatusPaidID", rt::Variant(statusPaidID(storedTotal, Paid)));
             row->Update();
         }
