@@ -245,6 +245,8 @@ void clsDocument::Save() {
     const auto taxes = DocumentTaxDetails();
 
     const std::int32_t keptID = DocumentID;
+    // The balance the row takes is at cents.
+    Balance = engine::roundValue(Balance, 2) + 0.0;
     // What Save changes on the lines, partners and tax lines, to put back when it is rolled back.
     const clsDocumentItems::LinesState keptLines = lines->saveState();
     std::vector<std::pair<std::int32_t, std::int32_t>> keptPartners;
@@ -350,9 +352,6 @@ DocumentTotals clsDocument::RecalculateTotals(const clsDocumentItems& lines, std
         row->setValue("Total", rt::Variant(totals.Total));
         row->setValue("TotalLetter", rt::Variant(totalLetter));
         row->setValue("TotalCost", rt::Variant(totals.TotalCost));
-        // The balance follows the new total against what is paid.
-        row->setValue("Balance",
-                      rt::Variant(engine::storedBalance(totals.Total, engine::toNumber(row->value("TotalPaid")))));
         row->Update();
     }
     return totals;
