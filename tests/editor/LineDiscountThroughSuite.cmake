@@ -7,8 +7,10 @@ include("${CMAKE_CURRENT_LIST_DIR}/../support/SuiteSteps.cmake")
 
 suite_new_demo_database()
 set(written "SELECT (SELECT COUNT(*) FROM docDocument) || '/' || (SELECT COUNT(*) FROM docDocumentItem) || '/' || \
-(SELECT group_concat(DocumentID || ':' || Total || ':' || TotalDiscount || ':' || Balance, ' ') FROM docDocument) || '/' || \
-(SELECT group_concat(DocumentItemID || ':' || IFNULL(DiscountPerc, 0), ' ') FROM docDocumentItem)")
+(SELECT group_concat(DocumentID || ':' || Total || ':' || TotalDiscount || ':' || Balance, ' ') FROM \
+(SELECT * FROM docDocument ORDER BY DocumentID) AS d) || '/' || \
+(SELECT group_concat(DocumentItemID || ':' || IFNULL(DiscountPerc, 0), ' ') FROM \
+(SELECT * FROM docDocumentItem ORDER BY DocumentItemID) AS i)")
 suite_sql_value(before "${written}")
 
 set(two_lines --set "ucGeneral.cboBusinessEntity=CONSTRUCCIONES DEL NORTE" --set "ucGeneral.jgdItems[new].ProductKey=MAR-16"
