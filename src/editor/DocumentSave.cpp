@@ -18,6 +18,7 @@
 #include "model/clsDocumentItem.h"
 #include "model/clsDocumentItems.h"
 #include "platform/engine/CatalogueIds.h"
+#include "platform/engine/DocumentServices.h"
 #include "platform/engine/Engine.h"
 #include "platform/engine/Recordset.h"
 #include "platform/engine/Values.h"
@@ -264,8 +265,9 @@ void DocumentSave::writeRow(engine::Recordset& row, std::int32_t id) {
         row.setValue("Total", amount(f.Total));
         row.setValue("TotalLetter", Variant(eng_.GetTotalLetter(f.Total, static_cast<std::int16_t>(f.CurrencyID))));
     }
-    if (f.Paid) row.setValue("TotalPaid", Variant(engine::roundValue(*f.Paid, 2)));
-    row.setValue("Balance", Variant(numberOf(row.value("Total")) - numberOf(row.value("TotalPaid"))));
+    if (f.Paid) row.setValue("TotalPaid", Variant(engine::storedPaid(*f.Paid)));
+    row.setValue("Balance",
+                 Variant(engine::storedBalance(numberOf(row.value("Total")), numberOf(row.value("TotalPaid")))));
     ifSet(steps.SaveDeliveryHistory);
     if (steps.SaveTransportData) steps.SaveTransportData(row);
     if (steps.SaveStatusExtraHistory) steps.SaveStatusExtraHistory(row);

@@ -90,6 +90,10 @@ std::int16_t statusPaid(double total, double paid) {
     return 2;
 }
 
+double storedPaid(double paid) { return roundValue(paid, 2) + 0.0; }
+
+double storedBalance(double total, double paid) { return roundValue(total - storedPaid(paid), 2) + 0.0; }
+
 namespace {
 
 // A unit as the stock look-ups read it: trimmed, "0" standing for none.
@@ -391,10 +395,10 @@ void updateDocumentPaidInfo(Engine& engine, std::int32_t documentID) {
     if (doc->eof()) return;
     const double total = toNumber(doc->value(0));
     const double paid =
-        toNumber(db.ExecuteScalar("SELECT TotalPaid FROM vwQTVDocumentTotalPaid WHERE DocumentID=?", {id}));
-    db.ExecuteNonQuery("UPDATE docDocument SET TotalPaid=?, Balance=?, StatusPaidID=? WHERE DocumentID=?",
-                       {rt::Variant(paid), rt::Variant(getValue(rt::Variant(total - paid), 2)),
-                        rt::Variant(statusPaid(total, paid)), id});
+        storedPaid(toNumber(db.ExecuteScalar("SELECT TotalPaid FROM vwQTVDocumentTotalPaid WHERE DocumentID=?", {id})));
+    db.ExecuteNonQuery(
+        "UPDATE docDocument SET TotalPaid=?, Balance=?, StatusPaidID=? WHERE DocumentID=?",
+        {rt::Variant(paid), rt::Variant(storedBalance(total, paid)), rt::Variant(statusPaid(total, paid)), id});
     tx.commit();
 }
 

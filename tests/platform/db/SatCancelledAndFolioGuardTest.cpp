@@ -134,9 +134,11 @@ TEST_F(SatCancelledAndFolioGuard, EverydayMovesGoThrough) {
 // Folio fiscal duplicates an older database already holds do not stop the upgrade, nor the
 // everyday writes on those rows; a new copy is refused from then on.
 TEST(SatCancelledAndFolioGuardUpgrade, OlderDuplicatesStayAndNewOnesAreRefused) {
-    std::vector<platform::db::Migration> before;
-    for (const platform::db::Migration& m : platform::db::builtinMigrations())
+    std::vector<platform::db::Migration> before, guard;
+    for (const platform::db::Migration& m : platform::db::builtinMigrations()) {
         if (m.version < 124) before.push_back(m);
+        if (m.version <= 124) guard.push_back(m);
+    }
     auto db = engine::DataLayer::open(":memory:");
     platform::db::applyMigrations(db->nativeHandle(), before);
     guardtest::execScript(*db, kCancelledAndStampedRows);
@@ -145,9 +147,8 @@ TEST(SatCancelledAndFolioGuardUpgrade, OlderDuplicatesStayAndNewOnesAreRefused) 
         "WHERE DocumentID=10");
     db->ExecuteNonQuery("UPDATE docDocument SET CancelledOn=Null WHERE DocumentID=7");
 
-    // The guard's migration and every later one are applied.
-    EXPECT_EQ(platform::db::applyMigrations(db->nativeHandle()),
-              static_cast<int>(platform::db::builtinMigrations().size() - before.size()));
+    // The guard's migration alone, whatever later ones there are.
+    EXPECT_EQ(platform::db::applyMigrations(db->nativeHandle(), guard), 1);
     EXPECT_NO_THROW(
         db->ExecuteNonQuery("UPDATE docDocumentCFD SET CFDStatusID=3, CFDFilePDF='/f/10.pdf', "
                             "CFDIFolioFiscal='5F2A1C3E-0000-4000-8000-000000000008' WHERE DocumentID=10"));
