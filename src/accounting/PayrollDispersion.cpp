@@ -89,12 +89,13 @@ std::int32_t PayrollDispersion::writeDispersion(const std::vector<std::int32_t>&
         }
         db.Dispose(rs);
     }
-    // The totals are those of every live line of the document, untaxed: its subtotal is its total.
+    // The totals are those of every live line of the document, untaxed: its subtotal is its total,
+    // stored at cents.
     db.ExecuteNonQuery(
-        "UPDATE docDocument SET TotalPaid=0, SubTotal=IFNULL((SELECT SUM(Total) FROM docDocumentItem WHERE "
-        "DocumentID=? AND DeletedOn is Null), 0), Total=IFNULL((SELECT SUM(Total) FROM docDocumentItem WHERE "
-        "DocumentID=? AND DeletedOn is Null), 0), Balance=IFNULL((SELECT SUM(Total) FROM docDocumentItem WHERE "
-        "DocumentID=? AND DeletedOn is Null), 0), StatusPaidID=? WHERE DocumentID=?",
+        "UPDATE docDocument SET TotalPaid=0, SubTotal=Round(IFNULL((SELECT SUM(Total) FROM docDocumentItem WHERE "
+        "DocumentID=? AND DeletedOn is Null), 0), 2), Total=Round(IFNULL((SELECT SUM(Total) FROM docDocumentItem "
+        "WHERE DocumentID=? AND DeletedOn is Null), 0), 2), Balance=Round(IFNULL((SELECT SUM(Total) FROM "
+        "docDocumentItem WHERE DocumentID=? AND DeletedOn is Null), 0), 2), StatusPaidID=? WHERE DocumentID=?",
         {rt::Variant(DocumentID), rt::Variant(DocumentID), rt::Variant(DocumentID), rt::Variant(kDispersionUnpaid),
          rt::Variant(DocumentID)});
     version.release();

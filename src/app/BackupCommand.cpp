@@ -104,16 +104,28 @@ fs::path resolved(const fs::path& name) {
     return ec ? absolute.lexically_normal() : folder / absolute.filename();
 }
 
-// A copy under one of the database's own side-file names would be taken by its next open as the
-// database's log or journal: replayed into it, or deleted.
+// A copy under a side-file name of a database would be taken by that database's next open as its
+// log or journal: replayed into it, or deleted. That holds for the database's own names, spelt
+// through links as SQLite spells them (after the file a link leads to), and for any other
+// database file beside the copy.
 void refuseSideFileName(const std::string& database, const std::string& target) {
     const fs::path wanted = resolved(target);
-    for (const std::string& side : platform::db::sideFileNames(resolved(database).string()))
-        if (wanted == fs::path(side))
-            refuseBackup("No se hizo la copia: " + target + " es el nombre de un archivo que la base de datos " +
-                         database +
-                         " usa a su lado, y la siguiente apertura la tomaría como suya (la aplicaría o la "
-                         "borraría). Elija otro nombre o guárdela en otra carpeta.");
+    const auto refuseFor = [&target](const std::string& owner) {
+        refuseBackup("No se hizo la copia: " + target + " es el nombre de un archivo que la base de datos " + owner +
+                     " usa a su lado, y la siguiente apertura la tomaría como suya (la aplicaría o la "
+                     "borraría). Elija otro nombre o guárdela en otra carpeta.");
+    };
+    std::error_code ec;
+    const fs::path linkedTo = fs::canonical(database, ec);
+    for (const fs::path& name : {resolved(database), ec ? resolved(database) : linkedTo})
+        for (const std::string& side : platform::db::sideFileNames(name.string()))
+            if (wanted == fs::path(side)) refuseFor(database);
+    const std::string file = wanted.filename().string();
+    for (const std::string& suffix : platform::db::sideFileNames(""))
+        if (file.size() > suffix.size() && file.ends_with(suffix)) {
+            const fs::path owner = wanted.parent_path() / file.substr(0, file.size() - suffix.size());
+            if (fs::is_regular_file(owner, ec)) refuseFor(owner.string());
+        }
 }
 
 }  // namespace

@@ -31,8 +31,9 @@ std::string controlStep(ExecStep::Kind kind, const std::string& word, ExecScript
     const auto parsed = ui::parseControlName(name);
     if (!parsed) return "Nombre de control no válido: " + name;
     step.name = *parsed;
-    if (step.name.owner == "Window" && !(kind == ExecStep::Kind::Print && step.name.control == "Caption"))
-        return "De la ventana solo se lee Window.Caption: " + name;
+    if (step.name.owner == "Window" &&
+        !(kind == ExecStep::Kind::Print && (step.name.control == "Caption" || step.name.control == "Panel")))
+        return "De la ventana solo se leen Window.Caption y Window.Panel: " + name;
     if (kind == ExecStep::Kind::Type && !step.forWindow())
         return "--type solo escribe en los controles de la ventana del documento: " + name;
     script.steps.push_back(std::move(step));

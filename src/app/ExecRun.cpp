@@ -9,6 +9,7 @@
 #include <set>
 
 #include "app/ModuleHost.h"
+#include "app/ModuleListQuery.h"
 #include "app/SuiteWindow.h"
 #include "platform/engine/DataLayer.h"
 #include "platform/engine/Engine.h"
@@ -58,7 +59,12 @@ std::vector<std::int32_t> selectionIds(const std::string& text) {
     return ids;
 }
 
-// The ids that are not live records of the module.
+// The list the host shows of the module's records; none for a module without a table of its own.
+ModuleListQuery listOf(engine::Engine& eng, const ModuleHost& host) {
+    return moduleListQuery(eng.GetModuleParameter(host.moduleID(), "TableName"));
+}
+
+// The ids that are not live records of the module: for a table of its own, the rows its list shows.
 std::vector<std::int32_t> foreignIds(engine::Engine& eng, const ModuleHost& host,
                                      const std::vector<std::int32_t>& ids) {
     if (ids.empty()) return {};
@@ -71,12 +77,19 @@ std::vector<std::int32_t> foreignIds(engine::Engine& eng, const ModuleHost& host
     const std::string table = ownRows ? ownTable : host.tableName();
     std::string list;
     for (std::int32_t id : ids) list += (list.empty() ? "" : ",") + std::to_string(id);
-    engine::RecordsetRef rs =
-        ownRows ? eng.db().GetRecordset("SELECT " + key + " FROM " + table + " WHERE " + key + " IN (" + list +
-                                        ") AND DeletedOn Is Null")
-                : eng.db().GetRecordset("SELECT " + key + " FROM " + table + " WHERE " + key + " IN (" + list +
-                                            ") AND ModuleID = ? AND DeletedOn Is Null",
-                                        {rt::Variant(host.moduleID())});
+    const ModuleListQuery shown = moduleListQuery(ownTable);
+    engine::RecordsetRef rs;
+    if (ownRows && !shown.liveKeys.empty())
+        rs = eng.db().GetRecordset(
+            shown.liveKeys + " AND " + shown.liveKey + " IN (" + list + ")",
+            {listsTheCompanyRows(ownTable) ? rt::Variant(eng.OwnedBusinessEntityID()) : rt::Variant(host.moduleID())});
+    else if (ownRows)
+        rs = eng.db().GetRecordset("SELECT " + key + " FROM " + table + " WHERE " + key + " IN (" + list +
+                                   ") AND DeletedOn Is Null");
+    else
+        rs = eng.db().GetRecordset("SELECT " + key + " FROM " + table + " WHERE " + key + " IN (" + list +
+                                       ") AND ModuleID = ? AND DeletedOn Is Null",
+                                   {rt::Variant(host.moduleID())});
     if (!rs->isOpen()) {
         const std::string failure = rs->failure();
         eng.db().Dispose(rs);
@@ -226,11 +239,18 @@ private:
     // What can be refused before anything is written: unknown commands, a selection command
     // without a selection, ids or a document that are not live records of the module.
     std::vector<std::int32_t> checkBeforeRunning(const ModuleHost& host) {
+        const ModuleListQuery shown = listOf(*engine_, host);
+        if (!shown.onlyCommands.empty() && (script_.opensWindow() || script_.hasHost))
+            stop(2, "Los registros del módulo " + std::to_string(host.moduleID()) +
+                        " no se abren en una ventana de documento");
         if (!script_.opensWindow() && !script_.hasHost) {
             // The commands before a window opens are the host's list commands.
             for (const ExecStep& s : script_.steps) {
                 if (s.kind != ExecStep::Kind::Command) continue;
                 if (!isListCommand(s.command)) stop(2, "Comando desconocido: " + s.command);
+                if (!listTakesCommand(shown, s.command))
+                    stop(2, "El comando " + s.command + " no se aplica a los registros del módulo " +
+                                std::to_string(host.moduleID()));
                 if (listCommandNeedsSelection(s.command) && !script_.hasIds) stop(2, "Seleccione registros");
                 break;
             }
@@ -298,7 +318,13 @@ private:
         if (!window) stop(2, "No hay ninguna ventana de documento abierta para " + step.name.text);
         try {
             if (step.name.owner == "Window") {
-                out_ << step.name.text << "=" << ui::printableText(ui::ss(window->windowTitle())) << "\n";
+                // Window.Panel: the side panel the window shows (the one a command opened).
+                std::string value = ui::ss(window->windowTitle());
+                if (step.name.control == "Panel") {
+                    const rt::ObjectRef w = windowObject(window);
+                    value = w ? rt::CStr(rt::getProperty(rt::Variant(w), "PanelOpened")) : std::string();
+                }
+                out_ << step.name.text << "=" << ui::printableText(value) << "\n";
                 return;
             }
             QWidget* panel = shownPanel(window, step.name);
@@ -362,6 +388,9 @@ private:
 
     void runListCommand(ModuleHost& host, const std::string& command) {
         if (!isListCommand(command)) stop(2, "Comando desconocido: " + command);
+        if (!listTakesCommand(listOf(*engine_, host), command))
+            stop(2, "El comando " + command + " no se aplica a los registros del módulo " +
+                        std::to_string(host.moduleID()));
         if (listCommandNeedsSelection(command) && !script_.hasIds) stop(2, "Seleccione registros");
         const rt::CallResult r = host.execute(command);
         if (!r.ok) failed(r);

@@ -1,9 +1,11 @@
 #include "app/ModuleListQuery.h"
 
+#include <algorithm>
 #include <string>
 
 #include "model/SatCancellationState.h"
 #include "platform/engine/CatalogueIds.h"
+#include "runtime/Text.h"
 
 namespace suite {
 
@@ -25,7 +27,19 @@ std::string stateColumn(const std::string& cancelledOn, const std::string& own) 
 
 }  // namespace
 
-bool listsTheCompanyRows(const std::string& tableName) { return tableName == "docDocumentCFDiSAT"; }
+constexpr const char* kRegisterTable = "docDocumentCFDiSAT";
+constexpr const char* kAgendaTable = "docDocumentPaymentAgenda";
+
+bool listsTheCompanyRows(const std::string& tableName) {
+    return tableName == kRegisterTable || tableName == kAgendaTable;
+}
+
+bool listTakesCommand(const ModuleListQuery& list, const std::string& command) {
+    const auto named = [&](const std::string& c) { return rt::iequals(c, command); };
+    if (!list.onlyCommands.empty()) return std::any_of(list.onlyCommands.begin(), list.onlyCommands.end(), named);
+    // The cash-flow split reads the selection as instalments: the ids of another list are not.
+    return !named("UpdateCashFlow");
+}
 
 ModuleListQuery moduleListQuery(const std::string& tableName) {
     ModuleListQuery q;
@@ -43,6 +57,27 @@ ModuleListQuery moduleListQuery(const std::string& tableName) {
         q.columns = {{"ID", K::Id},       {"Fecha", K::Date},  {"Descripción", K::Text}, {"Importe", K::Amount},
                      {"Moneda", K::Text}, {"Estado", K::Text}, {"Folio fiscal", K::Uuid}};
         q.statusColumn = 5;
+    } else if (tableName == kAgendaTable) {
+        // The instalments of the company's live documents, by due date: what each owes and what
+        // was paid of it. The cash-flow split moves and divides them.
+        q.sql =
+            "SELECT a.DocumentPaymentAgendaID, a.DatePayment, d.FolioPrefix, d.Folio, m.ModuleName, b.OfficialName, "
+            "d.Title, a.Amount, Nz(a.TotalPaid, 0) AS Pagado, a.Amount - Nz(a.TotalPaid, 0) AS Saldo, c.IntlSymbol "
+            "FROM (((docDocumentPaymentAgenda AS a INNER JOIN docDocument AS d ON d.DocumentID = a.DocumentID) "
+            "LEFT JOIN engModule AS m ON m.ModuleID = d.ModuleID) "
+            "LEFT JOIN orgBusinessEntity AS b ON b.BusinessEntityID = d.BusinessEntityID) "
+            "LEFT JOIN engRefCurrency AS c ON c.CurrencyID = d.CurrencyID "
+            "WHERE d.OwnedBusinessEntityID=? AND a.DeletedOn Is Null AND d.DeletedOn Is Null AND d.CancelledOn Is Null "
+            "ORDER BY a.DatePayment, a.DocumentPaymentAgendaID";
+        q.columns = {{"ID", K::Id},         {"Fecha de pago", K::Date}, {"Serie", K::Text},  {"Folio", K::Text},
+                     {"Módulo", K::Text},   {"Nombre", K::Text},        {"Título", K::Text}, {"Importe", K::Amount},
+                     {"Pagado", K::Amount}, {"Saldo", K::Amount},       {"Moneda", K::Text}};
+        q.liveKeys =
+            "SELECT a.DocumentPaymentAgendaID FROM docDocumentPaymentAgenda AS a INNER JOIN docDocument AS d ON "
+            "d.DocumentID = a.DocumentID WHERE d.OwnedBusinessEntityID=? AND a.DeletedOn Is Null AND d.DeletedOn Is "
+            "Null AND d.CancelledOn Is Null";
+        q.liveKey = "a.DocumentPaymentAgendaID";
+        q.onlyCommands = {"UpdateCashFlow", "GenerateCashFlow"};
     } else if (listsTheCompanyRows(tableName)) {
         // The SAT register: what a CFDi is, whether the company issued or received it, the other
         // party (RazonSocial holds the customer of an issued CFDi and the supplier of a received
@@ -61,6 +96,9 @@ ModuleListQuery moduleListQuery(const std::string& tableName) {
                      {"RFC emisor", K::Text}, {"RFC receptor", K::Text}, {"Cliente o proveedor", K::Text},
                      {"Fecha", K::Date},      {"Total", K::Amount},      {"Tipo", K::Text},
                      {"Estado SAT", K::Text}, {"Documento", K::Text}};
+        q.liveKeys =
+            "SELECT r.DocSATID FROM docDocumentCFDiSAT AS r WHERE r.OwnedBusinessEntityID=? AND r.DeletedOn Is Null";
+        q.liveKey = "r.DocSATID";
     } else {
         // Documents: a cancelled one is marked (apart when its CFDi is still valid at the SAT) and
         // owes nothing, a stamped one shows its folio fiscal, and the balance tells what is still

@@ -19,7 +19,7 @@ namespace {
 constexpr const char* kUsage = "uso: suite --database ARCHIVO setting [CLAVE [VALOR]]\n";
 
 enum class Where { Parameter, Company };
-enum class Kind { Text, Address, Folder, Seconds, Port, Security, TestFlag, Version, Globalization };
+enum class Kind { Text, Address, Folder, Seconds, Port, Security, TestFlag, Version, Globalization, Switch };
 
 struct Setting {
     const char* key;
@@ -50,6 +50,10 @@ const Setting kSettings[] = {
     {"MailMaxAttachmentMB", Where::Parameter, Kind::Seconds, "tamaño máximo de un adjunto, en MB (25 si falta)"},
     {"DocumentGlobalizationTypeID", Where::Parameter, Kind::Globalization,
      "la factura global de las notas: 1, una partida por nota; 0, sus partidas agrupadas"},
+    {"AutoGenerateSale", Where::Parameter, Kind::Switch,
+     "1: cada factura de cliente que se guarda lleva su venta automática (un pedido con sus partidas); 0: no"},
+    {"AutoGenerateBuy", Where::Parameter, Kind::Switch,
+     "1: cada factura de proveedor que se guarda lleva su compra automática; 0: no"},
 };
 
 [[noreturn]] void refuse(const std::string& why) { rt::raise(rt::err::InvalidProcedureCall, why); }
@@ -150,6 +154,7 @@ void checkValue(const Setting& s, const std::string& value) {
             if (value != "3.3" && value != "3.2") refuse(why + "no \"" + value + "\".");
             break;
         case Kind::Globalization:
+        case Kind::Switch:
             if (value != "0" && value != "1") refuse(why + "no \"" + value + "\".");
             break;
     }
@@ -196,7 +201,11 @@ void setSetting(engine::DataLayer& db, const engine::Session& by, const std::str
                 db.ExecuteScalar("SELECT Count(*) FROM orgBusinessEntityCFD WHERE BusinessEntityID=?", {company})) == 0)
             refuse("La empresa no tiene configuración de CFDi (orgBusinessEntityCFD): no emite CFDi.");
         // The column name comes from the fixed list above, never from the command line.
-        const rt::Variant stored = s.kind == Kind::TestFlag ? rt::Variant(std::stoi(value)) : rt::Variant(value);
+        // A folder is stored whole: a relative name would mean another folder to each program.
+        const rt::Variant stored = s.kind == Kind::TestFlag ? rt::Variant(std::stoi(value))
+                                   : s.kind == Kind::Folder
+                                       ? rt::Variant(std::filesystem::absolute(value).lexically_normal().string())
+                                       : rt::Variant(value);
         db.ExecuteNonQuery(std::string("UPDATE orgBusinessEntityCFD SET ") + s.key + "=? WHERE BusinessEntityID=?",
                            {stored, company});
     }

@@ -233,12 +233,22 @@ void ModuleListWindow::nameCommands() {
             const rt::CallResult available = rt::tryInvoke(main, "CommandAvailable", rt::CallKind::Method, args);
             if (available.ok) enabled = available.value.toBool();
         }
-        action->setEnabled(enabled);
+        // A list whose rows are not documents takes only its own commands.
+        action->setEnabled(enabled && listTakesCommand(moduleListQuery(table_name_), name));
     }
 }
 
+bool ModuleListWindow::opensRecords() const { return moduleListQuery(table_name_).onlyCommands.empty(); }
+
+bool ModuleListWindow::refusedHere() const {
+    if (opensRecords()) return false;
+    ui::showInfo("Los registros de este módulo no se abren, agregan ni suprimen desde la lista: use sus comandos.",
+                 kTitle);
+    return true;
+}
+
 bool ModuleListWindow::hasRecord(std::int32_t id) const {
-    if (moduleID_ <= 0 || id <= 0 || table_name_.empty() || key_.empty()) return false;
+    if (moduleID_ <= 0 || id <= 0 || table_name_.empty() || key_.empty() || !opensRecords()) return false;
     // The register's rows are the company's live ones, as its list shows them, not a module's.
     const rt::Variant found =
         listsTheCompanyRows(table_name_)
@@ -390,6 +400,7 @@ void ModuleListWindow::afterModuleCall(const rt::Variant& main) {
 void ModuleListWindow::newRecord() { openRecord(0); }
 
 void ModuleListWindow::openSelected() {
+    if (refusedHere()) return;
     auto ids = selectedIDList();
     if (ids.empty()) {
         ui::showInfo("Seleccione un registro.", kTitle);
@@ -399,7 +410,7 @@ void ModuleListWindow::openSelected() {
 }
 
 void ModuleListWindow::openRecord(std::int32_t id) {
-    if (moduleID_ <= 0) return;
+    if (moduleID_ <= 0 || refusedHere()) return;
     rt::Variant main = documentMain(selectedIDs());
     if (main.isNothing()) return;
     try {
@@ -414,7 +425,7 @@ void ModuleListWindow::openRecord(std::int32_t id) {
 
 void ModuleListWindow::deleteSelected() {
     const std::vector<std::int32_t> ids = selectedIDList();
-    if (ids.empty() || moduleID_ <= 0) return;
+    if (ids.empty() || moduleID_ <= 0 || refusedHere()) return;
     if (!ui::askYesNo("¿Desea suprimir los registros seleccionados?", moduleName(*engine_, moduleID_))) return;
     if (!plainName(table_name_) || !plainName(key_)) {
         ui::showInfo("El módulo no tiene tabla.", kTitle);
@@ -449,6 +460,10 @@ void ModuleListWindow::deleteSelected() {
 
 void ModuleListWindow::runListCommand(const std::string& command) {
     if (moduleID_ <= 0) return;
+    if (!listTakesCommand(moduleListQuery(table_name_), command)) {
+        ui::showInfo("El comando no se aplica a los registros de este módulo.", command);
+        return;
+    }
     rt::Variant main = documentMain(selectedIDs());
     if (main.isNothing()) return;
     rt::Args args{rt::Variant(command)};

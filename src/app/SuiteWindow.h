@@ -84,6 +84,10 @@ private:
     rt::Variant documentMain(const std::string& ids);
     void afterModuleCall(const rt::Variant& main);
     void nameCommands();
+    // Whether the list's rows are records the document window opens; when not, refusedHere tells
+    // the user so and gives true.
+    bool opensRecords() const;
+    bool refusedHere() const;
     // Columns as wide as their texts on one line; when they do not fit, the names and titles give
     // up width first, never a folio fiscal.
     void fitColumns();

@@ -10,6 +10,7 @@
 #include "platform/engine/DataLayer.h"
 #include "platform/engine/Lookups.h"
 #include "platform/engine/PgConnection.h"
+#include "platform/engine/Recordset.h"
 #include "platform/engine/Session.h"
 #include "platform/engine/Values.h"
 #include "runtime/DateTime.h"
@@ -20,7 +21,8 @@ namespace suite {
 namespace {
 
 constexpr const char* kUserUsage =
-    "uso: suite --database ARCHIVO|postgresql://SERVIDOR/BASE user add USUARIO [--group N]\n";
+    "uso: suite --database ARCHIVO|postgresql://SERVIDOR/BASE user add USUARIO [--group N]\n"
+    "     suite --database ARCHIVO|postgresql://SERVIDOR/BASE user remove USUARIO\n";
 // PostgreSQL keeps role names to 63 bytes.
 constexpr std::size_t kLoginCap = 63;
 
@@ -73,6 +75,36 @@ std::int32_t addSuiteUser(engine::DataLayer& db, const engine::Session& by, cons
     return id;
 }
 
+std::int32_t removeSuiteUser(engine::DataLayer& db, const engine::Session& by, const std::string& login) {
+    if (const std::string problem = loginProblem(login); !problem.empty()) refuseUser(problem);
+    if (!engine::isAdministrator(db, by.UserID))
+        refuseUser("Solo un administrador de la suite puede quitar usuarios, y " +
+                   (by.UserName.empty() ? "el usuario " + std::to_string(by.UserID) : "«" + by.UserName + "»") +
+                   " no lo es.");
+    engine::Transaction tx(db);
+    const rt::Variant name(login);
+    // The login as stored, exactly: the comparison of text may ignore case, a role's name does not.
+    std::int32_t id = 0;
+    {
+        auto rs = db.GetRecordset("SELECT Login, UserID FROM engUserLogin WHERE Login=?", {name});
+        engine::requireOpen(db, rs);
+        for (; !rs->eof(); rs->MoveNext())
+            if (engine::textOf(rs->value(0)) == login) id = engine::toId(rs->value(1));
+        db.Dispose(rs);
+    }
+    if (id == 0) refuseUser("«" + login + "» no es usuario de la suite.");
+    if (login == engine::connectionLogin(db))
+        refuseUser("No puede quitarse a sí mismo: pídaselo a otro administrador.");
+    db.ExecuteNonQuery("DELETE FROM engUserLogin WHERE Login=? AND UserID=?", {name, rt::Variant(id)});
+    // The user keeps what they made; with no login left they are given notice.
+    if (engine::toNumber(db.ExecuteScalar("SELECT Count(*) FROM engUserLogin WHERE UserID=?", {rt::Variant(id)})) == 0)
+        db.ExecuteNonQuery("UPDATE engUser SET DeletedOn=? WHERE UserID=? AND DeletedOn Is Null",
+                           {rt::Variant(rt::isoDateTime(rt::Now())), rt::Variant(id)});
+    if (db.server() && serverRoleExists(db, login)) platform::db::revokeClerkRights(*db.server(), login);
+    tx.commit();
+    return id;
+}
+
 void mapCreatorLogin(engine::DataLayer& db) {
     const std::string login = engine::connectionLogin(db);
     if (login.empty()) return;
@@ -87,7 +119,9 @@ void mapCreatorLogin(engine::DataLayer& db) {
 
 int runUserCommand(const suite::SuiteDatabase& database, const std::vector<std::string>& args, std::ostream& out,
                    std::ostream& err) {
-    if (args.size() < 2 || args[0] != "add" || args[1].starts_with("--")) {
+    const bool removing = !args.empty() && args[0] == "remove";
+    if (args.size() < 2 || (args[0] != "add" && !removing) || args[1].starts_with("--") ||
+        (removing && args.size() != 2)) {
         err << suite::kUserUsage;
         return 2;
     }
@@ -122,6 +156,11 @@ int runUserCommand(const suite::SuiteDatabase& database, const std::vector<std::
         if (!db->server() && !engine::TableExists(*db, "engUserLogin"))
             platform::db::applyMigrations(db->nativeHandle());
         const engine::Session by = engine::sessionForLogin(*db, suite::kSuiteUserID);
+        if (removing) {
+            const std::int32_t id = suite::removeSuiteUser(*db, by, login);
+            out << "Usuario quitado: " << login << " (UserID " << id << ")\n";
+            return 0;
+        }
         const std::int32_t id = suite::addSuiteUser(*db, by, login, group);
         out << "Usuario agregado: " << login << " (UserID " << id << ")\n";
         return 0;

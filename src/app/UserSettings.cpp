@@ -1,5 +1,8 @@
 #include "app/UserSettings.h"
 
+#include <sys/stat.h>
+#include <unistd.h>
+
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -37,6 +40,13 @@ UserSettings UserSettings::read(const std::string& file) {
         return s;
     };
     if (!fs::is_regular_file(file, ec)) return refuse("no es un archivo.");
+    // What the file names decides which server gets the user's password: like the password file,
+    // it must be the user's own and nobody else may change it.
+    struct stat st {};
+    if (::stat(file.c_str(), &st) != 0) return refuse("no se pudo leer. Revise sus permisos.");
+    if (st.st_uid != ::geteuid() || (st.st_mode & (S_IWGRP | S_IWOTH)) != 0)
+        return refuse(
+            "lo pueden cambiar otros usuarios: debe ser suyo y solo usted debe poder escribirlo (chmod 600).");
     if (fs::file_size(file, ec) > kSettingsCap) return refuse("es demasiado grande para ser una configuración.");
     std::ifstream in(file);
     if (!in) return refuse("no se pudo leer. Revise sus permisos.");

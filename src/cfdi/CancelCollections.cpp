@@ -102,7 +102,7 @@ bool cancel(const std::string& AllIDs, bool& CancelStampedAtSAT) {
     const auto type = static_cast<std::int16_t>(engine::toNumber(
         engine::getValue(rt::Variant(eng.GetModuleParameter(document::moduleState().ModuleID, "DocumentTypeID")))));
     const rt::Variant date(rt::isoDateTime(std::floor(rt::Now())));
-    std::string refused;
+    std::string refused, cancelledAtSat;
     std::size_t done = 0;
     {
         engine::Transaction tx(eng.db());
@@ -117,13 +117,16 @@ bool cancel(const std::string& AllIDs, bool& CancelStampedAtSAT) {
             const std::string why = CancelHereAndAtSAT(eng, "FinancialOperationID", c.id, type, [&] {
                 if (!c.cancelledHere) cancelHere(eng, c.id, date);
             });
-            if (why.empty())
+            if (why.empty()) {
                 ++done;
-            else
+                cancelledAtSat += "\n" + c.folio + ": cancelado ante el SAT.";
+            } else {
                 refused += "\n" + c.folio + ": " + why;
+            }
         }
         tx.commit();
     }
+    if (!cancelledAtSat.empty()) ui::showInfo(cancelledAtSat.substr(1), kCollectionsTitle);
     if (!refused.empty())
         ui::showInfo("El SAT no canceló estos cobros; quedan como estaban:" + refused, kCollectionsTitle);
     document::moduleState().MustRefreshList = -1;

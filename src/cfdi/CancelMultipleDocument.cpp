@@ -339,7 +339,7 @@ bool cancelDocuments(const std::string& AllIDs, bool& CancelStampedAtSAT) {
             local.push_back(d);
     }
     AfterCommit after;
-    std::string refused;
+    std::string refused, cancelledAtSat;
     std::size_t cancelled = local.size();
     {
         engine::Transaction tx(db);
@@ -357,9 +357,10 @@ bool cancelDocuments(const std::string& AllIDs, bool& CancelStampedAtSAT) {
         }
         for (const DocumentToCancel& d : atSat) {
             const std::string why = cancelAtSat(eng, d, *reason, after);
-            if (why.empty())
+            if (why.empty()) {
                 ++cancelled;
-            else
+                cancelledAtSat += "\n" + folioOf(db, d.DocumentID) + ": cancelado ante el SAT.";
+            } else
                 refused += "\n" + folioOf(db, d.DocumentID) + ": " + why;
         }
         tx.commit();
@@ -370,6 +371,7 @@ bool cancelDocuments(const std::string& AllIDs, bool& CancelStampedAtSAT) {
             rt::callMethod(accounting, "ShowMsgResult", {rt::Variant(text)});
     }
     for (const std::int32_t id : after.cascadeStamped) stamp(5, {id});
+    if (!cancelledAtSat.empty()) ui::showInfo(cancelledAtSat.substr(1), kSatTitle);
     if (!refused.empty()) ui::showInfo("El SAT no canceló estos documentos; quedan como estaban:" + refused, kSatTitle);
     if (CancelStampedAtSAT) settleSent(eng, docs);
     document::moduleState().MustRefreshList = -1;

@@ -3,6 +3,7 @@
 #include <cmath>
 
 #include "host/IdList.h"
+#include "platform/engine/CatalogueIds.h"
 #include "platform/engine/DataLayer.h"
 #include "platform/engine/Recordset.h"
 #include "platform/engine/Values.h"
@@ -36,7 +37,7 @@ CanceladoRule canceladoRule(std::int16_t TipoRelacionID) {
         case 7:
             return CanceladoRule::Cleared;
         case 4:
-            return CanceladoRule::Ticked;
+            return CanceladoRule::Substitution;
         default:
             return CanceladoRule::User;
     }
@@ -80,6 +81,9 @@ std::vector<RelatedDocumentRow> SearchDocumentsToRelate(engine::DataLayer& db, c
     } else {
         sql += " AND UUID is not null";
     }
+    // A folio fiscal counts only once stamped: a document not stamped is no CFDi to relate to.
+    sql += " AND DocumentID IN (SELECT DocumentID FROM docDocumentCFD WHERE CFDStatusID = " +
+           engine::idText(engine::cfdStatus::kStamped) + ")";
     if (!q.AllreadyLoadedIDs.empty()) sql += " AND documentID Not in(" + document::JoinIds(q.AllreadyLoadedIDs) + ")";
     bool cancelado = q.Cancelado;
     switch (canceladoRule(q.TipoRelacionID)) {
@@ -87,7 +91,7 @@ std::vector<RelatedDocumentRow> SearchDocumentsToRelate(engine::DataLayer& db, c
             cancelado = false;
             sql += " AND CancelledOn is null";
             break;
-        case CanceladoRule::Ticked:
+        case CanceladoRule::Substitution:
             // The same total to the cent: stored totals may carry a fraction of a cent.
             if (cancelado) {
                 sql += " AND Abs(Total - ?) < 0.005";

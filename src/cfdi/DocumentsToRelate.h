@@ -30,11 +30,12 @@ struct DocumentsToRelateQuery {
     bool Cancelado = false;  // the check box as the user left it
 };
 
-// What the relation type does to "Cancelado": types 1, 2 and 7 clear it and lock it; 4 ticks it
-// at first and leaves it to the user (ticked: the cancelled CFDi of the same total this one
-// replaces; cleared: the live CFDi this one substitutes before it is cancelled with the SAT's
-// reason 01); any other type leaves it to the user.
-enum class CanceladoRule { User, Cleared, Ticked };
+// What the relation type does to "Cancelado": types 1, 2 and 7 clear it and lock it; 4
+// (substitution) opens with it cleared and leaves it to the user (cleared: the live CFDi this one
+// substitutes before it is cancelled with the SAT's reason 01; ticked: the cancelled CFDi of the
+// same total this one replaces); any other type leaves it to the user. Only stamped documents are
+// ever listed.
+enum class CanceladoRule { User, Cleared, Substitution };
 CanceladoRule canceladoRule(std::int16_t TipoRelacionID);
 
 std::vector<RelatedDocumentRow> SearchDocumentsToRelate(engine::DataLayer& db, const DocumentsToRelateQuery& query);

@@ -22,6 +22,11 @@ std::vector<std::string> RelatedDocumentRow::subItems() const {
             UUID};
 }
 
+std::string RelatedDocumentRow::folioText() const {
+    if (Folio.empty()) return "ID " + std::to_string(DocumentID);
+    return FolioPrefix.empty() ? Folio : FolioPrefix + " " + Folio;
+}
+
 std::string AllowedRelationTypes(std::int32_t DocumentTypeID) {
     switch (DocumentTypeID) {
         case model::DocKind::Invoice:

@@ -31,6 +31,9 @@ struct RelatedDocumentRow {
     // The seven columns after the id: type, "CANCELADO"/"VIGENTE", date ("Medium Date"),
     // series, folio, total ("Standard"), UUID.
     std::vector<std::string> subItems() const;
+    // The document as the clerk names it: "F 12", the folio alone without a series, "ID 12"
+    // without a folio.
+    std::string folioText() const;
 };
 
 // The relation types a document type may use, as a list of ids ("" for none): 5, 8, 12 and 13

@@ -4,6 +4,7 @@
 #include <atomic>
 #include <chrono>
 #include <cstdlib>
+#include <exception>
 #include <filesystem>
 #include <functional>
 #include <memory>
@@ -16,12 +17,15 @@
 #include "model/EngineAccess.h"
 #include "model/Services.h"
 #include "model/clsDocument.h"
+#include "model/clsDocumentItem.h"
+#include "model/clsDocumentItems.h"
 #include "model/services/PrintedRepresentationService.h"
 #include "platform/engine/DataLayer.h"
 #include "platform/engine/Engine.h"
 #include "platform/engine/FormServices.h"
 #include "platform/engine/Values.h"
 #include "platform/report/AppFolders.h"
+#include "platform/stamping/VoucherFromDocument.h"
 #include "platform/ui/FileDialogs.h"
 #include "platform/ui/MessageService.h"
 #include "runtime/Error.h"
@@ -244,6 +248,29 @@ DocumentFile printDocumentFile(std::int32_t documentID, std::string& reason, boo
     return DocumentFile::Refused;
 }
 
+// What the CFDi of a document not stamped yet will carry, as stamping would build it: the issuer's
+// régimen fiscal, the place of issue and each line's SAT product and unit keys. A document that is
+// not a CFDi kind, or whose voucher cannot be built yet, keeps them empty.
+void draftCfdiKeys(engine::Engine& eng, model::clsDocument& d) {
+    const std::string letter = fiscora::voucherLetter(static_cast<std::int32_t>(engine::toNumber(engine::getValue(
+        eng.Dlookupvalue("CFDIDocumentTypeID", "vwcboDocumentType", "ID=?", {rt::Variant(d.DocumentTypeID)})))));
+    if (letter.empty() || letter == "P") return;
+    fiscora::CfdiVoucher v;
+    try {
+        v = fiscora::voucherFromDocument(eng.db(), d.DocumentID, letter);
+    } catch (const std::exception&) {
+        return;
+    }
+    d.RegimenFiscal = v.regimenFiscal;
+    d.LugarExpedicion = v.lugarExpedicion;
+    for (const auto& item : *d.DocumentItems())
+        for (const fiscora::VoucherConcept& c : v.concepts)
+            if (c.documentItemID != 0 && c.documentItemID == item->DocumentItemID) {
+                item->ClaveProdServ = c.claveProdServ;
+                item->ClaveUnidad = c.claveUnidad;
+            }
+}
+
 }  // namespace
 
 void RepresentacionGraficaDocumento() {
@@ -291,13 +318,15 @@ std::string PrintDocument(std::int32_t documentID) {
     d.MetodoDePago = text("MetodoPago", "docDocumentCFD", "DocumentID=?", id);
     d.ReceptorUsoCFDI = text("ReceptorUsoCFDI", "docDocumentCFD", "DocumentID=?", id);
     d.FechaEmision = d.DateDocument;
+    draftCfdiKeys(eng, d);
     const std::int32_t key = -documentID;
     bool written = printStep([&] {
         engine::Transaction t(db);
         writeInvoicePrintRows(db, key, d, std::string());
         t.commit();
     });
-    const std::string templ = report::applicationDataFile("RepresentacionGrafica33.htm");
+    // Not stamped: printed as a draft, without the CFDi's legend or stamp.
+    const std::string templ = report::applicationDataFile("RepresentacionGraficaBorrador.htm");
     if (!written || !isPrintFile(templ)) {
         reason = written ? "Archivo '" + templ + "' no encontrado." : "No se pudieron preparar los datos de impresión.";
         if (written) ui::showInfo(reason, kPrintTitle);

@@ -1,5 +1,6 @@
 #include "cfdi/TimbrarCFDI.h"
 
+#include <algorithm>
 #include <exception>
 #include <vector>
 
@@ -8,8 +9,10 @@
 #include "model/EngineAccess.h"
 #include "model/Services.h"
 #include "model/services/StampingService.h"
+#include "platform/engine/CatalogueIds.h"
 #include "platform/engine/DataLayer.h"
 #include "platform/engine/Engine.h"
+#include "platform/engine/Recordset.h"
 #include "platform/engine/Values.h"
 #include "platform/stamping/StampingLibrary.h"
 #include "platform/stamping/StampingSetup.h"
@@ -50,6 +53,39 @@ void showFailure(bool payments, const std::string& IDs) {
     ui::tellFailure(text, stamping ? "Timbrado con Tessaro" : "Cancelación ante el SAT");
 }
 
+// A record as the clerk knows it: its series and folio ("F 12"), else its id.
+std::string recordName(engine::DataLayer& db, bool payments, std::int32_t id) {
+    const rt::Variant key(id);
+    const std::string prefix =
+        payments ? std::string() : engine::textOf(db.DLookup("FolioPrefix", "docDocument", "DocumentID=?", {key}));
+    const std::string folio = engine::textOf(db.DLookup("Folio", payments ? "docFinancialOperation" : "docDocument",
+                                                        payments ? "FinancialOperationID=?" : "DocumentID=?", {key}));
+    if (folio.empty()) return "ID " + std::to_string(id);
+    return prefix.empty() ? folio : prefix + " " + folio;
+}
+
+// The stamp's folio fiscal of a record, "" while it is not stamped.
+std::string stampedUUID(engine::DataLayer& db, bool payments, std::int32_t id) {
+    return engine::textOf(db.ExecuteScalar(std::string("SELECT CFDIFolioFiscal FROM docDocumentCFD WHERE ") +
+                                               (payments ? "FinancialOperationID" : "DocumentID") +
+                                               "=? AND CFDStatusID=" + engine::idText(engine::cfdStatus::kStamped),
+                                           {rt::Variant(id)}));
+}
+
+// The records of `ids` that are cancelled: a cancelled document or collection is never stamped.
+std::vector<std::int32_t> cancelledAmong(engine::DataLayer& db, bool payments, const std::vector<std::int32_t>& ids) {
+    std::vector<std::int32_t> cancelled;
+    if (ids.empty()) return cancelled;
+    const char* key = payments ? "FinancialOperationID" : "DocumentID";
+    auto rs =
+        db.GetRecordset(std::string("SELECT ") + key + " FROM " + (payments ? "docFinancialOperation" : "docDocument") +
+                        " WHERE CancelledOn Is Not Null AND " + key + " IN (" + document::JoinIds(ids) + ")");
+    engine::requireOpen(db, rs);
+    for (; !rs->eof(); rs->MoveNext()) cancelled.push_back(engine::toId(rs->value(0)));
+    db.Dispose(rs);
+    return cancelled;
+}
+
 // `quiet` set: nothing is shown, the reason a setting stops the call goes there instead.
 bool stamp(std::int16_t DocumentTypeID, const std::string& IDs, bool Force, std::string* quiet = nullptr) {
     engine::Engine& eng = model::currentEngine();
@@ -64,8 +100,30 @@ bool stamp(std::int16_t DocumentTypeID, const std::string& IDs, bool Force, std:
             ui::tellFailure(why, kStampTitle);
         return false;
     };
-    if (!Force && IDs.find(',') == std::string::npos) {
-        const std::vector<std::int32_t> one = document::ParseIdList(IDs);
+    // Stamping proper (not the SAT cancellation the cancellation hands over with Force): a
+    // cancelled record is refused, naming it, and the others are stamped.
+    std::string toStamp = IDs;
+    std::vector<std::int32_t> before;
+    if (!Force) {
+        std::vector<std::int32_t> ids = document::ParseIdList(IDs);
+        const std::vector<std::int32_t> cancelled = cancelledAmong(eng.db(), payments, ids);
+        if (!cancelled.empty()) {
+            std::string text = ids.size() == 1 ? std::string("El documento está cancelado: no se timbra.")
+                                               : std::string("Los documentos cancelados no se timbran:");
+            if (ids.size() > 1)
+                for (const std::int32_t id : cancelled) text += "\n" + recordName(eng.db(), payments, id);
+            ui::tellFailure(text, kStampTitle);
+            std::erase_if(ids, [&](std::int32_t id) {
+                return std::find(cancelled.begin(), cancelled.end(), id) != cancelled.end();
+            });
+            if (ids.empty()) return false;
+            toStamp = document::JoinIds(ids);
+        }
+        for (const std::int32_t id : ids)
+            if (stampedUUID(eng.db(), payments, id).empty()) before.push_back(id);
+    }
+    if (!Force && toStamp.find(',') == std::string::npos) {
+        const std::vector<std::int32_t> one = document::ParseIdList(toStamp);
         const double status =
             one.empty() ? 0
                         : engine::toNumber(eng.Dlookupvalue("CFDStatusID", "docDocumentCFD",
@@ -88,7 +146,7 @@ bool stamp(std::int16_t DocumentTypeID, const std::string& IDs, bool Force, std:
     rt::letProperty(library, "CFDIBusinessEntityID",
                     eng.Dlookupvalue("CFDIBusinessEntityID", "orgBusinessEntityCFD", "BusinessEntityID=?", {company}));
     rt::letProperty(library, "DocumentType", kind);
-    rt::letProperty(library, "AllIDs", rt::Variant(IDs));
+    rt::letProperty(library, "AllIDs", rt::Variant(toStamp));
     rt::letProperty(library, "LogoEmpresa",
                     rt::Variant(engine::textOf(
                         eng.db().DLookup("LogoEmpresa", "orgBusinessEntityCFD", "BusinessEntityID=?", {company}))));
@@ -96,7 +154,14 @@ bool stamp(std::int16_t DocumentTypeID, const std::string& IDs, bool Force, std:
                     eng.db().DLookup("OnTest", "orgBusinessEntityCFD", "BusinessEntityID=?", {company}));
     rt::letProperty(library, "ShowProgress", rt::Variant(true));
     const bool ok = rt::CBool(rt::callMethod(library, "Timbrar"));
-    if (!ok && !quiet) showFailure(payments, IDs);
+    if (!ok && !quiet) showFailure(payments, toStamp);
+    // Each record stamped now is told with its folio fiscal, one line each.
+    std::string stamped;
+    for (const std::int32_t id : before)
+        if (const std::string uuid = stampedUUID(eng.db(), payments, id); !uuid.empty())
+            stamped +=
+                (stamped.empty() ? "" : "\n") + recordName(eng.db(), payments, id) + " timbrado; folio fiscal: " + uuid;
+    if (!stamped.empty() && !quiet) ui::showInfo(stamped, kStampTitle);
     return ok;
 }
 

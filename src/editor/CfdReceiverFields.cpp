@@ -21,27 +21,24 @@ PaymentComplementStatus paymentComplementStatus(bool savedDocument, bool cfdi33,
     return {"Complemento de recepción de pago Parcial", 255, 192, 0};
 }
 
-std::int32_t formaDePagoCode(std::string_view text) {
-    if (text.size() < 2) return 99;
-    const std::string_view two = text.substr(0, 2);
-    std::int32_t code = 0;
-    for (const char c : two) {
-        if (c == ' ') continue;
-        if (c < '0' || c > '9') return 99;
-        code = code * 10 + (c - '0');
-    }
-    return code == 0 ? 99 : code;
-}
-
 std::string usoCFDICriteria(std::int32_t businessEntityTypeID) {
     return businessEntityTypeID == 1 ? "FisicaMoral in('FM', 'M')" : "FisicaMoral in('FM', 'F')";
 }
 
 int entryForText(const std::vector<std::string>& entries, std::string_view text) {
-    if (text.empty() || entries.empty()) return -1;
+    const auto blank = [](char c) { return c == ' ' || c == '\t'; };
+    while (!text.empty() && blank(text.front())) text.remove_prefix(1);
+    while (!text.empty() && blank(text.back())) text.remove_suffix(1);
+    if (text.empty() || entries.empty()) return kLeaveAsItIs;
     for (std::size_t i = 0; i < entries.size(); ++i)
         if (entries[i] == text) return static_cast<int>(i);
-    return 0;
+    // The code alone: the entry's text before " - ".
+    for (std::size_t i = 0; i < entries.size(); ++i) {
+        const std::size_t dash = entries[i].find(" - ");
+        if (dash != std::string::npos && std::string_view(entries[i]).substr(0, dash) == text)
+            return static_cast<int>(i);
+    }
+    return kNoEntry;
 }
 
 }  // namespace editor

@@ -1,7 +1,6 @@
 // The rules of the CFDi 3.3 receiver fields (payment method, form of payment, CFDi use) that do
 // not need the widgets: the payment-complement status of a document whose form of payment is
-// still to be defined, the code of a typed form of payment, the CFDi uses a kind of party may
-// take, and the entry a typed text selects.
+// still to be defined, the CFDi uses a kind of party may take, and the entry a typed text selects.
 #pragma once
 
 #include <cstdint>
@@ -25,16 +24,16 @@ struct PaymentComplementStatus {
 PaymentComplementStatus paymentComplementStatus(bool savedDocument, bool cfdi33, std::string_view code, double total,
                                                 const std::function<double()>& stamped);
 
-// The form-of-payment code of a typed text: its first two characters as a whole number; 99 for a
-// shorter text, for 0 and for characters that are not a number.
-std::int32_t formaDePagoCode(std::string_view text);
-
 // The criteria of the CFDi uses a party may take: legal entities (type 1) 'FM' and 'M', every
 // other party 'FM' and 'F'.
 std::string usoCFDICriteria(std::int32_t businessEntityTypeID);
 
-// The entry a typed text selects: the first whose text equals it exactly (letter case counts),
-// else the first entry; -1 (leave the combo as it is) for an empty text or an empty list.
+// The entry a text typed into a CFDi field selects among its entries ("G03 - Gastos en general"):
+// the entry whose whole text it is, else the one whose code it is (the entry's text before " - ",
+// "G03"); letter case counts, blanks around the text do not. kLeaveAsItIs for an empty text or an
+// empty list; kNoEntry when the text names no entry (the field is refused, never given another).
+constexpr int kLeaveAsItIs = -1;
+constexpr int kNoEntry = -2;
 int entryForText(const std::vector<std::string>& entries, std::string_view text);
 
 }  // namespace editor

@@ -18,6 +18,7 @@
 #include "model/clsDocumentItem.h"
 #include "model/clsDocumentItems.h"
 #include "platform/engine/CatalogueIds.h"
+#include "platform/engine/DocumentServices.h"
 #include "platform/engine/Engine.h"
 #include "platform/engine/Recordset.h"
 #include "platform/engine/Values.h"
@@ -136,6 +137,8 @@ void DocumentSave::run() {
 
     std::int32_t id = idOf(view_.windowMember("ID"));
     locked_ = linesLocked(id);
+    const bool cfdi33 = engine::textOf(view_.windowMember("CFDIAnexo20")) == "3.3";
+    if (!locked_ && cfdi33) titled("CFDI 3.3", [this] { receiverFields(); });
     createRow(id);
     // Everything the save writes moves the document's version once, at the end.
     model::DocumentVersionHold version(eng_.db(), id);
@@ -153,7 +156,7 @@ void DocumentSave::run() {
         view_.setWindowMember("SourceDocumentID", Variant(idOf(row->value("SourceDocumentID"))));
     writeRow(*row, id);
     step_ = "27";
-    if (!locked_ && engine::textOf(view_.windowMember("CFDIAnexo20")) == "3.3") cfdiData(id);
+    if (!locked_ && cfdi33) cfdiData(id);
     const std::int32_t destination = idOf(row->value("DestinationDocumentID"));
     eng_.db().Dispose(row);
     if (!locked_) {
@@ -262,8 +265,9 @@ void DocumentSave::writeRow(engine::Recordset& row, std::int32_t id) {
         row.setValue("Total", amount(f.Total));
         row.setValue("TotalLetter", Variant(eng_.GetTotalLetter(f.Total, static_cast<std::int16_t>(f.CurrencyID))));
     }
-    if (f.Paid) row.setValue("TotalPaid", Variant(engine::roundValue(*f.Paid, 2)));
-    row.setValue("Balance", Variant(numberOf(row.value("Total")) - numberOf(row.value("TotalPaid"))));
+    if (f.Paid) row.setValue("TotalPaid", Variant(engine::storedPaid(*f.Paid)));
+    row.setValue("Balance",
+                 Variant(engine::storedBalance(numberOf(row.value("Total")), numberOf(row.value("TotalPaid")))));
     ifSet(steps.SaveDeliveryHistory);
     if (steps.SaveTransportData) steps.SaveTransportData(row);
     if (steps.SaveStatusExtraHistory) steps.SaveStatusExtraHistory(row);
@@ -310,6 +314,21 @@ void DocumentSave::writeRow(engine::Recordset& row, std::int32_t id) {
     row.Update();
 }
 
+// Before anything is written, each CFDi receiver field takes the entry its text names, so that the
+// document and its CFDi row store the same code; a text naming no entry refuses the save.
+void DocumentSave::receiverFields() {
+    const struct {
+        const char* combo;
+        const char* caption;
+    } fields[] = {{"cboPaymentCondition", "Método Pago"},
+                  {"cboFormaDePago", "Forma de pago"},
+                  {"cboUsoCFDIReceptor", "Uso CFDi Receptor"}};
+    for (const auto& f : fields)
+        if (!view_.syncFromText(f.combo))
+            rt::raise(rt::err::ApplicationDefined, std::string(f.caption) + ": '" + view_.text(f.combo) +
+                                                       "' no está en la lista. Escoja una entrada o escriba su clave.");
+}
+
 // The CFDi row of a 3.3 document (the table has no key of its own: found by DocumentID).
 void DocumentSave::cfdiData(std::int32_t id) {
     engine::DataLayer& db = eng_.db();
@@ -334,7 +353,6 @@ void DocumentSave::cfdiData(std::int32_t id) {
                 {"cboUsoCFDIReceptor", "vwcboAnexo20v33_UsoCFDI"}};
     engine::Params values{view_.windowMember("CFDIAnexo20")};
     for (const auto& k : keys) {
-        view_.syncFromText(k.combo);
         values.push_back(view_.hasSelection(k.combo)
                              ? db.DLookup("Clave", k.view, "ID=?", {Variant(view_.selectedID(k.combo))})
                              : Variant::null());

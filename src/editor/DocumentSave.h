@@ -36,6 +36,7 @@ private:
     void run();
     void createRow(std::int32_t& id);
     void writeRow(engine::Recordset& row, std::int32_t id);
+    void receiverFields();
     void cfdiData(std::int32_t id);
     void lineSteps(std::int32_t id);
     void followUps(std::int32_t id, std::int32_t destinationID);

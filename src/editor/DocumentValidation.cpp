@@ -95,6 +95,8 @@ bool DocumentValidation::writeAtExit(bool result) {
 bool DocumentValidation::checks() {
     const ValidationWindow w = view_.window();
     if (!partySelection(w)) return false;
+    LineValidation lines(view_, eng_, writes_);
+    if (!lines.discountRange()) return false;
     newProject();
     // The customer role of the party chosen in the list.
     if (view_.visible("cboBusinessEntity") && view_.hasSelection("cboBusinessEntity"))
@@ -109,7 +111,6 @@ bool DocumentValidation::checks() {
     if (!dates(w)) return false;
     if (!FolioChecks(view_).run(w)) return false;
     if (w.DocumentTypeID == model::DocKind::BalancedDocument && !view_.validateBalancePerProduct()) return false;
-    LineValidation lines(view_, eng_, writes_);
     if (!lines.cfdiConcepts(w)) return false;
     if (!lines.lots(w) || !lines.serialNumbers(w)) return false;
     if (!fiscalData(w)) return false;

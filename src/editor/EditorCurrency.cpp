@@ -75,6 +75,9 @@ void currencyChange(engine::Engine& eng, const CurrencyEditor& e) {
     e.enableRate(box != 1);
     e.setWindowCurrency(e.selected >= 0 ? e.selected : installationCurrency(eng));
     e.setPriceRate(box);
+    // The document's rate follows the pick even when the rate box is hidden and never loses the
+    // focus; a box without a rate reads 1, as on its focus loss.
+    if (e.setDocumentRate) e.setDocumentRate(box != 0 ? box : 1);
     e.updateTotal();
 }
 

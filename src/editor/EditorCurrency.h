@@ -57,6 +57,7 @@ struct CurrencyEditor {
     std::function<void(bool)> enableRate;  // the box and the button
     std::function<void(std::int32_t)> setWindowCurrency;
     std::function<void(double)> setPriceRate;
+    std::function<void(double)> setDocumentRate;  // the rate other panels take (payments)
     std::function<void()> updateTotal;
 };
 

@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "editor/ItemsBinding.h"
 #include "editor/ProductLineRow.h"
 #include "model/DocumentKinds.h"
 #include "model/Lookups.h"
@@ -195,6 +196,13 @@ bool ItemCellEdit::lineRate() {
 }
 
 bool ItemCellEdit::discount() {
+    // A discount outside 0 to 100 % is told as it is typed; the save refuses it until it is mended.
+    const double percent =
+        engine::roundValue(engine::toNumber(engine::getValue(percentageCell(row_.cell("DiscountPerc")))) * 100, 4);
+    if (percent < 0 || percent > 100)
+        ui::showInfo("El descuento de " + rt::numberToString(percent) +
+                         " % no se puede guardar: el descuento de una línea va de 0 a 100 %.",
+                     "Validación");
     const std::int32_t product = rowProduct();
     if (product <= 0) return true;
     if (doc_.BlockAmountDiscount == "1" && services_.FillItemFromProduct) services_.FillItemFromProduct(product);

@@ -1,5 +1,6 @@
 #include "editor/ItemGridColumns.h"
 
+#include "model/DocumentKinds.h"
 #include "runtime/Error.h"
 #include "runtime/Text.h"
 
@@ -185,5 +186,7 @@ ItemGridColumns itemGridColumns() {
     }
     return columns;
 }
+
+bool lineQuantityTyped(std::int32_t documentTypeID) { return documentTypeID != model::DocKind::PhysicalInventory; }
 
 }  // namespace editor

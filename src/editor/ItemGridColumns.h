@@ -3,6 +3,7 @@
 // (subscript out of range) through at(); find() gives nullptr instead.
 #pragma once
 
+#include <cstdint>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -31,5 +32,10 @@ private:
 // The 74 designed columns of the grid, with their captions, places, visibility, widths, edit
 // kinds and formats.
 ItemGridColumns itemGridColumns();
+
+// Whether a clerk types the line's "Quantity" in documents of this kind. In an inventory count the
+// counted figure goes into "QuantityInventory" and the save works the quantity out as the
+// difference from the stock present; a figure typed there would be overwritten.
+bool lineQuantityTyped(std::int32_t documentTypeID);
 
 }  // namespace editor

@@ -209,6 +209,25 @@ bool LineValidation::cfdiConcepts(const ValidationWindow& window) {
     return true;
 }
 
+// Before the other line checks: each live line's own discount lies between 0 and 100 % (a
+// fraction from 0 to 1), in every kind of document. The line is named by its place among the
+// live lines.
+bool LineValidation::discountRange() {
+    int place = 0;
+    for (const auto& line : view_.lines()) {
+        if (!alive(line->DeletedOn)) continue;
+        ++place;
+        const double percent = engine::roundValue(line->DiscountPerc * 100, 4);
+        if (percent >= 0 && percent <= 100) continue;
+        std::string name = "La línea " + std::to_string(place);
+        if (!line->Description.empty()) name += " (" + line->Description + ")";
+        return refuse(
+            name + " tiene un descuento de " + num(percent) + " %: el descuento de una línea va de 0 a 100 %.",
+            "Validación");
+    }
+    return true;
+}
+
 // Check 3: a discount above the one the customer's price list authorises.
 bool LineValidation::discounts() {
     for (const auto& line : view_.lines())

@@ -1,8 +1,9 @@
-// The checks on the lines before a save: lots, serial numbers, the authorised discount, prices
-// below cost, stock of documents that take stock out (grouped by product and matrix keys, on
-// what grew since the last save; packages by component), expense types, customs entries,
-// matrix values and the CFDi 3.3 defaults. Each returns false after telling the user, at the
-// first line that refuses. Rows they decide to write are noted in ValidationWrites.
+// The checks on the lines before a save: each line's discount from 0 to 100 %, lots, serial
+// numbers, the authorised discount, prices below cost, stock of documents that take stock out
+// (grouped by product and matrix keys, on what grew since the last save; packages by component),
+// expense types, customs entries, matrix values and the CFDi 3.3 defaults. Each returns false
+// after telling the user, at the first line that refuses. Rows they decide to write are noted in
+// ValidationWrites.
 #pragma once
 
 #include <cstdint>
@@ -25,6 +26,8 @@ public:
 
     bool lots(const ValidationWindow& window);
     bool serialNumbers(const ValidationWindow& window);
+    // Every live line's own discount from 0 to 100 %.
+    bool discountRange();
     bool discounts();
     bool cost(const ValidationWindow& window);
     bool stock(const ValidationWindow& window);

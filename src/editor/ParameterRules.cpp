@@ -130,11 +130,12 @@ const std::unordered_map<std::string, Rule>& rules() {
         // Footer.
         simple("ShowDateDocDelivery", {"dtpDateDocDelivery", "lblDateDocDelivery"}, {"dtpDateDocDelivery"});
         t["ShowDateDocDelivery "] = t["ShowDateDocDelivery"];
+        // The rate box keeps its binding when hidden: it holds the rate of the document's currency
+        // (a currency picked, or the party's) whether it shows or not, and that rate is stored.
         simple("MultipleCurrency",
                {"lblCurrency", "lblCurrencyRate", "cboCurrency", "txtCurrencyRate", "cmdCurrencyRate"},
-               {"cboCurrency", "txtCurrencyRate", "cmdCurrencyRate"});
-        simple("ShowRate", {"txtCurrencyRate", "lblCurrencyRate", "cmdCurrencyRate"},
-               {"txtCurrencyRate", "cmdCurrencyRate"});
+               {"cboCurrency", "cmdCurrencyRate"});
+        simple("ShowRate", {"txtCurrencyRate", "lblCurrencyRate", "cmdCurrencyRate"}, {"cmdCurrencyRate"});
         simple("MultipleLanguage", {"lblLanguage", "cboLanguage"}, {"cboLanguage"});
         t["Legend"] = [](EditorControls& c, const ParameterRow&, bool on, const EditorContext& ctx, ParameterState&) {
             follow(c, on && ctx.CFDIAnexo20 != "3.3", {"lblLegend", "txtLegend"}, {});

@@ -86,10 +86,9 @@ public:
     virtual bool checked(const std::string& name) = 0;
     virtual bool hasSelection(const std::string& name) = 0;
     virtual std::int32_t selectedID(const std::string& name) = 0;
-    // The CFDi combos take their selection from their typed text (payment condition and use:
-    // the entry of that text, else the first one when text was typed; form of payment: the
-    // entry whose item data is the number of the first two characters, 99 without one).
-    virtual void syncFromText(const std::string& name) = 0;
+    // A CFDi combo (payment method, form of payment, use) takes the entry its typed text names:
+    // that entry's whole text or its code. False when the text names no entry.
+    virtual bool syncFromText(const std::string& name) = 0;
 
     // The grids commit their rows; the live totals run again (payroll receipts: their own).
     virtual void refreshGrids() = 0;

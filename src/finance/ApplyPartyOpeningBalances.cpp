@@ -11,6 +11,7 @@
 #include "finance/clsFinancialOperation.h"
 #include "finance/clsPaymentTransaction.h"
 #include "platform/engine/DataLayer.h"
+#include "platform/engine/DocumentServices.h"
 #include "platform/engine/Engine.h"
 #include "platform/engine/Recordset.h"
 #include "platform/engine/Values.h"
@@ -197,7 +198,7 @@ private:
         for (const PartyDocument& d : documents_)
             db_.ExecuteNonQuery(
                 "UPDATE docDocument SET TotalPaid = ?, Balance = ?, StatusPaidID = ? WHERE DocumentID = ?",
-                {rt::Variant(d.Paid), rt::Variant(d.Balance),
+                {rt::Variant(engine::storedPaid(d.Paid)), rt::Variant(engine::storedBalance(d.Total, d.Paid)),
                  rt::Variant(static_cast<std::int32_t>(eng_.GetStatusPaidID(d.Total, d.Paid))),
                  rt::Variant(d.DocumentID)});
         for (PartyOperation& o : operations_) {

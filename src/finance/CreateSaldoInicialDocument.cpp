@@ -45,10 +45,11 @@ std::int32_t CreateSaldoInicialDocument(engine::Engine& eng, const OpeningBalanc
     const std::int32_t taxType = engine::toId(eng.Dlookupvalue("TaxTypeID", "engTaxType", "DefaultTax<>0"));
     const double rate =
         engine::toNumber(eng.Dlookupvalue("IVA_Perc", "vwQTVTaxPerc", "TaxTypeID=?", {rt::Variant(taxType)}));
-    // The amount carries its tax: the tax is what lies above the amount without it.
-    const double total = amount;
-    const double tax = total - total / (1 + rate);
-    const double subTotal = total - tax;
+    // The amount carries its tax: the tax is what lies above the amount without it. Stored at
+    // cents, the balance being the whole total.
+    const double total = engine::roundValue(amount, 2);
+    const double tax = engine::roundValue(total - total / (1 + rate), 2);
+    const double subTotal = engine::roundValue(total - tax, 2);
 
     const rt::Variant dateDocument = date.empty() ? saldoInicialNow() : engine::GetFormatedDateValue(rt::Variant(date));
     const std::int32_t documentID = db.reserveKey("docDocument");

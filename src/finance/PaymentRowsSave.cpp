@@ -10,6 +10,7 @@
 #include "model/EngineAccess.h"
 #include "platform/engine/CatalogueIds.h"
 #include "platform/engine/DataLayer.h"
+#include "platform/engine/DocumentServices.h"
 #include "platform/engine/Engine.h"
 #include "platform/engine/Recordset.h"
 #include "platform/engine/Values.h"
@@ -250,8 +251,9 @@ private:
         }
         db_.Dispose(rs);
         if (!total) return;
+        totalPaid = engine::storedPaid(totalPaid);
         db_.ExecuteNonQuery("UPDATE docDocument SET TotalPaid = ?, Balance = ?, StatusPaidID = ? WHERE DocumentID = ?",
-                            {rt::Variant(totalPaid), rt::Variant(*total - totalPaid),
+                            {rt::Variant(totalPaid), rt::Variant(engine::storedBalance(*total, totalPaid)),
                              rt::Variant(eng_.GetStatusPaidID(*total, totalPaid)), rt::Variant(paying)});
     }
 

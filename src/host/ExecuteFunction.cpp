@@ -563,8 +563,8 @@ void Delete(CommandCall& c) {
 void CancelDocument(CommandCall& c) {
     frmMain& w = windowOf(c.form);
     FinancialTableSwap swap(w);
-    // A stamped document cancelled only in the books is cancelled at the SAT from here, with the
-    // reason and the SAT question as a live one; the list's reactivation still brings it back.
+    // A stamped document cancelled only in the books is cancelled at the SAT from here ("Cancelar
+    // ante el SAT"), with the reason for the SAT; the list's reactivation still brings it back.
     const bool onlyInBooks = w.Cancelled && !swap.active() && model::CancelledOnlyInBooks(db(), w.ID);
     if (w.Cancelled && !onlyInBooks) {
         const rt::ObjectRef general = requirePanel(w, "ucGeneral", {"ValidData"});
@@ -590,7 +590,7 @@ void CancelDocument(CommandCall& c) {
     } else if (w.ID > 0) {
         auto& cancellation = service<cfdi::CancellationService>();
         // Marked and closed only when the documents were cancelled.
-        if (!cancellation.CancelMultipleDocument(std::to_string(w.ID), false)) return;
+        if (!cancellation.CancelMultipleDocument(std::to_string(w.ID), onlyInBooks)) return;
         w.Cancelled = true;
         w.DataHasChanged = true;
         closeWindow(w);
@@ -809,24 +809,16 @@ void TimbrarCFDI(CommandCall& c) {
         return;
     }
     {
-        // A cancelled document is not stamped: the clerk is told why, before any question; one
-        // still current at the SAT is handed to the SAT's cancellation.
-        frmMain& w = windowOf(c.form);
-        const rt::Variant id(w.ID);
+        // A cancelled document is not stamped: the clerk is told why, before any question, and the
+        // command fails. One still valid at the SAT is cancelled there by "Cancelar ante el SAT".
+        const frmMain& w = windowOf(c.form);
         if (w.ID > 0 && w.Cancelled) {
-            const double stamp =
-                engine::toNumber(engine::getValue(db().DLookup("CFDStatusID", "docDocumentCFD", "DocumentID=?", {id})));
-            const double cancelled = engine::toNumber(
-                engine::getValue(db().DLookup("CFDCancelledStatusID", "docDocumentCFD", "DocumentID=?", {id})));
-            if (stamp != 3) {
-                ui::showInfo("El documento está cancelado: no se timbra.", "Timbrar CFDI");
-            } else if (cancelled == 3) {
-                ui::showInfo("El documento está cancelado, también ante el SAT: no hay nada que timbrar.",
-                             "Timbrar CFDI");
-            } else if (stamping.TimbrarCFDI(rt::CInt(rt::Variant(w.DocumentTypeID)), std::to_string(w.ID), true)) {
-                ui::showInfo("El documento se canceló ante el SAT.", "Timbrar CFDI");
-                moduleState().MustRefreshList = -1;
-            }
+            ui::tellFailure(model::CancelledOnlyInBooks(db(), w.ID)
+                                ? "El documento está cancelado: no se timbra. Su CFDi sigue vigente ante el SAT; "
+                                  "para cancelarlo allí use \"" +
+                                      std::string(kCancelAtSatCaption) + "\"."
+                                : std::string("El documento está cancelado: no se timbra."),
+                            "Timbrar CFDI");
             return;
         }
     }

@@ -188,7 +188,10 @@ void applyCommandRules(const std::string& cmd, const RibbonWindowFacts& f, Ribbo
             s.Visible = false;
         } else {
             s.Visible = true;
-            s.Caption = f.Cancelled ? "Reactivar" : "Cancelar";
+            // A stamped document cancelled only in the books is finished at the SAT from here; any
+            // other cancelled document is reactivated.
+            const Maybe atSat = f.Cancelled ? src.cancelledOnlyInBooks() : Maybe(false);
+            s.Caption = !f.Cancelled ? "Cancelar" : atSat.value_or(false) ? kCancelAtSatCaption : "Reactivar";
         }
     } else if (cmd == "DELETE") {
         s.Caption = f.Deleted ? "Reactivar" : "&Suprimir";
@@ -199,7 +202,8 @@ void applyCommandRules(const std::string& cmd, const RibbonWindowFacts& f, Ribbo
     } else if (cmd == "ADDENDAPREVIEW") {
         s.Visible = f.ShowAddendaPreview;
     } else if (cmd == "TIMBRARCFDI") {
-        s.Visible = f.DocRecipient == model::Recipient::Customer && cfdType && f.CFDIEnabled;
+        // A cancelled document is not stamped.
+        s.Visible = f.DocRecipient == model::Recipient::Customer && cfdType && f.CFDIEnabled && !f.Cancelled;
     } else if (cmd == "ADDNEWMODULEFILE") {
         s.Enabled = f.AllowEdit;
     }

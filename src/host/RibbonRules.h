@@ -11,6 +11,10 @@
 
 namespace document {
 
+// What CancelDocument reads on a stamped document cancelled only in the books: it cancels the CFDi
+// at the SAT.
+inline constexpr const char* kCancelAtSatCaption = "Cancelar ante el SAT";
+
 // The window members the state rules read.
 struct RibbonWindowFacts {
     bool OpenFromExternalModule = false;
@@ -47,6 +51,9 @@ public:
                                             const bool* refresh = nullptr) = 0;
     // The engine's RibbonMenusEditGroup.
     virtual std::optional<bool> ribbonEditGroupMode() = 0;
+    // Whether the window's record is a stamped document cancelled only in the books, its CFDi still
+    // valid at the SAT.
+    virtual std::optional<bool> cancelledOnlyInBooks() = 0;
 };
 
 struct RibbonControlState {

@@ -9,6 +9,7 @@
 #include "host/ModuleState.h"
 #include "host/WindowServices.h"
 #include "model/DocumentKinds.h"
+#include "model/SatCancellationState.h"
 #include "platform/engine/CatalogueIds.h"
 #include "platform/engine/Engine.h"
 #include "platform/engine/FormServices.h"
@@ -82,6 +83,13 @@ public:
     std::optional<bool> ribbonEditGroupMode() override {
         try {
             return rt::CBool(rt::getProperty(engineObject(), "RibbonMenusEditGroup"));
+        } catch (...) {
+            return std::nullopt;
+        }
+    }
+    std::optional<bool> cancelledOnlyInBooks() override {
+        try {
+            return model::CancelledOnlyInBooks(engineDataLayer(), w_.ID);
         } catch (...) {
             return std::nullopt;
         }

@@ -19,6 +19,7 @@
 #include "model/clsDocumentItems.h"
 #include "model/clsDocumentTaxDetails.h"
 #include "platform/engine/DataLayer.h"
+#include "platform/engine/DocumentServices.h"
 #include "platform/engine/Engine.h"
 #include "platform/engine/Recordset.h"
 #include "platform/engine/Values.h"
@@ -244,6 +245,8 @@ void clsDocument::Save() {
     const auto taxes = DocumentTaxDetails();
 
     const std::int32_t keptID = DocumentID;
+    // The balance the row takes is at cents.
+    Balance = engine::roundValue(Balance, 2) + 0.0;
     // What Save changes on the lines, partners and tax lines, to put back when it is rolled back.
     const clsDocumentItems::LinesState keptLines = lines->saveState();
     std::vector<std::pair<std::int32_t, std::int32_t>> keptPartners;
@@ -319,7 +322,7 @@ void clsDocument::Save() {
     Total = totals.Total;
     TotalCost = totals.TotalCost;
     TotalLetter = letter;
-    Balance = Total - Paid;
+    Balance = engine::storedBalance(Total, Paid);
 }
 
 DocumentTotals clsDocument::RecalculateTotals(const clsDocumentItems& lines, std::string& totalLetter) {
@@ -397,8 +400,8 @@ void clsDocument::SavePayment() {
                                                engine::Access::Updatable, {rt::Variant(DocumentID)})};
         if (!row->eof()) {
             const double storedTotal = engine::toNumber(row->value("Total"));
-            row->setValue("TotalPaid", rt::Variant(Paid));
-            row->setValue("Balance", rt::Variant(Balance));
+            row->setValue("TotalPaid", rt::Variant(engine::storedPaid(Paid)));
+            row->setValue("Balance", rt::Variant(engine::storedBalance(storedTotal, Paid)));
             row->setValue("StatusPaidID", rt::Variant(statusPaidID(storedTotal, Paid)));
             row->Update();
         }

@@ -269,18 +269,20 @@ std::string conciliationSummary(const ConciliationCounts& c) {
     // Files left aside are told even when nothing was conciliated.
     if (none && c.unreadable <= 0 && c.noUUID <= 0 && c.otherRFC <= 0) return "Ningún archivo conciliado.";
     std::string text = std::string(none ? "Ningún archivo conciliado." : "Documentos conciliados:") + kLineBreak;
-    const auto line = [&](std::int32_t count, const char* what) {
-        if (count > 0) text += std::to_string(count) + what + kLineBreak;
+    // One of a kind is told in the singular.
+    const auto line = [&](std::int32_t count, const char* one, const char* many) {
+        if (count > 0) text += std::to_string(count) + (count == 1 ? one : many) + kLineBreak;
     };
-    line(c.previous, " documentos importados anteriormente");
+    line(c.previous, " documento importado anteriormente", " documentos importados anteriormente");
     // What the scan makes is the register's rows, not documents.
-    line(c.added, " CFDi nuevos en la lista del SAT");
-    line(c.matched, " CFDi que ya estaban en la lista del SAT, conciliados con su archivo");
-    line(c.differing, " documentos importados con error");
-    line(c.unreadable, " documentos no se pudieron leer");
+    line(c.added, " CFDi nuevo en la lista del SAT", " CFDi nuevos en la lista del SAT");
+    line(c.matched, " CFDi que ya estaba en la lista del SAT, conciliado con su archivo",
+         " CFDi que ya estaban en la lista del SAT, conciliados con su archivo");
+    line(c.differing, " documento importado con error", " documentos importados con error");
+    line(c.unreadable, " documento no se pudo leer", " documentos no se pudieron leer");
     for (const auto& name : c.unreadableNames) text += "    " + name + kLineBreak;
-    line(c.noUUID, " documentos no tenian Folio fiscal (UUID)");
-    line(c.otherRFC, " documentos no corresponden a este RFC");
+    line(c.noUUID, " documento no tenía folio fiscal (UUID)", " documentos no tenían folio fiscal (UUID)");
+    line(c.otherRFC, " documento no corresponde a este RFC", " documentos no corresponden a este RFC");
     for (const auto& name : c.otherRFCNames) text += "    " + name + kLineBreak;
     return text;
 }

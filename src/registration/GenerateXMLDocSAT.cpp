@@ -15,6 +15,7 @@
 #include "model/clsPayrollItemHorasExtras.h"
 #include "model/clsPayrollItemIncapacidades.h"
 #include "platform/engine/DataLayer.h"
+#include "platform/engine/DocumentServices.h"
 #include "platform/engine/Engine.h"
 #include "platform/engine/Values.h"
 #include "platform/ui/MessageService.h"
@@ -148,8 +149,8 @@ std::int32_t insertDocumentRow(engine::Engine& eng, model::clsDocument& doc, con
     if (doc.Version == "3.3" || doc.TotalDiscount > 0)
         row.emplace_back("DiscountGlobalPerc", rt::Variant(globalDiscountOf(doc)));
     row.emplace_back("SubTotalWithDiscount", rt::Variant(doc.SubTotal - doc.TotalDiscount));
-    row.emplace_back("TotalPaid", rt::Variant(paid > 0 ? paid : 0.0));
-    row.emplace_back("Balance", rt::Variant(paid > 0 ? doc.Total - paid : doc.Total));
+    row.emplace_back("TotalPaid", rt::Variant(engine::storedPaid(paid > 0 ? paid : 0.0)));
+    row.emplace_back("Balance", rt::Variant(engine::storedBalance(doc.Total, paid > 0 ? paid : 0.0)));
     row.emplace_back("StatusPaidID", rt::Variant(paidStatusOf(doc.Total, paid)));
     row.emplace_back("Total", rt::Variant(doc.Total));
     row.emplace_back("TotalTax", rt::Variant(doc.TotalTax));

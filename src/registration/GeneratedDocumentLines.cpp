@@ -16,7 +16,9 @@
 #include "platform/ui/MessageService.h"
 #include "registration/PartyExpenseTypes.h"
 #include "registration/SatRegisterRows.h"
+#include "runtime/Convert.h"
 #include "runtime/DateTime.h"
+#include "runtime/Error.h"
 #include "runtime/Text.h"
 
 namespace registration {
@@ -190,7 +192,20 @@ void writeGeneratedLines(model::clsDocument& doc, std::int32_t DocumentID, const
         row.emplace_back("Gravado", rt::Variant(line.Gravado));
         row.emplace_back("IVABase", rt::Variant(line.IVABase));
         row.emplace_back("IEPSAmount", rt::Variant(line.IEPSAmount));
-        if (v33 && line.Total != 0) row.emplace_back("DiscountPerc", rt::Variant(line.Descuento / line.Total));
+        if (v33 && line.Total != 0) {
+            // The concept's discount is read from the file: a share outside 0 to 100 % of its
+            // amount is refused, the concept named, before anything of the document is kept.
+            const double discount = line.Descuento / line.Total;
+            const double percent = engine::roundValue(discount * 100, 4);
+            if (percent < 0 || percent > 100) {
+                std::string name = "La línea " + std::to_string(lineNumber + 1);
+                if (!line.Description.empty()) name += " (" + line.Description + ")";
+                rt::raise(rt::err::InvalidProcedureCall, name + " del CFDi tiene un descuento de " +
+                                                             rt::numberToString(percent) +
+                                                             " %: el descuento de una línea va de 0 a 100 %.");
+            }
+            row.emplace_back("DiscountPerc", rt::Variant(discount));
+        }
         row.emplace_back("LineNumber", rt::Variant(++lineNumber));
         insertSatRow(db, "docDocumentItem", row);
     }

@@ -69,10 +69,13 @@ TEST_F(SettingCommand, AValueTheSettingDoesNotTakeWritesNothing) {
         {"OnTest", "1", "OnTest es -1 mientras"},
         {"CFDIAnexo20", "4.0", "CFDIAnexo20 es la versión"},
         {"DocumentGlobalizationTypeID", "2", "DocumentGlobalizationTypeID es la factura global de las notas"},
+        {"AutoGenerateSale", "-1", "AutoGenerateSale es 1: cada factura de cliente"},
+        {"AutoGenerateSale", "si", "AutoGenerateSale es 1: cada factura de cliente"},
         {"CFDIBusinessEntityID", "0", "No se conoce la configuración CFDIBusinessEntityID."},
         {"CFDI_PAC_URL'; DROP TABLE engParameter; --", "x", "No se conoce la configuración"},
     };
-    const std::string before = parameter("CFDI_PAC_TIMEOUT") + parameter("MailPort") + value("OnTest");
+    const std::string before =
+        parameter("CFDI_PAC_TIMEOUT") + parameter("MailPort") + value("OnTest") + parameter("AutoGenerateSale");
     for (const auto& c : cases) {
         SCOPED_TRACE(std::string(c.key) + "=" + c.value);
         try {
@@ -82,7 +85,8 @@ TEST_F(SettingCommand, AValueTheSettingDoesNotTakeWritesNothing) {
             EXPECT_EQ(e.description().rfind(c.told, 0), 0u) << e.description();
         }
     }
-    EXPECT_EQ(parameter("CFDI_PAC_TIMEOUT") + parameter("MailPort") + value("OnTest"), before);
+    EXPECT_EQ(parameter("CFDI_PAC_TIMEOUT") + parameter("MailPort") + value("OnTest") + parameter("AutoGenerateSale"),
+              before);
     EXPECT_EQ(parameter("CFDI_PAC_URL"), "0|");
 }
 
@@ -143,6 +147,15 @@ TEST_F(SettingCommand, AFolderSettingTakesOnlyAFolderThatExists) {
     }
     suite::setSetting(*db, by, "RutaXMLEmitidos", (work.path / "emitidos").string());
     EXPECT_EQ(value("RutaXMLEmitidos"), (work.path / "emitidos").string());
+    // A folder named from where the administrator stands is stored as the folder itself: every
+    // user's program starts elsewhere.
+    const fs::path was = fs::current_path();
+    fs::current_path(work.path);
+    suite::setSetting(*db, by, "RutaXMLRecibidos", "emitidos");
+    suite::setSetting(*db, by, "RutaXMLCobros", "./emitidos/../emitidos");
+    fs::current_path(was);
+    EXPECT_EQ(value("RutaXMLRecibidos"), (work.path / "emitidos").string());
+    EXPECT_EQ(value("RutaXMLCobros"), (work.path / "emitidos").string());
 }
 
 TEST_F(SettingCommand, TheCompanyRowChangesForTheCompanyOnly) {

@@ -43,6 +43,54 @@ inline std::string readAll(const fs::path& file) {
 // The user the program runs as where permissions must count: nobody when the tests run as root.
 inline uid_t unprivilegedUser() { return ::geteuid() == 0 ? 65534 : ::geteuid(); }
 
+// The program as the unprivileged user can run it. The build tree may lie in a folder only its
+// owner enters (a clone in root's home, mode 700), so the program, its libraries and the
+// application data are linked (or copied, across file systems) once per test program into a
+// folder every user may read; the copy runs with its own libraries and data. Removed at exit.
+struct ReachableSuite {
+    fs::path folder, program, libraries, data;
+
+    static const ReachableSuite& get() {
+        static const ReachableSuite made;
+        return made;
+    }
+
+private:
+    ReachableSuite() {
+        folder = fs::temp_directory_path() / ("suite-programs-" + std::to_string(::getpid()));
+        fs::remove_all(folder);
+        const fs::path built = fs::path(SUITE_PATH).parent_path().parent_path();
+        program = folder / "bin" / fs::path(SUITE_PATH).filename();
+        libraries = folder / "lib";
+        data = folder / "data";
+        place(fs::path(SUITE_PATH), program);
+        place(built / "lib", libraries);
+        place(fs::path(DOCUMENTS_SOURCE_DATA), data);
+        for (fs::path p = folder; p != fs::temp_directory_path(); p = p.parent_path()) ::chmod(p.c_str(), 0755);
+        std::error_code ec;
+        for (const auto& entry : fs::recursive_directory_iterator(folder, ec))
+            if (entry.is_directory(ec) && !entry.is_symlink(ec)) ::chmod(entry.path().c_str(), 0755);
+        std::atexit([] { fs::remove_all(get().folder); });
+    }
+
+    // A file is hard-linked where it can be (the same inode, readable as built), else copied; a
+    // folder is made and filled; a symbolic link (a library's soname) is made again as it was.
+    static void place(const fs::path& from, const fs::path& to) {
+        fs::create_directories(to.parent_path());
+        if (fs::is_symlink(from)) {
+            fs::create_symlink(fs::read_symlink(from), to);
+        } else if (fs::is_directory(from)) {
+            fs::create_directories(to);
+            for (const auto& entry : fs::directory_iterator(from)) place(entry.path(), to / entry.path().filename());
+        } else {
+            std::error_code ec;
+            fs::create_hard_link(from, to, ec);
+            if (ec) fs::copy_file(from, to);
+            ::chmod(to.c_str(), fs::is_directory(to) ? 0755 : (::access(from.c_str(), X_OK) == 0 ? 0755 : 0644));
+        }
+    }
+};
+
 class SuiteProcess {
 public:
     // `env` holds NAME=VALUE entries added to (or replacing) the test's own environment.
@@ -58,14 +106,27 @@ public:
             if (!replaced) environment.push_back(entry);
         }
         environment.insert(environment.end(), env.begin(), env.end());
-        std::vector<std::string> argv{SUITE_PATH};
+        const uid_t user = unprivileged ? unprivilegedUser() : ::geteuid();
+        std::string program = SUITE_PATH;
+        if (user != ::geteuid()) {
+            // Another user runs the copy it can reach, with the copy's libraries and data.
+            const ReachableSuite& reachable = ReachableSuite::get();
+            program = reachable.program.string();
+            std::erase_if(environment, [](const std::string& e) { return e.starts_with("LD_LIBRARY_PATH="); });
+            environment.push_back("LD_LIBRARY_PATH=" + reachable.libraries.string());
+            if (std::none_of(env.begin(), env.end(),
+                             [](const std::string& e) { return e.starts_with("DOCUMENTS_APP_DATA="); })) {
+                std::erase_if(environment, [](const std::string& e) { return e.starts_with("DOCUMENTS_APP_DATA="); });
+                environment.push_back("DOCUMENTS_APP_DATA=" + reachable.data.string());
+            }
+        }
+        std::vector<std::string> argv{program};
         argv.insert(argv.end(), args.begin(), args.end());
         std::vector<char*> cargs, cenv;
         for (std::string& a : argv) cargs.push_back(a.data());
         cargs.push_back(nullptr);
         for (std::string& e : environment) cenv.push_back(e.data());
         cenv.push_back(nullptr);
-        const uid_t user = unprivileged ? unprivilegedUser() : ::geteuid();
         pid_ = ::fork();
         if (pid_ == 0) {
             const int out = ::open(outFile_.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0666);

@@ -83,6 +83,39 @@ TEST_F(UsersOnFile, OnlyAnAdministratorAddsUsers) {
     EXPECT_NE(gone.err.find("fue dado de baja"), std::string::npos) << gone.err;
 }
 
+// `user remove` unmaps a login and gives its user notice; the user's documents keep naming it.
+TEST_F(UsersOnFile, AnAdministratorRemovesALoginAndItNoLongerWorks) {
+    ASSERT_EQ(suite({"user", "add", "ana.lopez"}).exitCode, 0);
+    const Finished removed = suite({"user", "remove", "ana.lopez"});
+    ASSERT_EQ(removed.exitCode, 0) << removed.err;
+    EXPECT_NE(removed.out.find("Usuario quitado: ana.lopez (UserID 3)"), std::string::npos) << removed.out;
+    EXPECT_EQ(value("SELECT Count(*) FROM engUserLogin WHERE Login = 'ana.lopez'"), "0");
+    EXPECT_EQ(value("SELECT Count(*) FROM engUser WHERE UserID = 3 AND DeletedOn Is Not Null"), "1");
+    const std::vector<std::pair<std::string, std::string>> refused = {
+        {"ana.lopez", "«ana.lopez» no es usuario de la suite."},
+        {"nadie", "«nadie» no es usuario de la suite."},
+    };
+    for (const auto& [login, said] : refused) {
+        SCOPED_TRACE(login);
+        const Finished f = suite({"user", "remove", login});
+        EXPECT_EQ(f.exitCode, 1);
+        EXPECT_NE(f.err.find(said), std::string::npos) << f.err;
+    }
+    // An administrator does not remove their own login; a clerk removes nobody.
+    ASSERT_EQ(suite({"sql", "INSERT INTO engUserLogin (Login, UserID) VALUES ('" + systemLogin() + "', 1)"}).exitCode,
+              0);
+    const Finished self = suite({"user", "remove", systemLogin()});
+    EXPECT_EQ(self.exitCode, 1);
+    EXPECT_NE(self.err.find("No puede quitarse a sí mismo"), std::string::npos) << self.err;
+    ASSERT_EQ(suite({"user", "add", "luis"}).exitCode, 0);
+    ASSERT_EQ(suite({"sql", "UPDATE engUserLogin SET UserID = 2 WHERE Login = '" + systemLogin() + "'"}).exitCode, 0);
+    const Finished byClerk = suite({"user", "remove", "luis"});
+    EXPECT_EQ(byClerk.exitCode, 1);
+    EXPECT_NE(byClerk.err.find("Solo un administrador de la suite puede quitar usuarios"), std::string::npos)
+        << byClerk.err;
+    EXPECT_EQ(value("SELECT Count(*) FROM engUserLogin WHERE Login = 'luis'"), "1");
+}
+
 TEST_F(UsersOnFile, WrongWordsAreTold) {
     struct Case {
         const char* name;
@@ -92,7 +125,8 @@ TEST_F(UsersOnFile, WrongWordsAreTold) {
     };
     const std::vector<Case> cases = {
         {"no action", {"user"}, 2, "uso: suite"},
-        {"unknown action", {"user", "remove", "ana"}, 2, "uso: suite"},
+        {"unknown action", {"user", "delete", "ana"}, 2, "uso: suite"},
+        {"remove with a group", {"user", "remove", "ana", "--group", "2"}, 2, "uso: suite"},
         {"no login", {"user", "add"}, 2, "uso: suite"},
         {"group not whole", {"user", "add", "ana", "--group", "uno"}, 2, "--group: \"uno\" no es un número entero."},
         {"group zero", {"user", "add", "ana", "--group", "0"}, 2, "--group: el grupo tiene que ser mayor que 0."},

@@ -129,7 +129,9 @@ TEST(SuiteWindow, TheListTellsCancelledStampedAndOwedDocumentsApart) {
     const fs::path db = work.path / "demo.db";
     fs::copy_file(demoDatabase(), db);
     auto engine = suite::openSuiteEngine(db.string());
-    engine->db().ExecuteNonQuery("UPDATE docDocumentCFD SET CFDStatusID = 3 WHERE DocumentID = 6");
+    engine->db().ExecuteNonQuery(
+        "UPDATE docDocumentCFD SET CFDStatusID = 3, CFDIFolioFiscal = '5FB2822E-396D-4725-8521-CDC4BDD20CCF' "
+        "WHERE DocumentID = 6");
     // The counter sale F 2, stamped, then cancelled in the books alone: its CFDi is still valid.
     engine->db().ExecuteNonQuery(
         "UPDATE docDocumentCFD SET CFDStatusID = 3, CFDCancelledStatusID = 0, "
@@ -172,7 +174,9 @@ TEST(SuiteWindow, TheListShowsAFolioFiscalWhole) {
     const fs::path db = work.path / "demo.db";
     fs::copy_file(demoDatabase(), db);
     auto engine = suite::openSuiteEngine(db.string());
-    engine->db().ExecuteNonQuery("UPDATE docDocumentCFD SET CFDStatusID = 3 WHERE DocumentID = 6");
+    engine->db().ExecuteNonQuery(
+        "UPDATE docDocumentCFD SET CFDStatusID = 3, CFDIFolioFiscal = '5FB2822E-396D-4725-8521-CDC4BDD20CCF' "
+        "WHERE DocumentID = 6");
     // A long title and name, as a clerk may type, take the room first.
     engine->db().ExecuteNonQuery(
         "UPDATE docDocument SET Title = 'Material para la obra de la torre norte de Cumbres, segunda etapa, "
@@ -244,6 +248,61 @@ TEST(SuiteWindow, TheCollectionsListMarksCancelledCollections) {
     QAbstractItemModel* m = list.table()->model();
     EXPECT_TRUE(m->index(0, 2).data(Qt::FontRole).value<QFont>().strikeOut());
     EXPECT_TRUE(m->index(1, 2).data(Qt::FontRole).value<QFont>().strikeOut());
+}
+
+// The payment agenda's list (module 61): the instalments of the company's live documents, each
+// under its own id, and only the cash-flow commands act on them; a list of documents does not hand
+// its ids to the cash-flow split.
+TEST(SuiteWindow, TheAgendaListShowsTheInstalmentsUnderTheirOwnIds) {
+    ScratchFolder work("agenda");
+    const fs::path db = work.path / "demo.db";
+    fs::copy_file(demoDatabase(), db);
+    auto engine = suite::openSuiteEngine(db.string());
+    // An instalment of the cancelled counter sale F 3 (document 9), a deleted one of R 2 and one of
+    // another company's document are not in the list.
+    engine->db().ExecuteNonQuery(
+        "INSERT INTO docDocumentPaymentAgenda (DocumentPaymentAgendaID, DocumentID, DatePayment, Amount, Total, "
+        "DeletedOn) SELECT 10, 9, '2030-01-01 00:00:00', 266.8, 266.8, Null UNION ALL SELECT 11, DocumentID, "
+        "'2030-01-01 00:00:00', 5, 5, '2024-01-01 00:00:00' FROM docDocument WHERE FolioPrefix = 'R' AND Folio = '2'");
+    engine->db().ExecuteNonQuery(
+        "INSERT INTO docDocument (DocumentID, OwnedBusinessEntityID, ModuleID, Total) VALUES (900, 9, 21, 50)");
+    engine->db().ExecuteNonQuery(
+        "INSERT INTO docDocumentPaymentAgenda (DocumentPaymentAgendaID, DocumentID, DatePayment, Amount, Total) "
+        "VALUES (12, 900, '2030-01-01 00:00:00', 50, 50)");
+    // R 2 paid 100.00 of its first instalment.
+    engine->db().ExecuteNonQuery(
+        "UPDATE docDocumentPaymentAgenda SET TotalPaid = 100 WHERE DocumentPaymentAgendaID = 1");
+
+    suite::SuiteWindow window(engine);
+    ASSERT_TRUE(window.selectModule(61));
+    suite::ModuleListWindow& list = *window.listWindow();
+    EXPECT_EQ(listHeaders(list), (QStringList{"ID", "Fecha de pago", "Serie", "Folio", "Módulo", "Nombre", "Título",
+                                              "Importe", "Pagado", "Saldo", "Moneda"}));
+    const QStringList rows = listRows(list);
+    ASSERT_EQ(rows.size(), 3) << rows.join("\n").toStdString();
+    // By due date: R 2's three instalments of 1,160.00, 26, 56 and 86 days after the demo was made.
+    for (int r = 0; r < 3; ++r) {
+        SCOPED_TRACE(r);
+        const QString due =
+            QDate::fromString(QString::fromStdString(engine::textOf(engine->db().ExecuteScalar(
+                                                         "SELECT DatePayment FROM docDocumentPaymentAgenda WHERE "
+                                                         "DocumentPaymentAgendaID=?",
+                                                         {rt::Variant(r + 1)})))
+                                  .left(10),
+                              QStringLiteral("yyyy-MM-dd"))
+                .toString(QStringLiteral("dd/MM/yyyy"));
+        const QString owed = r == 0 ? "1,160.00|100.00|1,060.00" : "1,160.00|0.00|1,160.00";
+        EXPECT_EQ(rows[r], QString::number(r + 1) + "|" + due +
+                               "|R|2|Remisiones|CONSTRUCCIONES DEL NORTE|Material para obra Valle Real|" + owed +
+                               "|MXN");
+    }
+    QMap<QString, bool> enabled;
+    for (QAction* a : list.commandMenu()->actions()) enabled.insert(a->data().toString(), a->isEnabled());
+    EXPECT_FALSE(enabled.value("CancelMultipleDocument"));
+    EXPECT_FALSE(enabled.value("CopySalesToInvoicesBasedOnAgenda"));
+    ASSERT_TRUE(window.selectModule(22));
+    for (QAction* a : list.commandMenu()->actions())
+        if (a->data().toString() == "UpdateCashFlow") EXPECT_FALSE(a->isEnabled());
 }
 
 TEST(SuiteWindow, TheSatRegisterListsItsRowsAndTheDocumentEachBecame) {

@@ -52,6 +52,24 @@ TEST(UserSettings, ReadsTheDatabaseAndRefusesWhatItCannotTrust) {
         // A password written in the file is never repeated.
         EXPECT_EQ(s.problem.find("Sup3rSecreta"), std::string::npos);
     }
+    // A file another user may change, or another user's file, is not obeyed.
+    const fs::path shared = work.path / "shared.conf";
+    std::ofstream(shared, std::ios::binary) << "database = postgresql://otro/empresa\n";
+    for (const mode_t mode : {0664, 0646, 0666}) {
+        SCOPED_TRACE(mode);
+        ASSERT_EQ(::chmod(shared.c_str(), mode), 0);
+        const suite::UserSettings s = suite::UserSettings::read(shared.string());
+        EXPECT_EQ(s.database.address, "");
+        EXPECT_NE(s.problem.find(shared.string() + " lo pueden cambiar otros usuarios"), std::string::npos)
+            << s.problem;
+    }
+    ASSERT_EQ(::chmod(shared.c_str(), 0644), 0);
+    EXPECT_EQ(suite::UserSettings::read(shared.string()).database.address, "postgresql://otro/empresa");
+    if (::geteuid() == 0) {
+        ASSERT_EQ(::chown(shared.c_str(), unprivilegedUser(), unprivilegedUser()), 0);
+        EXPECT_NE(suite::UserSettings::read(shared.string()).problem.find("lo pueden cambiar otros usuarios"),
+                  std::string::npos);
+    }
     // A folder where the file should be.
     fs::create_directories(work.path / "folder.conf");
     EXPECT_NE(suite::UserSettings::read((work.path / "folder.conf").string()).problem.find("no es un archivo"),

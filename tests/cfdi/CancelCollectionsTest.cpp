@@ -80,12 +80,12 @@ TEST_F(CancellingCollections, AStampedCollectionGoesWithTheSat) {
         const char* collections;
         const char* payments;
         const char* reason;
-        const char* told;  // "" when nothing is told after the questions
+        const char* told;  // what is told after the questions
     } cases[] = {
         {false, "40/0 41/0", "40 41", "El CFDi de pago no se puede cancelar aún",
          "El SAT no canceló estos cobros; quedan como estaban:\nC-40: El CFDi de pago no se puede cancelar aún"},
         // Last: a collection the SAT cancelled is not reactivated for another row.
-        {true, "40/-1 41/0", "41", "Null", ""},
+        {true, "40/-1 41/0", "41", "Null", "C-40: cancelado ante el SAT."},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.satCancels);

@@ -309,7 +309,9 @@ TEST_F(Cancelling, AsksTheSatOnlyForStampedCustomerCFDiOncePerType) {
     ASSERT_TRUE(cancel("1,2,3,4"));
     EXPECT_EQ(stamped, (std::vector<std::string>{"5:1:force", "6:4:force"}));
     EXPECT_EQ(messages.entries()[1].text, "¿Desea cancelar los documentos timbrados ante el SAT?");
-    EXPECT_EQ(messages.count(), 2u);  // nothing refused
+    // Nothing refused; each one the SAT cancelled is told in a line.
+    ASSERT_EQ(messages.count(), 3u);
+    EXPECT_EQ(messages.last().text, "F 1: cancelado ante el SAT.\nNC 4: cancelado ante el SAT.");
 }
 
 TEST_F(Cancelling, CancelAndStampSendsNoUnstampedDocument) {
@@ -442,6 +444,13 @@ TEST_F(CancellingWithSubstitute, TheSubstitutesAreTheStampedLiveOnesNamingTheDoc
     for (const auto& s : found) listed += std::to_string(s.DocumentID) + " " + s.folio + " " + s.UUID + ";";
     EXPECT_EQ(listed, "8 F 8 BBBBBBBB-2222-4222-8222-222222222222;9 F 9 CCCCCCCC-3333-4333-8333-333333333333;");
     EXPECT_TRUE(cfdi::SubstitutesOf(*db, 2).empty());  // not stamped
+    // A document that names itself by 04 (a relation typed by mistake) is never its own substitute.
+    exec("UPDATE docDocumentCFD SET CFDTipoRelacion='04', CFDUUIDRelacionados=? WHERE DocumentID=1",
+         {rt::Variant(kU1)});
+    exec("INSERT INTO docDocumentCFDIRelacionados (DocumentID, SourceDocumentID) VALUES (1, 1)");
+    std::string again;
+    for (const auto& s : cfdi::SubstitutesOf(*db, 1)) again += std::to_string(s.DocumentID) + ";";
+    EXPECT_EQ(again, "8;9;");
     EXPECT_EQ(cfdi::SatMotivoOf(*db, 3), "01");
     EXPECT_EQ(cfdi::SatMotivoOf(*db, 2), "03");
 }

@@ -81,6 +81,30 @@ const StampCase kStampCases[] = {
     {"OneStampedForced", "Fiscora", "7", true, true, true, true, true, kProperties("7", "9", "", "True"), {}},
     {"OneUnstamped", "Fiscora", "8", false, true, true, true, true, kProperties("8", "9", "", "True"), {}},
     {"TwoStampedNotTested", "Fiscora", "7,8", false, true, true, true, true, kProperties("7,8", "9", "", "True"), {}},
+    // A cancelled document (9, stamped and cancelled only in the books) is never stamped: alone it
+    // is refused, among others it is named and left out; the cancellation's own call (forced)
+    // still reaches the library, which cancels it at the SAT.
+    {"OneCancelledRefused",
+     "Fiscora",
+     "9",
+     false,
+     true,
+     true,
+     true,
+     false,
+     {},
+     {"Timbrar CFDI: El documento está cancelado: no se timbra."}},
+    {"CancelledLeftOut",
+     "Fiscora",
+     "9,8",
+     false,
+     true,
+     true,
+     true,
+     true,
+     kProperties("8", "9", "", "True"),
+     {"Timbrar CFDI: Los documentos cancelados no se timbran:\nF 9"}},
+    {"CancelledForcedToTheSat", "Fiscora", "9", true, true, true, true, true, kProperties("9", "9", "", "True"), {}},
     {"NoLibrarySetting",
      "",
      "8",
@@ -148,6 +172,9 @@ protected:
         cfd(7, 3);
         doc(8, 5, 1);
         cfd(8, 0);
+        doc(9, 5, 1);
+        cfd(9, 3);
+        exec("UPDATE docDocument SET CancelledOn = '2024-01-11 00:00:00' WHERE DocumentID = 9");
         exec("UPDATE engRefCombo SET Custom1 = '1' WHERE CboGroupName = 'DocumentType' AND ItemData = 5");
         RecordingStamper::calls().clear();
     }

@@ -218,15 +218,48 @@ TEST(CfdReceiverRules, ThePaymentComplementStatus) {
     }
 }
 
-TEST(CfdReceiverRules, TypedFormsOfPaymentAndTexts) {
-    for (const auto& [text, code] : std::vector<std::pair<const char*, int>>{
-             {"3", 99}, {"03", 3}, {"03 - Transferencia", 3}, {"", 99}, {"00", 99}, {"x1", 99}, {"28", 28}})
-        EXPECT_EQ(editor::formaDePagoCode(text), code) << text;
-    const std::vector<std::string> entries{"PUE - Pago", "PPD - Pago"};
-    EXPECT_EQ(editor::entryForText(entries, "PPD - Pago"), 1);
-    EXPECT_EQ(editor::entryForText(entries, "ppd - pago"), 0);
-    EXPECT_EQ(editor::entryForText(entries, "otro"), 0);
-    EXPECT_EQ(editor::entryForText(entries, ""), -1);
+// A typed text names an entry by its whole text or by its code; a text that names none is never
+// given another entry (the catalogues' own entries).
+TEST(CfdReceiverRules, ATypedTextNamesItsEntryOrNone) {
+    const std::vector<std::string> methods{"PUE - Pago en una sola exhibición",
+                                           "PPD - Pago en parcialidades o diferido"};
+    const std::vector<std::string> uses{"G01 - Adquisición de mercancias",
+                                        "G02 - Devoluciones, descuentos o bonificaciones", "G03 - Gastos en general",
+                                        "P01 - Por definir"};
+    const std::vector<std::string> forms{"01 - Efectivo", "03 - Transferencia electrónica de fondos",
+                                         "99 - Por definir"};
+    const struct {
+        const std::vector<std::string>* entries;
+        const char* text;
+        int entry;
+    } cases[] = {
+        {&uses, "G03", 2},
+        {&uses, "G03 - Gastos en general", 2},
+        {&uses, " G03 ", 2},
+        {&uses, "P01", 3},
+        {&uses, "ZZZ", editor::kNoEntry},
+        {&uses, "g03", editor::kNoEntry},
+        {&uses, "G0", editor::kNoEntry},
+        {&uses, "Gastos en general", editor::kNoEntry},
+        {&methods, "PPD", 1},
+        {&methods, "PPD - Pago en parcialidades o diferido", 1},
+        {&methods, "ppd - pago en parcialidades o diferido", editor::kNoEntry},
+        {&methods, "PUE", 0},
+        {&forms, "03", 1},
+        {&forms, "03 - Transferencia electrónica de fondos", 1},
+        {&forms, "3", editor::kNoEntry},
+        {&forms, "x1", editor::kNoEntry},
+        {&uses, "", editor::kLeaveAsItIs},
+        {&uses, "  ", editor::kLeaveAsItIs},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.text);
+        EXPECT_EQ(editor::entryForText(*c.entries, c.text), c.entry);
+    }
+    EXPECT_EQ(editor::entryForText({}, "G03"), editor::kLeaveAsItIs);  // a field without its list
+}
+
+TEST(CfdReceiverRules, UsesByKindOfParty) {
     EXPECT_EQ(editor::usoCFDICriteria(1), "FisicaMoral in('FM', 'M')");
     EXPECT_EQ(editor::usoCFDICriteria(0), "FisicaMoral in('FM', 'F')");
     EXPECT_EQ(editor::usoCFDICriteria(2), "FisicaMoral in('FM', 'F')");

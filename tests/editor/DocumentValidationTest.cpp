@@ -9,6 +9,7 @@
 #include <functional>
 
 #include "ValidationFixture.h"
+#include "model/DocumentKinds.h"
 #include "platform/engine/DataLayer.h"
 #include "runtime/DateTime.h"
 
@@ -401,6 +402,65 @@ TEST_F(DocumentValidation, FiscalDataOfAnInvoiceRequested) {
         EXPECT_EQ(valid(), std::string(c.message).empty());
         EXPECT_EQ(told(), c.message);
     }
+}
+
+// A line's own discount goes from 0 to 100 % in every kind of document: an everyday document of
+// three lines (the first already at 10 %, a removed line before the one typed, which keeps its
+// place among the live lines) is refused with the line named, or saved as it is.
+TEST_F(DocumentValidation, ALineDiscountOutsideZeroToAHundredIsRefusedInEveryKind) {
+    struct Kind {
+        const char* name;
+        std::int32_t type;
+        bool stamps;
+    };
+    const Kind kinds[] = {
+        {"cotización", model::DocKind::Quote, false},          {"pedido", model::DocKind::Order, false},
+        {"remisión", model::DocKind::Delivery, false},         {"factura", model::DocKind::Invoice, true},
+        {"nota de crédito", model::DocKind::CreditNote, true}, {"compra", model::DocKind::SupplierDocument, false}};
+    struct Discount {
+        double fraction;
+        const char* message;
+    };
+    const Discount discounts[] = {
+        {1.5,
+         "Validación: La línea 2 (Arandela) tiene un descuento de 150 %: el descuento de una línea va de 0 a 100 %."},
+        {-0.2,
+         "Validación: La línea 2 (Arandela) tiene un descuento de -20 %: el descuento de una línea va de 0 a 100 %."},
+        {1.0001,
+         "Validación: La línea 2 (Arandela) tiene un descuento de 100.01 %: el descuento de una línea va de 0 a 100 "
+         "%."},
+        {0, ""},
+        {1, ""},
+        {0.075, ""},
+    };
+    for (const Kind& k : kinds)
+        for (const Discount& d : discounts) {
+            SCOPED_TRACE(std::string(k.name) + " " + std::to_string(d.fraction));
+            FakeView& v = fresh();
+            v.win.DocumentTypeID = k.type;
+            v.win.StampsCFDi = k.stamps;
+            if (k.type == model::DocKind::SupplierDocument) {
+                v.win.DocRecipient = model::Recipient::Supplier;
+                v.select("cboBusinessEntity", 1);
+                v.win.BusinessEntityID = 20;
+            }
+            auto first = v.line(500, 4, "Tornillo");
+            first->UnitPrice = 25;
+            first->Total = 100;
+            first->DiscountPerc = 0.1;
+            auto removed = v.line(500, 1, "Quitada");
+            removed->DiscountPerc = 3;  // out of range, but no longer on the document
+            removed->DeletedOn = rt::Variant("2026-01-01 00:00:00");
+            auto typed = v.line(500, 2, "Arandela");
+            typed->UnitPrice = 185;
+            typed->Total = 370;
+            typed->DiscountPerc = d.fraction;
+            auto last = v.line(500, 1, "Tuerca");
+            last->UnitPrice = 12.5;
+            last->Total = 12.5;
+            EXPECT_EQ(valid(), std::string(d.message).empty());
+            EXPECT_EQ(told(), d.message);
+        }
 }
 
 TEST_F(DocumentValidation, AnErrorInACheckRefusesWithItsDescription) {

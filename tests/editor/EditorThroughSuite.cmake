@@ -109,15 +109,10 @@ suite_exec("payment agenda" --module 21 --open 6 --press frmPaymentsAgenda.cmdCa
 suite_expect("${out}" "\\[frmPaymentsAgenda\\] opened\n\\[frmPaymentsAgenda\\] closed: pressed cmdCancel\n" "the payment agenda")
 suite_sql_expect("SELECT COUNT(*) FROM docDocumentPaymentAgenda WHERE DocumentID=6" "\n0\n" "the cancelled agenda stored rows")
 
-# The payment terms mailed: the company sends its contract with the invoices and names a template
-# for the term of invoice 6. The message waits in the outbox and the invoice is marked sent.
+# The payment terms mailed: the demo's invoices send their commercial terms, and invoice 6's term
+# (30 days' credit) has the template the demo wrote beside the database. The message waits in the
+# outbox and the invoice is marked sent.
 file(REMOVE_RECURSE "$ENV{XDG_DATA_HOME}/documents/outbox")
-file(WRITE "${WORK}/contrato.htm"
-     "<html><body><p>Contrato del documento [DocumentID]</p><table><!--detail0--><tr><td>{Amount}</td></tr><!--/detail0--></table></body></html>\n")
-suite_sql_value(term "SELECT PaymentTermID FROM docDocument WHERE DocumentID=6")
-suite_run("sql" --database "${db}" sql "UPDATE engPaymentTerm SET HTMLFile='${WORK}/contrato.htm' WHERE PaymentTermID=${term}")
-suite_run("sql" --database "${db}" sql
-          "UPDATE engModuleParameter SET Value='1' WHERE ModuleID=21 AND ParameterKey='SendContractPaymentTerm'")
 suite_exec("payment terms" --module 21 --open 6 --set frmMail.txtTo=obra@example.mx --press frmMail.cmdSend SendPaymentTerms)
 suite_expect("${out}" "\\[frmMail\\] opened\n\\[mail\\] obra@example\\.mx[^\n]*\n\\[frmMail\\] closed: pressed cmdSend\n"
              "the payment terms' mail")
@@ -127,6 +122,10 @@ list(LENGTH outbox mails)
 if(NOT mails EQUAL 1)
   message(FATAL_ERROR "one message was expected in the outbox: ${outbox}")
 endif()
+# The demo's template merged with F 1: its number, customer and total (7,134.00).
+file(READ "${outbox}" mail)
+suite_expect("${mail}" "documento=?[\r\n]* F1 del [0-9/]+, CONSTRUCCIONES DEL NORTE\\.[\r\n]+Total: 7134\\.00 MXN, a pagar en:"
+             "the mail does not carry F 1's commercial terms")
 
 # The customer's addenda has a header field: "Addenda" opens the entry over invoice 6, and
 # cancelled it stores nothing.

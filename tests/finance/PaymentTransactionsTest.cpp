@@ -4,12 +4,14 @@
 
 #include <cmath>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "PaymentEngineFixture.h"
 #include "finance/clsPaymentTransactions.h"
 #include "host/ModuleState.h"
 #include "platform/db/Demo.h"
+#include "platform/engine/DocumentServices.h"
 #include "runtime/Error.h"
 #include "runtime/Object.h"
 #include "runtime/Registry.h"
@@ -426,6 +428,25 @@ TEST_F(PaymentSave, ADocumentRowWritesBothLinksAndMovesThePayingDocumentByTheCha
         EXPECT_EQ(paid(paying), c.paying);
         EXPECT_EQ(log(), c.log);
     }
+}
+
+// The paying document's paid amount and balance are stored at cents, as the paid-status rebuild
+// gives them: 500.30 less 120.10 is 380.20000000000005 in doubles.
+TEST_F(PaymentSave, ThePayingDocumentsBalanceIsStoredAtCentsAsTheRebuildGivesIt) {
+    const std::int32_t open = doc(kInvoices, 3, 1000, 0, "2024-02-01 00:00:00");
+    const std::int32_t paying = doc(kCreditNotes, 3, 500.3, 0, "2024-01-15 00:00:00");
+    clsPaymentTransactions l = forDocument(open);
+    documentRow(l, paying, 120.1);
+    l.Save();
+    // Exactly the doubles of the cents, compared bit for bit.
+    const auto stored = [&] {
+        return std::pair{rt::CDbl(scalar("SELECT TotalPaid FROM docDocument WHERE DocumentID = ?", {L(paying)})),
+                         rt::CDbl(scalar("SELECT Balance FROM docDocument WHERE DocumentID = ?", {L(paying)}))};
+    };
+    EXPECT_EQ(stored(), std::pair(120.1, 380.2));
+    engine::updateDocumentPaidInfo(*eng, paying);
+    EXPECT_EQ(stored(), std::pair(120.1, 380.2));
+    EXPECT_EQ(paid(paying), "120.1/380.2/2");
 }
 
 TEST_F(PaymentSave, ADocumentRowsLinksTakeACreditNotesDateElseThePayingDocumentsElseTheOpenOnes) {

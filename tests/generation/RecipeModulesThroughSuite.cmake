@@ -1,7 +1,7 @@
 # The recipe modules through the program: a new database without the demo lists the contract,
 # recipe and contract-sale modules; the demo carries the supply contract CS 1 of its project and
-# no recipe yet; and a quotation's "Copiar a venta", left to find its module, still goes to the
-# orders (158) without asking.
+# no recipe yet; and a quotation's "Copiar a venta", left to find its module as the demo ships it,
+# still goes to the orders (158) without asking.
 # Variables: SUITE (the program), WORK (a scratch folder).
 include("${CMAKE_CURRENT_LIST_DIR}/../support/SuiteSteps.cmake")
 
@@ -20,18 +20,16 @@ suite_sql_expect("SELECT i.LineNumber, p.ProductKey FROM docDocumentItem i INNER
                  "\n1\tPIN-19\n2\tCAB-12\n$" "the contract's two lines")
 suite_sql_expect("SELECT COUNT(*) FROM pxqReceta" "\n0\n$" "no recipe in the demo")
 
-# Without the quotation's module setting, the only order module of the customers is taken.
-suite_run("sql" --database "${db}" sql
-          "DELETE FROM engModuleParameter WHERE ModuleID=20 AND ParameterKey='CopyToSaleModuleID'")
-# The quotation made order 4 already: the company lets a document be copied more than once.
-suite_run("sql" --database "${db}" sql
-          "DELETE FROM engModuleParameter WHERE ModuleID=20 AND ParameterKey='AllowCopyToMultipleDocument'")
-suite_run("sql" --database "${db}" sql
-          "INSERT INTO engModuleParameter (ModuleID, Section, ParameterKey, ParameterCaption, Value) VALUES (20, 'Funcionalidad', 'AllowCopyToMultipleDocument', 'Copia de uno a varios', '1')")
-suite_exec("quotation to sale" --module 20 --open 3 --answer yes CopyToSale)
+# The demo's quotations name no module for "Copiar a venta": a new quotation's sale goes to the
+# only order module of the customers (158), the recipe modules notwithstanding, without asking.
+suite_sql_expect("SELECT COUNT(*) FROM engModuleParameter WHERE ModuleID=20 AND ParameterKey='CopyToSaleModuleID' AND Nz(Value, '0') NOT IN ('', '0')"
+                 "\n0\n$" "the demo's quotations name the sale's module")
+suite_exec("new quotation" --module 20 --new --set "ucGeneral.cboBusinessEntity=Construcciones del Norte"
+           --set "ucGeneral.jgdItems[new].ProductKey=CEM-50" Save)
+suite_sql_value(quote "SELECT Max(DocumentID) FROM docDocument WHERE ModuleID=20")
+suite_exec("quotation to sale" --module 20 --open ${quote} --answer yes CopyToSale)
 if(out MATCHES "frmModules")
   message(FATAL_ERROR "the sale's module was asked:\n${out}")
 endif()
-# Order 4 of the demo came from the quotation already; the new sale is a second order.
-suite_sql_expect("SELECT ModuleID, COUNT(*) FROM docDocument WHERE SourceDocumentID=3 AND ModuleID<>21 GROUP BY ModuleID"
-                 "\n158\t2\n$" "the quotation's new sale is not an order of module 158")
+suite_sql_expect("SELECT ModuleID, COUNT(*) FROM docDocument WHERE SourceDocumentID=${quote} GROUP BY ModuleID"
+                 "\n158\t1\n$" "the quotation's sale is not an order of module 158")

@@ -141,9 +141,10 @@ TEST_F(SuiteProgram, NewDemoDatabaseHasEveryDocumentsModuleSetUp) {
                   "(SELECT COUNT(*) FROM engModuleParameter p WHERE p.ModuleID = m.ModuleID) AS n FROM engModule m "
                   "WHERE m.DLL = 'Document')"});
     ASSERT_EQ(parameters.status, 0) << parameters.err;
-    // 38 document modules, the demo's purchase requests (module 1141) and the SAT register's list
-    // (module 60); the demo's quotes also name the destination modules of their two conversions.
-    EXPECT_EQ(parameters.out, "Modules\tLeast\tMost\n40\t156\t158\n");
+    // 38 document modules, the demo's purchase requests (module 1141) and the lists of the SAT
+    // register (module 60) and of the payment agendas (module 61); the demo's orders also name the
+    // modules of their invoices and deliveries and their commission type (partners).
+    EXPECT_EQ(parameters.out, "Modules\tLeast\tMost\n41\t156\t159\n");
     const SuiteRun ribbons =
         runSuite({"--database", file, "sql",
                   "SELECT MIN(n) AS Least, MAX(n) AS Most FROM (SELECT (SELECT COUNT(*) FROM engRibbonControl c WHERE "
@@ -152,7 +153,7 @@ TEST_F(SuiteProgram, NewDemoDatabaseHasEveryDocumentsModuleSetUp) {
     const SuiteRun versions =
         runSuite({"--database", file, "sql",
                   "SELECT COUNT(*) AS n FROM engDLLVersion WHERE DLL = 'Document' AND Version = '2.1.3'"});
-    EXPECT_EQ(versions.out, "n\n40\n") << versions.err;
+    EXPECT_EQ(versions.out, "n\n41\n") << versions.err;
     // The seeded values of a module are kept.
     const SuiteRun kind =
         runSuite({"--database", file, "sql",

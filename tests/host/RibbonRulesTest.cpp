@@ -24,6 +24,7 @@ public:
     std::map<std::int32_t, bool> visiblePanels;  // by Tag
     std::map<std::string, bool> members;         // "ucGeneral.GridHasRows"
     std::optional<bool> editGroup;
+    std::optional<bool> onlyInBooks;
     std::optional<bool> lastRefresh;
 
     std::int32_t numericParameter(std::string_view key) override {
@@ -46,6 +47,7 @@ public:
         return it->second;
     }
     std::optional<bool> ribbonEditGroupMode() override { return editGroup; }
+    std::optional<bool> cancelledOnlyInBooks() override { return onlyInBooks; }
 };
 
 struct Case {
@@ -186,6 +188,9 @@ TEST(RibbonRules, StateOfEachNamedControl) {
          on, st(false, true, false, "x")},
         {"cancel of a cancelled record reactivates", "CancelDocument", [](auto& f, auto&) { f.Cancelled = true; },
          st(false, true, false), st(true, true, false, "Reactivar")},
+        {"cancel of a stamp cancelled only in the books", "CancelDocument",
+         [](auto& f, auto& s) { f.Cancelled = true; s.onlyInBooks = true; }, st(false, true, false),
+         st(true, true, false, "Cancelar ante el SAT")},
         {"cancel of a live record", "CancelDocument", [](auto&, auto&) {}, st(false, true, false),
          st(true, true, false, "Cancelar")},
         {"delete of a deleted record", "Delete", [](auto& f, auto&) { f.Deleted = true; f.ID = 4; }, on,
@@ -197,6 +202,9 @@ TEST(RibbonRules, StateOfEachNamedControl) {
         {"stamping for a customer CFDi", "TimbrarCFDI",
          [](auto& f, auto&) { f.DocRecipient = 1; f.DocumentTypeID = 5; f.CFDIEnabled = true; }, st(false, true, false),
          st(true, true, false)},
+        {"stamping hidden for a cancelled CFDi", "TimbrarCFDI",
+         [](auto& f, auto&) { f.DocRecipient = 1; f.DocumentTypeID = 5; f.CFDIEnabled = f.Cancelled = true; }, on,
+         st(false, true, false, "x")},
         {"stamping hidden for quotes", "TimbrarCFDI",
          [](auto& f, auto&) { f.DocRecipient = 1; f.DocumentTypeID = 1; f.CFDIEnabled = true; }, on,
          st(false, true, false, "x")},

@@ -94,6 +94,17 @@ TEST_F(ModelDb, DocumentSecondSaveUpdatesAndKeepsColumnsTheRecordDoesNotKnow) {
     EXPECT_EQ(scalar("SELECT Count(*) FROM docDocumentTaxSum").toLong(), 1);
 }
 
+// The balance the record carries is stored at cents: 104.40 owed on 142.10 paid is
+// -37.69999999999999 in doubles, stored as the cents' -37.70.
+TEST_F(ModelDb, DocumentSaveStoresTheRecordsBalanceAtCents) {
+    auto doc = newDocument();
+    addLine(*doc, {.total = 90, .description = "Tornillo"});
+    doc->Balance = 104.4 - 142.1;
+    doc->Save();
+    EXPECT_EQ(scalar("SELECT Balance FROM docDocument WHERE DocumentID = ?", {rt::Variant(doc->DocumentID)}).toDouble(),
+              -37.7);
+}
+
 TEST_F(ModelDb, DocumentSaveMarksRemovedLinesDeletedOnceAndEmptiesTheList) {
     auto doc = documentWithEverything();
     doc->Save();

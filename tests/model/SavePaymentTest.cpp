@@ -7,10 +7,19 @@ TEST_F(ModelDb, SavePaymentStoresPaidBalanceAndStatus) {
     struct Case {
         double total, paid;
         int status;
+        double storedPaid, storedBalance;  // at cents
     };
     // 1 paid, 2 partly paid, 3 unpaid, 4 overpaid.
-    const Case cases[] = {{100, 0, 3},   {100, 100, 1}, {100, 99.995, 1}, {100, 50, 2},
-                          {100, 150, 4}, {0, 0, 1},     {-50, -50, 1},    {-50, -20, 2}};
+    const Case cases[] = {{100, 0, 3, 0, 100},
+                          {100, 100, 1, 100, 0},
+                          {100, 99.995, 1, 100, 0},
+                          {100, 50, 2, 50, 50},
+                          {100, 150, 4, 150, -50},
+                          {0, 0, 1, 0, 0},
+                          {-50, -50, 1, -50, 0},
+                          {-50, -20, 2, -20, -30},
+                          {100, 167.54, 4, 167.54, -67.54},
+                          {370, 0.1 + 0.2, 2, 0.3, 369.7}};
     for (const Case& c : cases) {
         SCOPED_TRACE(std::to_string(c.total) + " / " + std::to_string(c.paid));
         auto doc = newDocument();
@@ -22,9 +31,8 @@ TEST_F(ModelDb, SavePaymentStoresPaidBalanceAndStatus) {
         doc->Balance = c.total - c.paid;
         doc->SavePayment();
         const rt::Variant id(doc->DocumentID);
-        EXPECT_DOUBLE_EQ(scalar("SELECT TotalPaid FROM docDocument WHERE DocumentID=?", {id}).toDouble(), c.paid);
-        EXPECT_DOUBLE_EQ(scalar("SELECT Balance FROM docDocument WHERE DocumentID=?", {id}).toDouble(),
-                         c.total - c.paid);
+        EXPECT_EQ(scalar("SELECT TotalPaid FROM docDocument WHERE DocumentID=?", {id}).toDouble(), c.storedPaid);
+        EXPECT_EQ(scalar("SELECT Balance FROM docDocument WHERE DocumentID=?", {id}).toDouble(), c.storedBalance);
         EXPECT_EQ(scalar("SELECT StatusPaidID FROM docDocument WHERE DocumentID=?", {id}).toLong(), c.status);
     }
     EXPECT_TRUE(messages.entries().empty());

@@ -158,8 +158,8 @@ TEST_F(Conciliation, NewFilesAreRecordedOtherRFCsAndBadFilesStay) {
     EXPECT_TRUE(exists(received + "bad.xml"));
     EXPECT_EQ(messages.last().title, "Conciliación");
     EXPECT_EQ(messages.last().text,
-              "Documentos conciliados:\r\n1 CFDi nuevos en la lista del SAT\r\n1 documentos no se pudieron leer\r\n"
-              "    bad.xml\r\n1 documentos no corresponden a este RFC\r\n    other.xml (ZZZ020202ZZZ)\r\n");
+              "Documentos conciliados:\r\n1 CFDi nuevo en la lista del SAT\r\n1 documento no se pudo leer\r\n"
+              "    bad.xml\r\n1 documento no corresponde a este RFC\r\n    other.xml (ZZZ020202ZZZ)\r\n");
     EXPECT_NE(shown().find("Error: El archivo '" + received + "bad.xml' no se pudo leer."), std::string::npos);
 }
 
@@ -223,8 +223,8 @@ TEST_F(Conciliation, TheSummaryCountsWhatWasMetBeforeWhatWasRegisteredAndWhatIsN
     EXPECT_EQ(counts.added, 1);
     EXPECT_EQ(counts.matched, 1);
     EXPECT_EQ(messages.last().text,
-              "Documentos conciliados:\r\n2 documentos importados anteriormente\r\n1 CFDi nuevos en la lista del "
-              "SAT\r\n1 CFDi que ya estaban en la lista del SAT, conciliados con su archivo\r\n");
+              "Documentos conciliados:\r\n2 documentos importados anteriormente\r\n1 CFDi nuevo en la lista del "
+              "SAT\r\n1 CFDi que ya estaba en la lista del SAT, conciliado con su archivo\r\n");
     EXPECT_EQ(document::moduleState().MustRefreshList, -1);
 }
 
@@ -235,7 +235,7 @@ TEST_F(Conciliation, AFileOfAnotherRFCAloneIsToldByName) {
         cfdi_fixture::replaced(voucher("U-AJENA"), R"(Rfc="BBB020202BBB")", R"(Rfc="ZZZ020202ZZZ")"));
     scan();
     EXPECT_EQ(messages.last().text,
-              "Ningún archivo conciliado.\r\n1 documentos no corresponden a este RFC\r\n    ajena.xml "
+              "Ningún archivo conciliado.\r\n1 documento no corresponde a este RFC\r\n    ajena.xml "
               "(ZZZ020202ZZZ)\r\n");
     EXPECT_EQ(rows(), 0);
 }
@@ -244,8 +244,7 @@ TEST_F(Conciliation, NothingConciliatedSaysSoAndLeavesTheRefreshFlag) {
     put(received, "bad.xml", "no xml");
     document::moduleState().MustRefreshList = 0;
     scan();
-    EXPECT_EQ(messages.last().text,
-              "Ningún archivo conciliado.\r\n1 documentos no se pudieron leer\r\n    bad.xml\r\n");
+    EXPECT_EQ(messages.last().text, "Ningún archivo conciliado.\r\n1 documento no se pudo leer\r\n    bad.xml\r\n");
     EXPECT_EQ(messages.last().title, "Conciliación");
     EXPECT_EQ(document::moduleState().MustRefreshList, 0);
 }
@@ -334,5 +333,39 @@ TEST_F(Conciliation, ARecordingThatFailsIsNotCountedAsNew) {
     EXPECT_EQ(counts.unreadable, 1);
     EXPECT_EQ(rows(), 0);
     EXPECT_TRUE(exists(received + "1.xml"));
-    EXPECT_EQ(messages.last().text, "Ningún archivo conciliado.\r\n1 documentos no se pudieron leer\r\n    1.xml\r\n");
+    EXPECT_EQ(messages.last().text, "Ningún archivo conciliado.\r\n1 documento no se pudo leer\r\n    1.xml\r\n");
+}
+
+// Each line of the summary speaks of one file in the singular and of several in the plural.
+TEST(ConciliationSummary, OneIsSingularAndMoreArePlural) {
+    struct Row {
+        std::int32_t registration::ConciliationCounts::*count;
+        const char* one;
+        const char* two;
+    } const rows[] = {
+        {&registration::ConciliationCounts::previous, "1 documento importado anteriormente",
+         "2 documentos importados anteriormente"},
+        {&registration::ConciliationCounts::added, "1 CFDi nuevo en la lista del SAT",
+         "2 CFDi nuevos en la lista del SAT"},
+        {&registration::ConciliationCounts::matched,
+         "1 CFDi que ya estaba en la lista del SAT, conciliado con su archivo",
+         "2 CFDi que ya estaban en la lista del SAT, conciliados con su archivo"},
+        {&registration::ConciliationCounts::differing, "1 documento importado con error",
+         "2 documentos importados con error"},
+        {&registration::ConciliationCounts::unreadable, "1 documento no se pudo leer",
+         "2 documentos no se pudieron leer"},
+        {&registration::ConciliationCounts::noUUID, "1 documento no tenía folio fiscal (UUID)",
+         "2 documentos no tenían folio fiscal (UUID)"},
+        {&registration::ConciliationCounts::otherRFC, "1 documento no corresponde a este RFC",
+         "2 documentos no corresponden a este RFC"},
+    };
+    for (const Row& r : rows) {
+        SCOPED_TRACE(r.two);
+        for (const std::int32_t n : {1, 2}) {
+            registration::ConciliationCounts c;
+            c.*r.count = n;
+            const std::string text = registration::conciliationSummary(c);
+            EXPECT_NE(text.find(std::string(n == 1 ? r.one : r.two) + "\r\n"), std::string::npos) << text;
+        }
+    }
 }

@@ -502,6 +502,43 @@ TEST_F(GenerateDoc, AFailureInTheLinesLeavesNoDocumentAndASecondRunBuildsItWhole
     EXPECT_EQ(count("SELECT DocumentID FROM docDocumentCFDiSAT WHERE UUID='UUID-F'"), id);
 }
 
+// A concept's discount read from the CFDi is kept as its share of the concept's amount; a share
+// outside 0 to 100 % is refused naming the concept, and nothing of the document is kept.
+TEST_F(GenerateDoc, AConceptsDiscountOutsideZeroToAHundredIsRefusedNamingIt) {
+    struct Case {
+        double discount;
+        const char* said;  // "" when the document is generated
+        double stored;
+    };
+    const Case cases[] = {
+        {10, "", 0.1},
+        {100, "", 1},
+        {150, "La línea 2 (Clavo) del CFDi tiene un descuento de 150 %: el descuento de una línea va de 0 a 100 %.", 0},
+        {-20, "La línea 2 (Clavo) del CFDi tiene un descuento de -20 %: el descuento de una línea va de 0 a 100 %.", 0},
+    };
+    int n = 0;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.discount);
+        messages.clear();
+        auto d = record(200, "UUID-DL" + std::to_string(++n));
+        line(*d, "Clavo", 100).Descuento = c.discount;
+        const std::int32_t id = generate(*d);
+        if (*c.said) {
+            EXPECT_EQ(id, 0);
+            ASSERT_GT(messages.count(), 0u);
+            EXPECT_NE(messages.last().text.find(c.said), std::string::npos) << messages.last().text;
+            EXPECT_EQ(count("SELECT COUNT(*) FROM docDocument"), 2);  // the two before
+            continue;
+        }
+        ASSERT_GT(id, 0);
+        EXPECT_EQ(rt::CDbl(scalar("SELECT DiscountPerc FROM docDocumentItem WHERE DocumentID=? AND Description='Clavo'",
+                                  {rt::Variant(id)})),
+                  c.stored);
+    }
+    EXPECT_EQ(count("SELECT COUNT(*) FROM docDocument"), 2);
+    EXPECT_EQ(count("SELECT COUNT(*) FROM docDocumentItem"), 4);
+}
+
 TEST_F(GenerateDoc, PaymentFromTheVerificationRow) {
     struct Case {
         int method;

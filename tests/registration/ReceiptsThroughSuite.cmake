@@ -1,16 +1,28 @@
-# On a new demo database, books the two payment receipts of Construcciones del Norte waiting in
-# the demo's payment-receipt folder through `suite exec` from the collections' list (module 248):
+# On a new demo database, once invoice F 1 is stamped, books the two payment receipts of
+# Construcciones del Norte waiting in the demo's payment-receipt folder through `suite exec` from
+# the collections' list (module 248):
 # invoice F 1 (document 6) is then paid 4,500.00 (3,000.00 before), the two collections stand on
 # the BBVA account by transfer and on the cash box in cash, both files are in "Procesado", and
 # the command finds nothing more to import.
 # Variables: SUITE (the program), WORK (a scratch folder).
 include("${CMAKE_CURRENT_LIST_DIR}/../support/SuiteSteps.cmake")
+string(TIMESTAMP today "%Y-%m-%d")
 
 suite_new_demo_database()
 foreach(f CNO-P-101.xml CNO-P-102.xml)
   if(NOT EXISTS "${WORK}/demo-CFDi/XMLCobros/${f}")
     message(FATAL_ERROR "the demo was expected to write XMLCobros/${f}")
   endif()
+endforeach()
+# The demo ships F 1 unstamped: the clerk dates it today and stamps it against suite-test-provider,
+# and the customer's receipts name the folio fiscal it got.
+suite_exec("date F 1 today" --module 21 --open 6 --set ucGeneral.dtpDateDocument=${today} Save)
+suite_with_provider("stamp F 1" "${SUITE}" --database "${db}" exec --module 21 --open 6 TimbrarCFDI)
+suite_sql_value(uuid "SELECT CFDIFolioFiscal FROM docDocumentCFD WHERE DocumentID=6 AND CFDStatusID=3")
+foreach(f CNO-P-101.xml CNO-P-102.xml)
+  file(READ "${WORK}/demo-CFDi/XMLCobros/${f}" receipt)
+  string(REPLACE "5FB2822E-396D-4725-8521-CDC4BDD20CCF" "${uuid}" receipt "${receipt}")
+  file(WRITE "${WORK}/demo-CFDi/XMLCobros/${f}" "${receipt}")
 endforeach()
 suite_exec("import all" --module 248 --press frmXMLCobros.cmdImportAllXML --press frmXMLCobros.cmdCancel
            ImportarXMLPago)

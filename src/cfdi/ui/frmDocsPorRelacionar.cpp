@@ -34,7 +34,7 @@ std::optional<double> dayOf(const ui::NullableDateTimeEdit& picker) {
 
 void addRelatedDocumentColumns(ui::ReportListView& list) {
     using A = ui::ReportListView::Alignment;
-    list.addColumn(QStringLiteral("ID Documento"), 1305);
+    list.addColumn(QStringLiteral("Documento"), 1305);
     list.addColumn(QStringLiteral("Tipo documento"), 1485);
     list.addColumn(QStringLiteral("Estatus"), 1200);
     list.addColumn(QStringLiteral("Fecha"), 990);
@@ -45,8 +45,9 @@ void addRelatedDocumentColumns(ui::ReportListView& list) {
 }
 
 void addRelatedDocumentRow(ui::ReportListView& list, const RelatedDocumentRow& row) {
-    const QString id = QString::number(row.DocumentID);
-    QTreeWidgetItem* item = list.addItem(QStringLiteral("ID") + id, id);
+    // Keyed by the id; the clerk reads the document's series and folio.
+    QTreeWidgetItem* item =
+        list.addItem(QStringLiteral("ID") + QString::number(row.DocumentID), QString::fromStdString(row.folioText()));
     const std::vector<std::string> texts = row.subItems();
     for (std::size_t i = 0; i < texts.size(); ++i)
         ui::ReportListView::setSubItem(item, static_cast<int>(i) + 1, QString::fromStdString(texts[i]));
@@ -158,8 +159,9 @@ void frmDocsPorRelacionar::Search() {
             chkCancelado->setChecked(false);
             chkCancelado->setEnabled(false);
             break;
-        case CanceladoRule::Ticked:
-            if (!cancelRuleApplied_) chkCancelado->setChecked(true);
+        case CanceladoRule::Substitution:
+            // Opens on the live CFDi a substitute replaces; ticked, the cancelled ones.
+            if (!cancelRuleApplied_) chkCancelado->setChecked(false);
             chkCancelado->setEnabled(true);
             break;
         case CanceladoRule::User:

@@ -198,7 +198,7 @@ void ucDocRelacionados::AddRelation() {
     if (!picker.Cancelled) {
         if (QTreeWidgetItem* chosen = picker.lv->selectedItem()) {
             bool present = false;
-            for (int i = 1; i <= lv->count(); ++i) present = present || lv->item(i)->text(0) == chosen->text(0);
+            for (int i = 1; i <= lv->count(); ++i) present = present || lv->key(lv->item(i)) == picker.lv->key(chosen);
             if (present) {
                 ui::showInfo("Este documento ya existe en la lista", "Añadir relaciones");
             } else {

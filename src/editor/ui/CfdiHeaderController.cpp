@@ -133,6 +133,7 @@ void CfdiHeaderController::buildControls() {
             runHandler("cboFormaDePago", [this] { ShowPaymentComplementStatus(); });
     });
     connect(cfdiCombo("cboFormaDePago"), &ui::ItemDataCombo::LostFocus, this,
+            // A text naming no entry stays as typed: the save refuses it, naming the field.
             [this] { runHandler("cboFormaDePago", [this] { SyncFormaDePagoFromText(); }); });
 }
 
@@ -286,22 +287,24 @@ void CfdiHeaderController::ShowPaymentComplementStatus() {
     l->setPalette(p);
 }
 
-void CfdiHeaderController::SyncFormaDePagoFromText() {
-    ui::ItemDataCombo* combo = cfdiCombo("cboFormaDePago");
-    ui::SetCboListIndexBasedOnItemData(combo, formaDePagoCode(combo->Text().toStdString()));
-}
-
 namespace {
-void syncByText(ui::ItemDataCombo* combo) {
+bool syncByText(ui::ItemDataCombo* combo) {
     std::vector<std::string> entries;
     for (int i = 0; i < combo->ListCount(); ++i) entries.push_back(combo->List(i).toStdString());
     const int index = entryForText(entries, combo->Text().toStdString());
-    if (index >= 0 && combo->ListIndex() != index) combo->setListIndex(index);
+    if (index == kNoEntry) return false;
+    if (index < 0) return true;
+    if (combo->ListIndex() != index)
+        combo->setListIndex(index);
+    else if (combo->Text() != combo->List(index))
+        combo->setText(combo->List(index));  // the code typed over its own entry
+    return true;
 }
 }  // namespace
 
-void CfdiHeaderController::SyncPaymentConditionFromText() { syncByText(cfdiCombo("cboPaymentCondition")); }
-void CfdiHeaderController::SyncUsoCFDIFromText() { syncByText(cfdiCombo("cboUsoCFDIReceptor")); }
+bool CfdiHeaderController::SyncFormaDePagoFromText() { return syncByText(cfdiCombo("cboFormaDePago")); }
+bool CfdiHeaderController::SyncPaymentConditionFromText() { return syncByText(cfdiCombo("cboPaymentCondition")); }
+bool CfdiHeaderController::SyncUsoCFDIFromText() { return syncByText(cfdiCombo("cboUsoCFDIReceptor")); }
 
 // ---- Forms of payment and bank accounts (tab "CFDI") -----------------------------------------
 

@@ -38,9 +38,11 @@ public:
     // An egreso relating `DocumentID` takes that CFDi's payment method and form of payment
     // together; other documents keep theirs.
     void AssignRelatedFormaDePago(std::int32_t DocumentID);
-    void SyncPaymentConditionFromText();
-    void SyncFormaDePagoFromText();
-    void SyncUsoCFDIFromText();
+    // Each field takes the entry its typed text names (its whole text or its code); false when
+    // the text names none (the combo is left as typed: the save refuses it).
+    bool SyncPaymentConditionFromText();
+    bool SyncFormaDePagoFromText();
+    bool SyncUsoCFDIFromText();
     void ShowPaymentComplementStatus();
     // The payment-fields flag the CFDi 3.3 set-up left.
     bool paymentFields() const noexcept { return paymentFields_; }

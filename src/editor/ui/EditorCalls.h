@@ -63,9 +63,9 @@ public:
     virtual void loadMetodoDePagoDefaults(engine::Engine& eng) = 0;
     virtual void SetControlsAnexo20v33() = 0;
     virtual void SetDataCFDI() = 0;
-    virtual void SyncFormaDePagoFromText() = 0;
-    virtual void SyncPaymentConditionFromText() = 0;
-    virtual void SyncUsoCFDIFromText() = 0;
+    virtual bool SyncFormaDePagoFromText() = 0;
+    virtual bool SyncPaymentConditionFromText() = 0;
+    virtual bool SyncUsoCFDIFromText() = 0;
     virtual void applyPartyFormsOfPayment() = 0;
     virtual bool cfdiListsFilling() = 0;
     virtual bool cfdiPaymentFields() = 0;
@@ -97,6 +97,7 @@ public:
     virtual void restoreTrackingAfterRollback() = 0;
     virtual void tellLotShortfall() = 0;
     virtual void armSearch() = 0;
+    virtual void finishLineTyping() = 0;
     virtual void SetStudentColumns() = 0;
 
     // Depots and folio series (DepotController).

@@ -4,6 +4,7 @@
 
 #include "editor/DepotStock.h"
 #include "editor/ItemCellEdit.h"
+#include "editor/ItemGridColumns.h"
 #include "editor/LineTax.h"
 #include "editor/NewDocumentDefaults.h"
 #include "editor/ProductLineFill.h"
@@ -250,6 +251,10 @@ void ItemsGridController::SetSubGrids(engine::Engine& eng) {
     };
     ui::UnboundGrid& g = p_.grid();
     eng.WriteToLog("SetSubGrids 1");
+    guarded([&] {
+        if (!lineQuantityTyped(windowId(p_.form(), "DocumentTypeID")))
+            g.columnByKey(QStringLiteral("Quantity"))->setEditType(ui::GridEditType::None);
+    });
     guarded([&] {
         g.addFormatStyle(QStringLiteral("NotEditable")).backColor = kNotEditable;
         for (int i = 1; i <= g.columnCount(); ++i) {

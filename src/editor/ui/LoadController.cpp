@@ -502,6 +502,16 @@ void LoadController::storedDocument(engine::Engine& eng, engine::Recordset& row)
             case model::Recipient::Supplier:
                 if (selected("cboBusinessEntity")) s_.SupplierID = partyRoleID(eng.db(), 2, company, party);
                 break;
+            case model::Recipient::Depot:
+                if (selected("cboDepotFrom")) s_.DepotIDFrom = p_.comboItemData("cboDepotFrom");
+                break;
+            case model::Recipient::TwoDepots:
+                if (selected("cboDepotFrom")) s_.DepotIDFrom = p_.comboItemData("cboDepotFrom");
+                if (selected("cboDepotTo")) s_.DepotIDTo = p_.comboItemData("cboDepotTo");
+                break;
+            case model::Recipient::Account:
+                if (selected("cboFinancialEntity")) s_.FinancialEntityID = p_.comboItemData("cboFinancialEntity");
+                break;
             case model::Recipient::Creditor:
             case model::Recipient::Debtor:
                 if (selected("cboBusinessEntity"))
@@ -665,6 +675,8 @@ std::string LoadController::cadena() {
 }
 
 bool LoadController::DataHasChanged() {
+    // Typing still open in the lines is a change too.
+    if (p_.dataLoaded() && !s_.Loading) c_.finishLineTyping();
     const bool changed = p_.dataLoaded() && !s_.ReadFailed && cadena() != p_.panel().snapshot();
     if (p_.form()) {
         const bool before = rt::CBool(engine::getValue(windowMember(p_.form(), "DataHasChanged")));

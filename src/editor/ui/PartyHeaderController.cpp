@@ -376,6 +376,7 @@ void PartyHeaderController::cboCurrency_Click() {
         };
         e.setWindowCurrency = [this](std::int32_t c) { p_.setCurrencyID(c); };
         e.setPriceRate = [this](double r) { priceRate_ = r; };
+        e.setDocumentRate = [this](double r) { s_.DocumentRate = r; };
         e.updateTotal = [this] { c_.UpdateTotal(true); };
         currencyChange(partyEngine(), e);
     } catch (const std::exception& e) {

@@ -61,13 +61,11 @@ public:
     }
     std::int32_t selectedID(const std::string& name) override { return p_.comboItemData(name.c_str()); }
     // The typed text of a CFDi 3.3 field matched with its entries (CfdiHeaderController).
-    void syncFromText(const std::string& name) override {
-        if (name == "cboPaymentCondition")
-            c_.SyncPaymentConditionFromText();
-        else if (name == "cboFormaDePago")
-            c_.SyncFormaDePagoFromText();
-        else if (name == "cboUsoCFDIReceptor")
-            c_.SyncUsoCFDIFromText();
+    bool syncFromText(const std::string& name) override {
+        if (name == "cboPaymentCondition") return c_.SyncPaymentConditionFromText();
+        if (name == "cboFormaDePago") return c_.SyncFormaDePagoFromText();
+        if (name == "cboUsoCFDIReceptor") return c_.SyncUsoCFDIFromText();
+        return true;
     }
     void refreshGrids() override {
         for (const char* name : {"jgdItems", "jgdItemsHorasExtra", "jgdItemsIncapacidades"})

@@ -289,18 +289,26 @@ void SearchController::txtSearch_KeyDown(int keyCode) {
             txtSearch_LostFocus(false);
             focusGrid();
             break;
-        default: {  // Enter, Tab
-            // The typed text confirmed as the cell's value: written, then the cell's own rule runs on
-            // it as on text typed into the cell itself.
-            writeSearchColumn(rt::Variant(txtSearch_->text().toStdString()));
-            txtSearch_LostFocus(false);
-            focusGrid();
-            p_.grid().setCol(SearchColumn);
-            if (const int index = GetColumnIndexByPosition(SearchColumn); index > 0 && p_.grid().Row() > 0)
-                c_.jgdItems_ColumnUpdated(index);
+        default:  // Enter, Tab
+            confirmSearchText();
             break;
-        }
     }
+}
+
+// The typed text confirmed as the cell's value: written, then the cell's own rule runs on it as on
+// text typed into the cell itself.
+void SearchController::confirmSearchText() {
+    writeSearchColumn(rt::Variant(txtSearch_->text().toStdString()));
+    txtSearch_LostFocus(false);
+    focusGrid();
+    p_.grid().setCol(SearchColumn);
+    if (const int index = GetColumnIndexByPosition(SearchColumn); index > 0 && p_.grid().Row() > 0)
+        c_.jgdItems_ColumnUpdated(index);
+}
+
+void SearchController::finishLineTyping() {
+    if (txtSearch_ && !txtSearch_->isHidden()) confirmSearchText();
+    p_.grid().Update();
 }
 
 void SearchController::txtSearch_GotFocus() {

@@ -44,6 +44,9 @@ public:
     bool HasStudentColumns() const;
     // The grid's content change while the user types (the hand-over of typing to the box).
     void jgdItems_SearchChange();
+    // The line typing still open when the lines are read (a save, the question of changes): text
+    // in the search box taken as Enter takes it, then the grid's open cell and row committed.
+    void finishLineTyping();
 
     // The display position of the column last searched (0 before any) and the armed flag.
     std::int16_t SearchColumn = 0;
@@ -53,6 +56,7 @@ private:
     void jgdItems_KeyDown(int& keyCode, int shift);
     void jgdItems_ColumnResize(int colIndex);
     void txtSearch_KeyDown(int keyCode);
+    void confirmSearchText();
     void txtSearch_GotFocus();
     void txtSearch_LostFocus(bool intoList);
     void lstSearch_GotFocus();

@@ -186,6 +186,8 @@ bool ValidationController::ValidData() {
     if (s_.ReadFailed) return false;
     const std::shared_ptr<engine::Engine> eng = p_.engineInUse();
     if (!eng || !p_.form()) return !p_.dataLoaded();
+    // The lines as the user left them: typing still open in the grid is taken first.
+    c_.finishLineTyping();
     PanelValidationView view(p_, s_, c_, SettingFolioPrefix);
     const int linesBefore = p_.items().count();
     DocumentValidation validation(view, *eng);

@@ -14,6 +14,7 @@
 #include "platform/office/ReadWorkbook.h"
 #include "platform/ui/ListBoxes.h"
 #include "platform/ui/MessageService.h"
+#include "runtime/Error.h"
 
 namespace editor {
 
@@ -103,15 +104,21 @@ void frmImportExcelFIle::onLoad() {
     pairs_ = ExcelImportPairs();
     engine::Engine& eng = model::currentEngine();
     importExcelGuarded([&] { pairs_.LoadCatalogColumns(eng); });
+    std::string unreadable;
     try {
         pairs_.ReadExcelColumns(office::readWorkbook(sFile, office::workbookLimits(eng.db()),
                                                      [](std::size_t index, const std::string&) { return index == 0; }));
+    } catch (const rt::Error& e) {
+        // The reader says why (a cap passed, a damaged archive), naming the file.
+        unreadable = e.description();
     } catch (const std::exception&) {
-        // An unreadable workbook gives no header: told below.
+        // Another failure to read gives no header: told below.
     }
     if (pairs_.List1.empty()) {
         showLists();
-        ui::showInfo("Hubo un problema al importar las columnas del archivo Excel", kImportExcelTitle);
+        // Nothing can be imported: a failure, whichever it is.
+        ui::tellFailure(unreadable.empty() ? "Hubo un problema al importar las columnas del archivo Excel" : unreadable,
+                        kImportExcelTitle);
         closedOnLoad = true;
         return;
     }

@@ -180,9 +180,9 @@ public:
     void loadMetodoDePagoDefaults(engine::Engine& eng) override { p_.cfdi().loadMetodoDePagoDefaults(eng); }
     void SetControlsAnexo20v33() override { p_.cfdi().SetControlsAnexo20v33(); }
     void SetDataCFDI() override { p_.cfdi().SetDataCFDI(); }
-    void SyncFormaDePagoFromText() override { p_.cfdi().SyncFormaDePagoFromText(); }
-    void SyncPaymentConditionFromText() override { p_.cfdi().SyncPaymentConditionFromText(); }
-    void SyncUsoCFDIFromText() override { p_.cfdi().SyncUsoCFDIFromText(); }
+    bool SyncFormaDePagoFromText() override { return p_.cfdi().SyncFormaDePagoFromText(); }
+    bool SyncPaymentConditionFromText() override { return p_.cfdi().SyncPaymentConditionFromText(); }
+    bool SyncUsoCFDIFromText() override { return p_.cfdi().SyncUsoCFDIFromText(); }
     void applyPartyFormsOfPayment() override { p_.cfdi().applyPartyFormsOfPayment(); }
     bool cfdiListsFilling() override { return p_.cfdi().listsFilling(); }
     bool cfdiPaymentFields() override { return p_.cfdi().paymentFields(); }
@@ -209,6 +209,7 @@ public:
     void restoreTrackingAfterRollback() override { p_.lotsSerials().restoreTrackingAfterRollback(); }
     void tellLotShortfall() override { p_.lotsSerials().tellLotShortfall(); }
     void armSearch() override { p_.search().SearchArmed = true; }
+    void finishLineTyping() override { p_.search().finishLineTyping(); }
     void SetStudentColumns() override { p_.search().SetStudentColumns(); }
 
     void FillFolioPrefixCombo() override { p_.depot().FillFolioPrefixCombo(); }

@@ -61,6 +61,16 @@ void grantClerkRights(engine::PgConnection& server, const std::string& login) {
             role);
 }
 
+void revokeClerkRights(engine::PgConnection& server, const std::string& login) {
+    runMade(server,
+            "SELECT format('REVOKE ALL ON ALL TABLES IN SCHEMA %1$I FROM %2$I; "
+            "REVOKE ALL ON ALL SEQUENCES IN SCHEMA %1$I FROM %2$I; "
+            "ALTER DEFAULT PRIVILEGES IN SCHEMA %1$I REVOKE ALL ON TABLES FROM %2$I; "
+            "ALTER DEFAULT PRIVILEGES IN SCHEMA %1$I REVOKE ALL ON SEQUENCES FROM %2$I; "
+            "REVOKE ALL ON SCHEMA %1$I FROM %2$I', current_schema(), $1::text)",
+            {rt::Variant(login)});
+}
+
 void addClerkSettingRows(engine::PgConnection& server) {
     // The owner (the administrator who made the tables) is not bound by the policies; every other
     // role reads every row and, where its table rights let it, writes only these: a change of any

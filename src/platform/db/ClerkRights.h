@@ -19,6 +19,11 @@ namespace platform::db {
 // others). Names are quoted by the server, never pasted as typed.
 void grantClerkRights(engine::PgConnection& server, const std::string& login);
 
+// Takes from the role `login` every right it holds in the connection's schema: on its tables
+// (columns included), sequences and the schema itself, and on what the administrator makes there
+// later. The role itself is the server's: it stays, with no access to the suite's data.
+void revokeClerkRights(engine::PgConnection& server, const std::string& login);
+
 // The rows of engParameter and engModuleParameter a clerk's commands write, as row-level policies
 // (the tables' owner, the administrator who made them, is not bound by them): a new
 // "AskIfTypeOfExpenseNotAssigned" or "RecalcularCostos" of "1", "DecimalsOtherAmount" set to "6",

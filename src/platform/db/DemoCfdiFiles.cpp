@@ -272,6 +272,15 @@ void writeFolder(const fs::path& folder, const DemoVoucher (&vouchers)[2]) {
     for (const DemoVoucher& v : vouchers) writeFile(folder / v.file, voucherText(v));
 }
 
+// The commercial terms the store mails with its invoices on 30 days' credit: the document and its
+// instalments, merged from the payment views.
+constexpr const char* kTermsTemplateFile = "CondicionesCredito30.htm";
+constexpr const char* kTermsTemplate =
+    "<html><body>\n<p>Ferretería La Demostración: condiciones comerciales del documento [DocumentNumber] del "
+    "[DateDocument], [BusinessEntityName].</p>\n<p>Total: [Total] [CurrencySymbol], a pagar en:</p>\n"
+    "<table><!--detail0--><tr><td>{DatePayment}</td><td>{Amount}</td></tr><!--/detail0--></table>\n"
+    "</body></html>\n";
+
 fs::path demoFolder(const std::string& databaseFile) {
     const fs::path file = fs::absolute(databaseFile);
     return file.parent_path() / (file.stem().string() + "-CFDi");
@@ -289,6 +298,9 @@ void setDemoCfdiFolders(SchemaConnection& db, const std::string& databaseFile) {
         "WHERE BusinessEntityID = 1",
         {detail::Param(std::string_view(receivedFolder)), detail::Param(std::string_view(issuedFolder)),
          detail::Param(std::string_view(receiptFolder))});
+    const std::string terms = (base / kTermsTemplateFile).string();
+    db.execBound("UPDATE engPaymentTerm SET HTMLFile = ? WHERE PaymentTermName = 'Crédito 30 días'",
+                 {detail::Param(std::string_view(terms))});
 }
 
 void setDemoCfdiFolders(sqlite3* db, const std::string& databaseFile) {
@@ -309,6 +321,7 @@ void writeDemoCfdiFiles(const std::string& databaseFile) {
     writeFile(base / "ListadoSAT.pdf", listingText());
     makeFolder(base / "XMLCobros");
     for (const DemoReceipt& r : kReceipts) writeFile(base / "XMLCobros" / r.file, r.text);
+    writeFile(base / kTermsTemplateFile, kTermsTemplate);
 }
 
 }  // namespace platform::db

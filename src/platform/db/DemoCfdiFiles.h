@@ -5,7 +5,9 @@
 // register already holds are in "XMLRecibidos/Procesado". "ListadoSAT.pdf" beside them is the SAT
 // portal's listing of the received CFDi: that invoice cancelled, its payment valid, and two
 // invoices the register lacks. "XMLCobros" beside them, the company's payment-receipt folder,
-// holds two receipts of Construcciones del Norte paying invoice F 1.
+// holds two receipts of Construcciones del Norte paying invoice F 1. Beside the folders is the
+// template of the commercial terms mailed with the invoices on 30 days' credit, which that payment
+// term names.
 #pragma once
 
 #include <string>
@@ -16,8 +18,8 @@ namespace platform::db {
 
 class SchemaConnection;
 
-// Names the folders in the company's CFDi settings; databaseFile is the name the new database will
-// have. Throws rt::Error.
+// Names the folders in the company's CFDi settings, and the terms' template in its payment term;
+// databaseFile is the name the new database will have. Throws rt::Error.
 void setDemoCfdiFolders(sqlite3* db, const std::string& databaseFile);
 void setDemoCfdiFolders(SchemaConnection& db, const std::string& databaseFile);
 // Writes the files (replacing files of the same names). Throws rt::Error when one cannot be

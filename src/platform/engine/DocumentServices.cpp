@@ -30,6 +30,7 @@ rt::Variant nowStamp() { return rt::Variant(rt::isoDateTime(rt::Now())); }
 // Kit products are counted through their components.
 constexpr std::int32_t kKitProductType = productType::kKit;
 constexpr std::int32_t kInventoryCount = 19;
+constexpr std::int32_t kOneDepot = 3;
 constexpr std::int32_t kTwoDepots = 4;
 
 bool isDeliveryType(std::int32_t documentTypeID) { return documentTypeID == 3 || documentTypeID == 22; }
@@ -88,6 +89,10 @@ std::int16_t statusPaid(double total, double paid) {
     if (std::fabs(paid) - std::fabs(total) > 0.01 + 1e-9) return 4;
     return 2;
 }
+
+double storedPaid(double paid) { return roundValue(paid, 2) + 0.0; }
+
+double storedBalance(double total, double paid) { return roundValue(total - storedPaid(paid), 2) + 0.0; }
 
 namespace {
 
@@ -325,7 +330,11 @@ void affectStock(Engine& engine, std::int32_t documentID) {
             m.productID = productID;
             m.matrixKey1 = lines->value("MatrixKey1");
             m.matrixKey2 = lines->value("MatrixKey2");
-            const std::int32_t depot = lineDepot > 0 ? lineDepot : documentDepot;
+            // A document whose party is a depot (a count, an entrance, a withdrawal) moves the stock
+            // of that depot, as a transfer moves its two: a count's difference is worked out there.
+            const std::int32_t depot = recipientID == kOneDepot && depotFrom > 0 ? depotFrom
+                                       : lineDepot > 0                           ? lineDepot
+                                                                                 : documentDepot;
 
             std::vector<Movement> parts;
             auto add = [&](double quantity, std::int32_t depotID, double unitCost) {
@@ -386,10 +395,10 @@ void updateDocumentPaidInfo(Engine& engine, std::int32_t documentID) {
     if (doc->eof()) return;
     const double total = toNumber(doc->value(0));
     const double paid =
-        toNumber(db.ExecuteScalar("SELECT TotalPaid FROM vwQTVDocumentTotalPaid WHERE DocumentID=?", {id}));
-    db.ExecuteNonQuery("UPDATE docDocument SET TotalPaid=?, Balance=?, StatusPaidID=? WHERE DocumentID=?",
-                       {rt::Variant(paid), rt::Variant(getValue(rt::Variant(total - paid), 2)),
-                        rt::Variant(statusPaid(total, paid)), id});
+        storedPaid(toNumber(db.ExecuteScalar("SELECT TotalPaid FROM vwQTVDocumentTotalPaid WHERE DocumentID=?", {id})));
+    db.ExecuteNonQuery(
+        "UPDATE docDocument SET TotalPaid=?, Balance=?, StatusPaidID=? WHERE DocumentID=?",
+        {rt::Variant(paid), rt::Variant(storedBalance(total, paid)), rt::Variant(statusPaid(total, paid)), id});
     tx.commit();
 }
 

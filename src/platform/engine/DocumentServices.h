@@ -22,6 +22,11 @@ class Engine;
 // Amounts compare by cents; absolute values keep refunds (negative amounts) consistent.
 std::int16_t statusPaid(double total, double paid);
 
+// The paid amount and the balance a document stores, at cents: every writer of docDocument's
+// TotalPaid and Balance stores these, so the row holds what the paid-status rebuild gives.
+double storedPaid(double paid);
+double storedBalance(double total, double paid);
+
 // How many base units one `unit` of the product holds: 1 for the base unit, an empty unit or
 // "0", and when no conversion row (the product's own, else a generic one) relates the two.
 double productUnitFactor(DataLayer& db, std::int32_t productID, std::string_view unit);
@@ -68,7 +73,8 @@ std::vector<double> productStocks(DataLayer& db, std::int32_t depotID, const std
 // then refreshes the delivery status of its order. Safe to call any number of times.
 void affectStock(Engine& engine, std::int32_t documentID);
 
-// Stores TotalPaid (the live payments of vwQTVDocumentTotalPaid), Balance and StatusPaidID.
+// Stores TotalPaid (the live payments of vwQTVDocumentTotalPaid), Balance and StatusPaidID, the
+// amounts at cents.
 // Nothing for id <= 0 or an unknown document.
 void updateDocumentPaidInfo(Engine& engine, std::int32_t documentID);
 

@@ -29,7 +29,8 @@ struct VoucherLocalTax {
 };
 
 struct VoucherConcept {
-    std::int32_t line = 0;  // the line's position, as the user sees it
+    std::int32_t line = 0;            // the line's position, as the user sees it
+    std::int32_t documentItemID = 0;  // the document line it comes from (0 when none)
     std::string claveProdServ;
     std::string noIdentificacion;
     double cantidad = 0;

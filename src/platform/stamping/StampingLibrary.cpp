@@ -8,6 +8,7 @@
 #include "platform/engine/CatalogueIds.h"
 #include "platform/engine/DataLayer.h"
 #include "platform/engine/Engine.h"
+#include "platform/engine/PgConnection.h"
 #include "platform/engine/Recordset.h"
 #include "platform/engine/Values.h"
 #include "platform/report/AppFolders.h"
@@ -153,11 +154,24 @@ bool cancelOne(engine::DataLayer& db, const StampingClient& client, const Target
 // two requests to the provider (the stamp asked for, then the stamp sent) and room to store it.
 double leaseSeconds(const engine::WebLimits& limits) { return 2.0 * static_cast<double>(limits.timeoutMs) / 1000 + 30; }
 
+ProcessClock& processClock() {
+    static ProcessClock clock = nullptr;
+    return clock;
+}
+
 // The under-way mark is read and written by processes in any time zone, so it is kept in UTC: a
-// date whose fields are the UTC time, from this moment's seconds since the epoch.
-double utcNow() {
+// date whose fields are the UTC time, from this moment's seconds since the epoch. On a server the
+// seconds are the server's, so that a user whose own clock runs ahead or behind neither locks a
+// stamp out for others nor takes over one under way; the processes of a file share a clock.
+double utcNow(engine::DataLayer& db) {
     constexpr double kEpochSerial = 25569;  // 1970-01-01 00:00:00 as a date serial
-    return kEpochSerial + static_cast<double>(std::time(nullptr)) / 86400;
+    if (engine::PgConnection* server = db.server()) {
+        const engine::PgRows now = server->queryNative("SELECT extract(epoch FROM now())::float8");
+        if (!now.rows.empty() && !now.rows.front().empty())
+            return kEpochSerial + engine::toNumber(now.rows.front().front()) / 86400;
+    }
+    const std::time_t seconds = processClock() ? processClock()() : std::time(nullptr);
+    return kEpochSerial + static_cast<double>(seconds) / 86400;
 }
 
 constexpr const char* kUnderWay =
@@ -198,7 +212,7 @@ Mark takeMark(engine::DataLayer& db, const Target& t, double lease, const std::s
         const std::string sent = engine::textOf(rs->value("CFDSentXML"));
         const rt::Variant until = rs->value("CFDSentUntil");
         db.Dispose(rs);
-        const double now = utcNow();
+        const double now = utcNow(db);
         const rt::Variant newLease = rt::Variant::date(now + lease / 86400);
         if (status == 3) {
             m.state = Mark::State::Stamped;
@@ -515,6 +529,8 @@ rt::Variant handEngine(rt::Object& self, rt::Args& args) {
 }
 
 }  // namespace
+
+void setProcessClock(ProcessClock clock) { processClock() = clock; }
 
 std::shared_ptr<engine::Engine> libraryEngine() { return engineHanded().lock(); }
 

@@ -31,6 +31,7 @@
 #pragma once
 
 #include <cstdint>
+#include <ctime>
 #include <memory>
 #include <string>
 
@@ -43,6 +44,13 @@ class Engine;
 }
 
 namespace fiscora {
+
+// The clock this process reads the time of a stamp under way from, on a database file (the
+// processes that open a file share a machine and its clock; on a server the server's clock
+// counts): std::time unless another is put in its place, as a test does for a clock that runs
+// ahead. Null puts std::time back.
+using ProcessClock = std::time_t (*)();
+void setProcessClock(ProcessClock clock);
 
 class clsMain : public rt::Object {
 public:

@@ -147,6 +147,20 @@ std::string dateProblem(const CfdiVoucher& v, long long now) {
     return {};
 }
 
+// A currency other than pesos (and XXX, no currency) is sent with its rate in pesos: a rate missing
+// or of 1 would send the amounts as if they were pesos. `of` names what carries the rate ("del
+// documento"); `where` goes first ("Pago: ") when not empty.
+std::string rateProblem(const std::string& where, const std::string& of, const std::string& moneda, double rate,
+                        const char* field) {
+    if (moneda == "MXN" || moneda == "XXX") return {};
+    const std::string ask = ": el CFDi lleva el valor de un " + moneda + " en pesos (" + field + ").";
+    if (!(rate > 0))
+        return where + (where.empty() ? "Falta" : "falta") + " el tipo de cambio " + of + " en " + moneda + ask;
+    if (std::fabs(rate - 1) < 1e-9)
+        return where + (where.empty() ? "El" : "el") + " tipo de cambio " + of + " en " + moneda + " es 1" + ask;
+    return {};
+}
+
 AmountLimits reachableTotal(const CfdiVoucher& v, bool retention);
 
 // The voucher's amounts against the stored document's: the CFDi must say what the document says.
@@ -276,6 +290,9 @@ std::string voucherProblem(const CfdiVoucher& v, engine::DataLayer& db, long lon
         if (v.moneda != "XXX") return "Un comprobante de pago lleva la moneda XXX (Moneda).";
     } else if (!inCatalogue(db, "vwcboAnexo20v33_Moneda", v.moneda) && v.moneda != "MXN") {
         return "La moneda " + quoted(v.moneda) + " no está en el catálogo del SAT (Moneda).";
+    } else if (std::string problem = rateProblem("", "del documento", v.moneda, v.tipoCambio, "TipoCambio");
+               !problem.empty()) {
+        return problem;
     }
     if (v.tipoDeComprobante == "I" || v.tipoDeComprobante == "E") {
         if (!inCatalogue(db, "vwcboAnexo20v33_FormaPago", v.formaPago))
@@ -327,6 +344,10 @@ std::string voucherProblem(const CfdiVoucher& v, engine::DataLayer& db, long lon
             return "Pago: la forma de pago " + quoted(v.payment.formaDePagoP) +
                    " no está en el catálogo del SAT (FormaDePagoP).";
         if (!(v.payment.monto > 0)) return "Pago: el monto debe ser mayor que cero (Monto).";
+        if (std::string problem =
+                rateProblem("Pago: ", "del pago", v.payment.monedaP, v.payment.tipoCambioP, "TipoCambioP");
+            !problem.empty())
+            return problem;
         double paid = 0;
         for (std::size_t i = 0; i < v.payment.related.size(); ++i) {
             const VoucherRelatedPayment& r = v.payment.related[i];

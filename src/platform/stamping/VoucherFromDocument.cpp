@@ -414,7 +414,9 @@ CfdiVoucher voucherFromDocument(engine::DataLayer& db, std::int32_t DocumentID, 
     }
     v.moneda = currencyCode(db, currency);
     v.decimals = catalogueDecimals(db, v.moneda);
-    if (v.moneda == "MXN" || v.tipoCambio <= 0) v.tipoCambio = 1;
+    // Pesos go at 1; another currency keeps the rate stored with the document, and one without a
+    // rate is refused before sending (VoucherCheck), never sent at 1.
+    if (v.moneda == "MXN") v.tipoCambio = 1;
     fillIssuer(db, v, owned);
     // Issued from a depot with its own address: the depot's postal code is the place of issue.
     const std::int32_t depotParty =
@@ -480,6 +482,7 @@ CfdiVoucher voucherFromDocument(engine::DataLayer& db, std::int32_t DocumentID, 
         VoucherConcept c;
         PendingLine line;
         c.line = ++position;
+        c.documentItemID = itemID;
         c.cantidad = round(number("Quantity"), 6);
         // The unit value carries the line's extra-field factor, as the line's amount does.
         const auto factor = factors.find(itemID);
@@ -562,7 +565,7 @@ CfdiVoucher voucherFromPayment(engine::DataLayer& db, std::int32_t FinancialOper
     // The receipt is issued now; the day the money came is FechaPago.
     v.fecha = nowText();
     v.payment.monedaP = currencyCode(db, currency);
-    if (v.payment.monedaP == "MXN" || v.payment.tipoCambioP <= 0) v.payment.tipoCambioP = 1;
+    if (v.payment.monedaP == "MXN") v.payment.tipoCambioP = 1;
     const int n = currencyDecimals(v.payment.monedaP);
     v.payment.monto = round(v.payment.monto, n);
     fillIssuer(db, v, owned);

@@ -132,7 +132,8 @@ std::string voucherXml(const CfdiVoucher& v) {
     w.attr("SubTotal", amountText(v.subTotal, n));
     if (!v.isPayment && v.descuento > 0) w.attr("Descuento", amountText(v.descuento, n));
     w.attr("Moneda", v.moneda);
-    if (!v.isPayment && v.moneda != "MXN") w.attr("TipoCambio", flexible(v.tipoCambio, 0));
+    // Pesos need no rate; XXX (no currency) takes none.
+    if (!v.isPayment && v.moneda != "MXN" && v.moneda != "XXX") w.attr("TipoCambio", flexible(v.tipoCambio, 0));
     w.attr("Total", amountText(v.total, n));
     w.attr("TipoDeComprobante", v.tipoDeComprobante);
     if (!v.isPayment) w.optional("MetodoPago", v.metodoPago);

@@ -210,6 +210,17 @@ QWidget* openGridEditor(UnboundGrid* grid) {
     return grid->cellEditor();
 }
 
+// A person's click on a cell of the grid: the focus comes into the grid first (a control over the
+// grid that held the typing loses it), then the current cell moves there.
+void clickGridCell(UnboundGrid* grid, int row, int col) {
+    if (QApplication::focusWidget() != grid) {
+        grid->setFocus(Qt::MouseFocusReason);
+        QCoreApplication::processEvents();
+    }
+    grid->setRow(row);
+    if (col > 0) grid->setCol(grid->columnPosition(col));
+}
+
 void enterInGrid(UnboundGrid* grid, const ControlName& name, std::string_view value, bool commit = true) {
     const int col = gridColumn(grid, name.column);
     if (col == 0) fail("No existe la columna", name);
@@ -217,8 +228,7 @@ void enterInGrid(UnboundGrid* grid, const ControlName& name, std::string_view va
     // A person neither sees nor reaches a hidden column.
     if (!column.Visible()) fail("Columna oculta", name);
     const int row = gridRow(grid, name);
-    grid->setRow(row);
-    grid->setCol(grid->columnPosition(col));
+    clickGridCell(grid, row, col);
     if (column.EditType() == GridEditType::CheckBox) {
         const bool on = flagOf(name, value);
         if (!grid->AllowEdit()) fail("Celda que no se puede modificar", name);
@@ -409,7 +419,7 @@ void pressScriptControl(QWidget* root, const ControlName& name) {
         if (auto* list = qobject_cast<QListWidget*>(w)) return chooseListRow(list, rowIndex(name, list->count()));
         if (auto* tree = qobject_cast<QTreeWidget*>(w))
             return chooseTreeRow(tree, rowIndex(name, tree->topLevelItemCount()));
-        if (auto* grid = qobject_cast<UnboundGrid*>(w)) return grid->setRow(gridRow(grid, name));
+        if (auto* grid = qobject_cast<UnboundGrid*>(w)) return clickGridCell(grid, gridRow(grid, name), 0);
         fail("El control no tiene filas", name);
     }
     auto* button = qobject_cast<QAbstractButton*>(w);

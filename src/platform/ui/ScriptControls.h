@@ -5,9 +5,10 @@
 // "List[ROW]" for a row of a list (rows from 1), "List[ROW].Checked" for its tick, and
 // "Grid[ROW].Column" for a cell of an unbound grid ("[new]" is the new-row line; the column by
 // key or caption). A value goes in through the control, so its events run as they do for a
-// person: text is typed over the old one and the focus then leaves, a combo takes the item whose
-// text or item data equals the value (an editable combo also takes typed text), check boxes and
-// ticks take 1/0, dates ISO YYYY-MM-DD, a list row is chosen by its text.
+// person: a grid cell is reached as a click reaches it (the focus into the grid, then the move),
+// text is typed over the old one and the focus then leaves, a combo takes the item whose text or
+// item data equals the value (an editable combo also takes typed text), check boxes and ticks take
+// 1/0, dates ISO YYYY-MM-DD, a list row is chosen by its text.
 //
 // A name that finds no control, a hidden, disabled or read-only control, a hidden grid column or a
 // cell the form locks, or a value a list does not hold raise ScriptError with a message naming it.

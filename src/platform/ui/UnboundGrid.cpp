@@ -5,6 +5,7 @@
 #include <QComboBox>
 #include <QDateEdit>
 #include <QHeaderView>
+#include <QItemSelectionModel>
 #include <QKeyEvent>
 #include <QLineEdit>
 #include <QMouseEvent>
@@ -451,6 +452,22 @@ bool GridDelegate::editorEvent(QEvent* e, QAbstractItemModel* model, const QStyl
 }
 
 // ---------------------------------------------------------------------------------------------
+// Selection: every move of the current cell passes here (keys, a click, code), so an open cell
+// edit is committed while its own row is still the current one.
+
+class GridSelection : public QItemSelectionModel {
+public:
+    GridSelection(QAbstractItemModel* model, UnboundGrid* g) : QItemSelectionModel(model, g), grid_(g) {}
+
+    void setCurrentIndex(const QModelIndex& index, QItemSelectionModel::SelectionFlags command) override {
+        QItemSelectionModel::setCurrentIndex(grid_->commitBeforeMove(index), command);
+    }
+
+private:
+    UnboundGrid* grid_;
+};
+
+// ---------------------------------------------------------------------------------------------
 // Grid
 
 namespace {
@@ -464,6 +481,9 @@ struct Quiet {
 UnboundGrid::UnboundGrid(QWidget* parent)
     : QTableView(parent), model_(new GridModel(this)), delegate_(new GridDelegate(this)) {
     setModel(model_);
+    QItemSelectionModel* plain = selectionModel();
+    setSelectionModel(new GridSelection(model_, this));
+    delete plain;
     setItemDelegate(delegate_);
     setSelectionBehavior(QAbstractItemView::SelectRows);
     setSelectionMode(QAbstractItemView::SingleSelection);
@@ -903,8 +923,20 @@ bool UnboundGrid::isNewRowCurrent() const {
     return cur.isValid() && displayRow(cur.row()).kind == DisplayRow::NewRow;
 }
 
+QModelIndex UnboundGrid::commitBeforeMove(const QModelIndex& target) {
+    // A move made by the edit's own handlers goes as they ask.
+    if (!delegate_->openEditor() || committing_ || target == currentIndex()) return target;
+    const QPersistentModelIndex kept(target);
+    const int row = target.row(), col = target.column();
+    delegate_->finish(true);
+    if (kept.isValid() || !target.isValid()) return kept;
+    // The handlers built the rows anew: the same place, when it is still there.
+    if (row < model_->rowCount() && col < model_->columnCount()) return model_->index(row, col);
+    return {};
+}
+
 void UnboundGrid::currentChanged(const QModelIndex& current, const QModelIndex& previous) {
-    // The base commits and closes an open editor first.
+    // An open editor was committed before the move (GridSelection).
     QTableView::currentChanged(current, previous);
     int prevItem = previous.isValid() ? displayRow(previous.row()).item : 0;
     int prevCol = previous.isValid() ? horizontalHeader()->visualIndex(previous.column()) + 1 : 0;

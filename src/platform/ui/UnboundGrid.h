@@ -16,6 +16,8 @@
 //                                          reads it, and the handler may change it); cancel puts
 //                                          the old value back and nothing else happens.
 //   ColumnUpdated(colIndex)              - the value stays in the row buffer.
+// An open editor is committed before the current cell moves, however it moves (keys, a click,
+// setRow / setCol), so these events run while the edited row is still Row().
 // Leaving the row (another row, the focus leaving the grid, refetch, ItemCount, Update()) then
 // raises UnboundWrite(row, buffer) once, or UnboundAdd(buffer) for the new-row line, which then
 // becomes row ItemCount + 1.
@@ -144,6 +146,7 @@ private:
 
 class GridModel;
 class GridDelegate;
+class GridSelection;
 
 class UnboundGrid : public QTableView {
     Q_OBJECT
@@ -280,6 +283,7 @@ private:
     friend class GridColumn;
     friend class GridModel;
     friend class GridDelegate;
+    friend class GridSelection;
 
     QMetaObject::Connection focusWatch_;  // the application's focus changes, until destruction
 
@@ -332,6 +336,9 @@ private:
     void userPicked(int colIndex, const rt::Variant& value);
     void userChanged();
     bool parseTyped(const GridColumn& col, const QString& text, rt::Variant& out);
+    // Before the current cell moves to `target`: an open editor commits to the row it edits;
+    // gives where to move (the target, followed through rows the handlers rebuilt).
+    QModelIndex commitBeforeMove(const QModelIndex& target);
 
     GridModel* model_;
     GridDelegate* delegate_;

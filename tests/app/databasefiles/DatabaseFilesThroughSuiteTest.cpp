@@ -200,32 +200,50 @@ TEST(DatabaseFiles, ABackupIsNeverMadeUnderTheDatabasesOwnSideFileNames) {
     const fs::path file = work.path / "suite.db";
     fs::copy_file(demoDatabase(), file);
     fs::create_directory_symlink(work.path, work.path / "enlace");
+    // The database named through a link to its file, and another database beside it.
+    fs::create_symlink(file, work.path / "atajo.db");
+    const fs::path other = work.path / "sucursal.db";
+    fs::copy_file(demoDatabase(), other);
     const std::string kept = readAll(file);
+    const std::string otherKept = readAll(other);
     struct Name {
         const char* shown;
         fs::path target;
+        fs::path database;  // as named on the command line
+        fs::path owner;     // the database the refusal names
     };
+    const fs::path link = work.path / "atajo.db";
     const std::vector<Name> names{
-        {"journal", file.string() + "-journal"},
-        {"log", file.string() + "-wal"},
-        {"shared memory", file.string() + "-shm"},
-        {"log owner", file.string() + "-wal-owner"},
+        {"journal", file.string() + "-journal", file, file},
+        {"log", file.string() + "-wal", file, file},
+        {"shared memory", file.string() + "-shm", file, file},
+        {"log owner", file.string() + "-wal-owner", file, file},
         // Other spellings of the same name.
-        {"through a linked folder", work.path / "enlace" / "suite.db-journal"},
-        {"with dots", work.path / "enlace" / ".." / work.path.filename() / "suite.db-wal"},
+        {"through a linked folder", work.path / "enlace" / "suite.db-journal", file, file},
+        {"with dots", work.path / "enlace" / ".." / work.path.filename() / "suite.db-wal", file, file},
+        // The database named through a link: SQLite names its side files after the file itself.
+        {"the linked file's journal", file.string() + "-journal", link, link},
+        {"the linked file's log", file.string() + "-wal", link, link},
+        // Another database beside the copy would take it as its own.
+        {"another database's journal", other.string() + "-journal", file, other},
+        {"another database's log", other.string() + "-wal", file, other},
     };
     for (const Name& name : names) {
         SCOPED_TRACE(name.shown);
-        const Finished f = runSuite({"--database", file.string(), "backup", name.target.string()}, work.path / "run");
+        const Finished f =
+            runSuite({"--database", name.database.string(), "backup", name.target.string()}, work.path / "run");
         EXPECT_EQ(f.exitCode, 1) << f.out;
-        EXPECT_NE(f.err.find("No se hizo la copia: " + name.target.string() +
-                             " es el nombre de un archivo que la base de datos " + file.string() + " usa a su lado"),
-                  std::string::npos)
+        EXPECT_NE(
+            f.err.find("No se hizo la copia: " + name.target.string() +
+                       " es el nombre de un archivo que la base de datos " + name.owner.string() + " usa a su lado"),
+            std::string::npos)
             << f.err;
         EXPECT_EQ(f.out, "");
-        for (const char* suffix : {"-journal", "-wal", "-shm", "-wal-owner"})
-            EXPECT_FALSE(fs::exists(file.string() + suffix)) << suffix;
+        for (const fs::path& database : {file, other})
+            for (const char* suffix : {"-journal", "-wal", "-shm", "-wal-owner"})
+                EXPECT_FALSE(fs::exists(database.string() + suffix)) << database << suffix;
         EXPECT_EQ(readAll(file), kept);
+        EXPECT_EQ(readAll(other), otherKept);
     }
     // A name that only looks like one is copied.
     const fs::path like = work.path / "suite.db-journal.db";

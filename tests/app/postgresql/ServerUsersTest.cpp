@@ -131,6 +131,41 @@ TEST_F(ServerUsers, EachRoleWorksAsTheUserItIsMappedTo) {
     }
 }
 
+// `user remove` takes every right `user add` gave: the role reads and writes nothing of the suite.
+TEST_F(ServerUsers, ARemovedLoginLosesItsRights) {
+    ASSERT_EQ(suite(owner, {"user", "add", ana}).exitCode, 0);
+    ASSERT_EQ(suite(owner, {"user", "add", luis}).exitCode, 0);
+    const Finished byClerk = suite(luis, {"user", "remove", ana});
+    EXPECT_EQ(byClerk.exitCode, 1);
+    EXPECT_NE(byClerk.err.find("Solo un administrador de la suite puede quitar usuarios"), std::string::npos)
+        << byClerk.err;
+    const Finished removed = suite(owner, {"user", "remove", ana});
+    ASSERT_EQ(removed.exitCode, 0) << removed.err;
+    EXPECT_EQ(value("SELECT Count(*) FROM engUserLogin WHERE Login = '" + ana + "'"), "0");
+    // Straight to the server with her role: nothing of the suite's is hers any more.
+    auto raw = engine::PgConnection::open(as(ana));
+    for (const std::string& sql :
+         {std::string("SELECT Count(*) FROM docNote"), std::string("INSERT INTO docNote (Note) VALUES ('x')"),
+          std::string("SELECT Count(*) FROM engUser")}) {
+        SCOPED_TRACE(sql);
+        try {
+            raw->execNative(sql);
+            ADD_FAILURE() << "the removed role still reaches the table";
+        } catch (const rt::Error& e) {
+            EXPECT_EQ(raw->lastSqlState(), "42501") << e.description();  // insufficient privilege
+        }
+    }
+    // A table the administrator makes afterwards is not hers either; Luis keeps his rights.
+    ASSERT_EQ(suite(owner, {"sql", "CREATE TABLE engLater (LaterID INTEGER PRIMARY KEY, Note TEXT)"}).exitCode, 0);
+    EXPECT_THROW(raw->execNative("SELECT Count(*) FROM engLater"), rt::Error);
+    const auto engLuis = suite::openSuiteEngine(suite::SuiteDatabase(as(luis)));
+    engLuis->db().ExecuteNonQuery("INSERT INTO docNote (Note, CreatedBy) VALUES ('nota-l', 4)");
+    EXPECT_EQ(value("SELECT Note FROM docNote"), "nota-l");
+    const Finished self = suite(owner, {"user", "remove", owner});
+    EXPECT_EQ(self.exitCode, 1);
+    EXPECT_NE(self.err.find("No puede quitarse a sí mismo"), std::string::npos) << self.err;
+}
+
 TEST_F(ServerUsers, AnUnknownRoleIsRefusedNeverTakenForTheFirstUser) {
     // Whether or not the role may read the tables, it is not a suite user.
     for (const bool mayRead : {false, true}) {

@@ -98,6 +98,48 @@ TEST_F(SuiteOnServer, TwoClerksSignWhatTheyDo) {
     EXPECT_EQ(value(address, "SELECT Authorized, AuthorizedBy FROM docDocument WHERE DocumentID = 9"), "0\t\\N");
 }
 
+// A clerk's role writes the register's own columns (its conciliation) but not the stamp a row
+// records: its folio fiscal, parties, dates, total, kind and version are written with the row.
+TEST_F(SuiteOnServer, AClerkCannotRewriteTheStampOfARegisterRow) {
+    const std::string ana = "ana_r_" + std::to_string(::getpid());
+    serverroles::Roles roles({ana});
+    serverdb::ServerDatabase db(serverdb::WithDemo);
+    const std::string address = addressAs(owner, db.name);
+    suite::mapCreatorLogin(*db.open());
+    ASSERT_EQ(suite(address, {"user", "add", ana}).exitCode, 0);
+    ASSERT_EQ(suite(address, {"sql",
+                              "INSERT INTO docDocumentCFDiSAT (DocSATID, UUID, RFCEmisor, RFCReceptor, "
+                              "FechaEmision, Total, TipoComprobante, Version) VALUES (900, "
+                              "'AAAAAAAA-1111-4111-8111-111111111111', 'AAA010101AAA', 'EKU9003173C9', "
+                              "'2026-12-01 10:00:00', 116, 'I', '3.3')"})
+                  .exitCode,
+              0);
+    const std::string kept = value(address,
+                                   "SELECT UUID, RFCEmisor, RFCReceptor, FechaEmision, Total, TipoComprobante, "
+                                   "Version FROM docDocumentCFDiSAT WHERE DocSATID = 900");
+    const std::vector<std::string> stamp = {"UUID = 'BBBBBBBB-2222-4222-8222-222222222222'",
+                                            "RFCEmisor = 'XAXX010101000'",
+                                            "RFCReceptor = 'XAXX010101000'",
+                                            "FechaEmision = '2026-12-02 10:00:00'",
+                                            "Total = 1",
+                                            "TipoComprobante = 'E'",
+                                            "Version = '4.0'"};
+    for (const std::string& change : stamp) {
+        SCOPED_TRACE(change);
+        const Finished f = suite(addressAs(ana, db.name),
+                                 {"sql", "UPDATE docDocumentCFDiSAT SET " + change + " WHERE DocSATID = 900"});
+        EXPECT_EQ(f.exitCode, 1) << f.out;
+    }
+    EXPECT_EQ(value(address,
+                    "SELECT UUID, RFCEmisor, RFCReceptor, FechaEmision, Total, TipoComprobante, Version FROM "
+                    "docDocumentCFDiSAT WHERE DocSATID = 900"),
+              kept);
+    const Finished conciliated =
+        suite(addressAs(ana, db.name),
+              {"sql", "UPDATE docDocumentCFDiSAT SET ConciliationStatusID = 1 WHERE DocSATID = 900"});
+    EXPECT_EQ(conciliated.exitCode, 0) << conciliated.err;
+}
+
 // Ana has invoice 7 open (its "in use" mark taken by her program's connection): Luis opening it
 // through `exec` is told she uses it. Her program dies (its connection ends with it): Luis's next
 // opening takes the mark over, edits and saves, and nobody is told any more.

@@ -85,12 +85,13 @@ TEST_F(Pickers, OkWithoutATypeKeepsTheDialogOpen) {
     EXPECT_EQ(dialog.TipoRelacionID, 0);
 }
 
+// Ticked, substitution lists the cancelled CFDi of the same total, in red.
 TEST_F(Pickers, SubstitutionListsCancelledDocumentsOfTheSameTotalInRed) {
     documents();
     cfdi::frmDocsPorRelacionar dialog;
     prepare(dialog, 4, "5,7,8,12,13", 1160);
-    run(dialog, {"lv=23", "!cmdRelacionar"});
-    EXPECT_EQ(listed(*dialog.lv), "22 23");
+    run(dialog, {"chkCancelado=1", "!cmdFind", "lv=F 23", "!cmdRelacionar"});
+    EXPECT_EQ(listed(*dialog.lv), "F 22 F 23");
     EXPECT_TRUE(dialog.chkCancelado->isChecked());
     EXPECT_TRUE(dialog.chkCancelado->isEnabled());
     EXPECT_EQ(dialog.lv->item(1)->foreground(0).color(), QColor(255, 0, 0));
@@ -101,15 +102,22 @@ TEST_F(Pickers, SubstitutionListsCancelledDocumentsOfTheSameTotalInRed) {
     EXPECT_EQ(dialog.lv->key(dialog.lv->selectedItem()).toStdString(), "ID23");
 }
 
-// The box cleared, substitution lists the live stamped CFDi: the one this document substitutes
-// before it is cancelled with the SAT's reason 01.
-TEST_F(Pickers, SubstitutionWithTheBoxClearedListsTheLiveOnes) {
+// Substitution opens with the box cleared on the live stamped CFDi, named by their folios: the one
+// this document substitutes before it is cancelled with the SAT's reason 01. A document that holds
+// a folio fiscal but was never stamped is no CFDi and is not offered.
+TEST_F(Pickers, SubstitutionOpensOnTheLiveStampedOnes) {
     documents();
+    add({.id = 26});
+    exec(
+        "INSERT INTO docDocumentCFD (DocumentID, FinancialOperationID, CFDStatusID, CFDIFolioFiscal) VALUES "
+        "(26, 0, 0, 'EEEE-5555')");
     cfdi::frmDocsPorRelacionar dialog;
     prepare(dialog, 4, "5,7,8,12,13", 1160);
-    run(dialog, {"chkCancelado=0", "!cmdFind", "lv=21", "!cmdRelacionar"});
-    EXPECT_EQ(listed(*dialog.lv), "21");
+    run(dialog, {"lv=F 21", "!cmdRelacionar"});
+    EXPECT_EQ(listed(*dialog.lv), "F 21");
+    EXPECT_EQ(dialog.lv->headerItem()->text(0).toStdString(), "Documento");
     EXPECT_FALSE(dialog.chkCancelado->isChecked());
+    EXPECT_TRUE(dialog.chkCancelado->isEnabled());
     EXPECT_FALSE(dialog.Cancelled);
     EXPECT_EQ(dialog.lv->key(dialog.lv->selectedItem()).toStdString(), "ID21");
 }
@@ -121,7 +129,7 @@ TEST_F(Pickers, CreditNotesListLiveDocumentsAndLeaveOutThoseAlreadyRelated) {
     prepare(dialog, 1, "5,7,8,12,13");
     dialog.AllreadyLoadedIDs = "24";
     run(dialog, {});
-    EXPECT_EQ(listed(*dialog.lv), "21");
+    EXPECT_EQ(listed(*dialog.lv), "F 21");
     EXPECT_EQ(dialog.lv->item(1)->foreground(0).color(), QColor(0, 0, 0));
     EXPECT_FALSE(dialog.chkCancelado->isChecked());
     EXPECT_FALSE(dialog.chkCancelado->isEnabled());
@@ -132,7 +140,7 @@ TEST_F(Pickers, NoResultAndTypedTextsThatFindNothing) {
     documents();
     cfdi::frmDocsPorRelacionar dialog;
     prepare(dialog, 3, "5");
-    const std::string seen = run(dialog, {"txtUUID=%_", "!cmdFind", "lv=22", "txtSerie=F'",
+    const std::string seen = run(dialog, {"txtUUID=%_", "!cmdFind", "lv=F 22", "txtSerie=F'",
                                           "txtFolio=" + std::string(300, '7'), "!cmdFind", "!cmdRelacionar"});
     EXPECT_EQ(listed(*dialog.lv), "");
     EXPECT_FALSE(dialog.lblNoResults->isHidden());
@@ -145,7 +153,7 @@ TEST_F(Pickers, AUuidPartWithWildcardsMatchesLiterally) {
     cfdi::frmDocsPorRelacionar dialog;
     prepare(dialog, 3, "5");
     run(dialog, {"txtUUID=%_", "!cmdFind"});
-    EXPECT_EQ(listed(*dialog.lv), "22");
+    EXPECT_EQ(listed(*dialog.lv), "F 22");
 }
 
 }  // namespace

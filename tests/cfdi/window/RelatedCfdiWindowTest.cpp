@@ -1,9 +1,10 @@
 // The related-CFDi panel in the document window on the demo database (invoice 6 of Construcciones
-// del Norte carries a UUID; 11 is that customer's unstamped credit note): the pickers it opens,
+// del Norte stamped here; 11 is that customer's unstamped credit note): the pickers it opens,
 // the rows it lists, deletes and stores with the window's save, and its lock and copy states.
 #include <gtest/gtest.h>
 
 #include <QApplication>
+#include <QCheckBox>
 #include <QLabel>
 #include <QPushButton>
 #include <algorithm>
@@ -36,10 +37,15 @@ constexpr const char* kUuid6 = "5FB2822E-396D-4725-8521-CDC4BDD20CCF";
 class PickerWatch : public QObject {
 public:
     std::string types, documentTypes, offered;  // offered: the picker's rows at first
+    std::string firstColumn;                    // the picker list's first header
+    int cancelado = -1;                         // "Cancelado" at first: 1 ticked, 0 cleared
+    bool canceladoEnabled = false;
     void clear() {
         types.clear();
         documentTypes.clear();
         offered.clear();
+        firstColumn.clear();
+        cancelado = -1;
     }
     bool eventFilter(QObject* o, QEvent* e) override {
         if (e->type() != QEvent::Show) return false;
@@ -48,6 +54,9 @@ public:
             documentTypes = items(*d->cboDocumentType);
             for (int i = 1; i <= d->lv->count(); ++i)
                 offered += (offered.empty() ? "" : " ") + d->lv->item(i)->text(0).toStdString();
+            firstColumn = d->lv->headerItem()->text(0).toStdString();
+            cancelado = d->chkCancelado->isChecked() ? 1 : 0;
+            canceladoEnabled = d->chkCancelado->isEnabled();
         }
         return false;
     }
@@ -74,6 +83,8 @@ protected:
                 return rt::CStr(rt::callMethod(library, "AffectDB", {rt::Variant(static_cast<std::int16_t>(i))}));
             },
             1, kCreditNotes);
+        // Invoice 6 of Construcciones del Norte is stamped.
+        exec("UPDATE docDocumentCFD SET CFDStatusID=3, CFDIFolioFiscal=? WHERE DocumentID=6", {rt::Variant(kUuid6)});
         qApp->installEventFilter(&watch);
     }
     void TearDown() override {
@@ -161,8 +172,8 @@ struct OfferCase {
 
 const OfferCase kOffers[] = {
     {kCreditNotes, 11, "1", "1 4 7", "5 7 8 12 13"},         {kCreditNotes, 11, "4", "1 4 7", "6"},
-    {kCreditNotes, 11, "7", "1 4 7", "5 6 7 8 12 13"},       {windowtest::kInvoices, 6, "4", "4 7", "5 7 8 12 13"},
-    {windowtest::kInvoices, 6, "7", "4 7", "5 6 7 8 12 13"},
+    {kCreditNotes, 11, "7", "1 4 7", "5 6 7 8 12 13"},       {windowtest::kInvoices, 7, "4", "4 7", "5 7 8 12 13"},
+    {windowtest::kInvoices, 7, "7", "4 7", "5 6 7 8 12 13"},
 };
 
 TEST_F(RelatedCfdiWindow, TypesOfferedByDocumentAndACancelledPickerResetsTheType) {
@@ -184,9 +195,9 @@ TEST_F(RelatedCfdiWindow, TypesOfferedByDocumentAndACancelledPickerResetsTheType
 TEST_F(RelatedCfdiWindow, ACreditNoteRelatesTheInvoiceAndTheSaveStoresIt) {
     cfdi::ucDocRelacionados& p = openRelations(kCreditNotes, 11);
     EXPECT_TRUE(p.cmdAdd->isEnabled());
-    const std::string seen = add(p, relate("1", "6"));
-    EXPECT_EQ(watch.offered, "6");
-    EXPECT_EQ(listed(p), "6") << seen;
+    const std::string seen = add(p, relate("1", "F 1"));
+    EXPECT_EQ(watch.offered, "F 1");
+    EXPECT_EQ(listed(p), "F 1") << seen;
     EXPECT_EQ(p.lblTipoRelacion->text().toStdString(), "01 - Nota de crédito de los documentos relacionados");
     // Nothing is written before the save.
     EXPECT_EQ(stored(11), "");
@@ -196,12 +207,12 @@ TEST_F(RelatedCfdiWindow, ACreditNoteRelatesTheInvoiceAndTheSaveStoresIt) {
     EXPECT_FALSE(p.DataHasChanged());
     // The type is not asked again while the list has rows; 6 is not offered twice.
     watch.clear();
-    const std::string again = add(p, {"frmDocsPorRelacionar.lv=6", "!frmDocsPorRelacionar.cmdRelacionar"});
+    const std::string again = add(p, {"frmDocsPorRelacionar.lv=F 1", "!frmDocsPorRelacionar.cmdRelacionar"});
     EXPECT_EQ(watch.types, "") << again;
     EXPECT_EQ(watch.documentTypes, "5 7 8 12 13");
     EXPECT_EQ(watch.offered, "");
     EXPECT_NE(again.find("[frmDocsPorRelacionar] closed: cancelled"), std::string::npos) << again;
-    EXPECT_EQ(listed(p), "6");
+    EXPECT_EQ(listed(p), "F 1");
 }
 
 TEST_F(RelatedCfdiWindow, ANewDocumentsRelationsAreWrittenByItsFirstSave) {
@@ -218,13 +229,31 @@ TEST_F(RelatedCfdiWindow, ANewDocumentsRelationsAreWrittenByItsFirstSave) {
     line->UnitPrice = 65;
     g.grid().setItemCount(g.items().count());
     EXPECT_EQ(p.lblTipoRelacion->text().toStdString(), "Por definir");
-    add(p, relate("7", "6"));
-    ASSERT_EQ(listed(p), "6");
+    add(p, relate("7", "F 1"));
+    ASSERT_EQ(listed(p), "F 1");
     ASSERT_FALSE(saveWindow(windowtest::kInvoices));
     const std::int32_t id = current()->ID;
     ASSERT_GT(id, 11);
     EXPECT_EQ(stored(id), "6");
     EXPECT_EQ(cfdColumns(id), std::string("07/") + kUuid6);
+}
+
+// A substitution (04) opens on the customer's live stamped invoices, named by their folios, with
+// "Cancelado" cleared: an invoice carrying a folio fiscal it was never stamped with is no CFDi and
+// is not offered, nor is a cancelled one.
+TEST_F(RelatedCfdiWindow, ASubstitutionOpensOnTheStampedInvoicesByTheirFolios) {
+    exec("UPDATE docDocument SET BusinessEntityID=3 WHERE DocumentID IN (7, 9)");
+    exec("UPDATE docDocumentCFD SET CFDStatusID=0, CFDIFolioFiscal='UUID-7' WHERE DocumentID=7");
+    exec("UPDATE docDocumentCFD SET CFDStatusID=3, CFDIFolioFiscal='UUID-9' WHERE DocumentID=9");
+    cfdi::ucDocRelacionados& p = openRelations(windowtest::kInvoices, 7);
+    watch.clear();
+    const std::string seen =
+        add(p, {"frmTipoRelacion.cboTipoRelacion=4", "!frmTipoRelacion.cmdOk", "!frmDocsPorRelacionar.cmdCancel"});
+    EXPECT_EQ(watch.offered, "F 1") << seen;
+    EXPECT_EQ(watch.firstColumn, "Documento");
+    EXPECT_EQ(watch.cancelado, 0);
+    EXPECT_TRUE(watch.canceladoEnabled);
+    closeWindow(*current());
 }
 
 TEST_F(RelatedCfdiWindow, WithoutAPartyTheAddSaysSoAndOpensNothing) {
@@ -235,11 +264,11 @@ TEST_F(RelatedCfdiWindow, WithoutAPartyTheAddSaysSoAndOpensNothing) {
 }
 
 TEST_F(RelatedCfdiWindow, ThreeRelatedDocumentsOfWhichTwoAreStampedThenAnEmptyList) {
-    exec("UPDATE docDocumentCFD SET CFDIFolioFiscal='UUID-7' WHERE DocumentID=7");
+    exec("UPDATE docDocumentCFD SET CFDStatusID=3, CFDIFolioFiscal='UUID-7' WHERE DocumentID=7");
     exec("UPDATE docDocument SET BusinessEntityID=3 WHERE DocumentID IN (7, 9)");
     storeRelations(11, "01", {6, 7, 9});
     cfdi::ucDocRelacionados& p = openRelations(kCreditNotes, 11);
-    EXPECT_EQ(listed(p), "6 7 9");
+    EXPECT_EQ(listed(p), "F 1 F 2 F 3");
     EXPECT_EQ(p.TipoRelacionID, 1);
     EXPECT_EQ(p.lv->item(3)->foreground(0).color(), QColor(255, 0, 0));  // 9 is cancelled
     ASSERT_FALSE(saveWindow(kCreditNotes));
@@ -267,7 +296,7 @@ TEST_F(RelatedCfdiWindow, DeletingAsksFirstAndTheLastRowResetsTheType) {
     EXPECT_NE(no.find("¿Está seguro de querer suprimir la relación entre este documento y el seleccionado?"),
               std::string::npos);
     EXPECT_EQ(stored(11), "6");
-    EXPECT_EQ(listed(p), "6");
+    EXPECT_EQ(listed(p), "F 1");
     asUser({"yes"}, [&] { p.cmdDelete->click(); });
     EXPECT_EQ(stored(11), "");
     EXPECT_EQ(listed(p), "");
@@ -281,7 +310,7 @@ TEST_F(RelatedCfdiWindow, DeletingAsksFirstAndTheLastRowResetsTheType) {
 TEST_F(RelatedCfdiWindow, ADeletedRelatedDocumentIsNotListedAndItsRowGoesAtTheNextSave) {
     storeRelations(11, "01", {6, 10});  // 10 is deleted in the demo
     cfdi::ucDocRelacionados& p = openRelations(kCreditNotes, 11);
-    EXPECT_EQ(listed(p), "6");
+    EXPECT_EQ(listed(p), "F 1");
     ASSERT_FALSE(saveWindow(kCreditNotes));
     EXPECT_EQ(stored(11), "6");
 }
@@ -310,8 +339,8 @@ TEST_F(RelatedCfdiWindow, StatusTwoAndThreeLockAddAndDeleteAndACopyEmptiesThePan
 
 TEST_F(RelatedCfdiWindow, UnsavedRelationsMakeTheWindowAskOnClosing) {
     cfdi::ucDocRelacionados& p = openRelations(kCreditNotes, 11);
-    add(p, relate("1", "6"));
-    ASSERT_EQ(listed(p), "6");
+    add(p, relate("1", "F 1"));
+    ASSERT_EQ(listed(p), "F 1");
     const std::string seen = asUser({"no"}, [&] { current()->widget()->close(); });
     EXPECT_NE(seen.find("¿Desea guardar los cambios?"), std::string::npos) << seen;
     EXPECT_EQ(stored(11), "");
@@ -321,7 +350,7 @@ TEST_F(RelatedCfdiWindow, ADocumentWithoutItsCfdiRowSaves) {
     eng->SaveDefaultValue("CFDIAnexo20", rt::Variant("3.2"));  // the editor then writes no CFDi row
     exec("DELETE FROM docDocumentCFD WHERE DocumentID=11");
     cfdi::ucDocRelacionados& p = openRelations(kCreditNotes, 11);
-    add(p, relate("1", "6"));
+    add(p, relate("1", "F 1"));
     ASSERT_FALSE(saveWindow(kCreditNotes));
     EXPECT_EQ(stored(11), "6");
     EXPECT_EQ(cfdColumns(11), std::string("01/") + kUuid6);
@@ -332,7 +361,7 @@ TEST_F(RelatedCfdiWindow, AFailingRelationRowUndoesTheWholeSave) {
         "CREATE TRIGGER refuse_relation BEFORE INSERT ON docDocumentCFDIRelacionados BEGIN "
         "SELECT RAISE(ABORT, 'relación rechazada'); END");
     cfdi::ucDocRelacionados& p = openRelations(kCreditNotes, 11);
-    add(p, relate("1", "6"));
+    add(p, relate("1", "F 1"));
     const auto failed = saveWindow(kCreditNotes);
     ASSERT_TRUE(failed);
     // The type written before the failing row is undone with the rest.

@@ -268,26 +268,28 @@ TEST_F(CfdiHeader, TheUsesFollowTheKindOfParty) {
 
 TEST_F(CfdiHeader, TypedTextsAreMatchedWithTheirEntries) {
     editor::ucGeneral& p = invoice("3.3");
+    // The form of payment by its code, when its text is left; a text naming no entry stays as typed.
     ui::ItemDataCombo* forma = combo(p, "cboFormaDePago");
-    forma->setEditText(QStringLiteral("3"));
-    emit forma->LostFocus();
-    EXPECT_EQ(forma->ItemData(forma->ListIndex()), 99);
     forma->setEditText(QStringLiteral("03"));
     emit forma->LostFocus();
     EXPECT_EQ(forma->ItemData(forma->ListIndex()), 3);
+    EXPECT_EQ(forma->Text().left(5), QStringLiteral("03 - "));
+    forma->setEditText(QStringLiteral("3"));
+    emit forma->LostFocus();
+    EXPECT_EQ(forma->Text(), QStringLiteral("3"));
+    EXPECT_FALSE(p.cfdi().SyncFormaDePagoFromText());
 
     ui::ItemDataCombo* metodo = combo(p, "cboPaymentCondition");
-    metodo->setListIndex(1);
-    metodo->setEditText(QStringLiteral("ppd - pago en parcialidades o diferido"));  // typed
-    p.cfdi().SyncPaymentConditionFromText();
-    EXPECT_EQ(metodo->ListIndex(), 0);
-    metodo->setEditText(QStringLiteral("PPD - Pago en parcialidades o diferido"));
-    p.cfdi().SyncPaymentConditionFromText();
-    EXPECT_EQ(metodo->ListIndex(), 1);
+    metodo->setListIndex(0);
+    metodo->setEditText(QStringLiteral("ppd - pago en parcialidades o diferido"));  // letter case counts
+    EXPECT_FALSE(p.cfdi().SyncPaymentConditionFromText());
+    metodo->setEditText(QStringLiteral("PPD"));
+    EXPECT_TRUE(p.cfdi().SyncPaymentConditionFromText());
+    EXPECT_EQ(metodo->Text(), QStringLiteral("PPD - Pago en parcialidades o diferido"));
     ui::ItemDataCombo* uso = combo(p, "cboUsoCFDIReceptor");
     uso->setListIndex(-1);
     uso->setText(QString());
-    p.cfdi().SyncUsoCFDIFromText();
+    EXPECT_TRUE(p.cfdi().SyncUsoCFDIFromText());
     EXPECT_EQ(uso->ListIndex(), -1);
 }
 

@@ -15,6 +15,7 @@
 #include "editor/ui/ucGeneral.h"
 #include "platform/engine/Recordset.h"
 #include "platform/ui/QtConvert.h"
+#include "platform/ui/Ribbon.h"
 #include "platform/ui/ScriptedUser.h"
 #include "platform/ui/SmallControls.h"
 #include "platform/ui/TagBinding.h"
@@ -308,6 +309,45 @@ TEST_F(EditorConfiguration, CancelledAndDeletedDocumentsAreMarked) {
         EXPECT_EQ(back(panel.control("SSTab1")), c.off ? kPaleAlarmColour : kWhiteColour);
         EXPECT_EQ(back(panel.control("chkExpressDelivery")), c.off ? kAlarmColour : kWhiteColour);
         EXPECT_EQ(fore(panel.control("lblLabelTax")), c.off ? kWhiteColour : kOrangeColour);
+        closeWindow(*w);
+    }
+}
+
+// The ribbon of invoice 6 as each state of its document and CFDi leaves it: CancelDocument says
+// what it does (cancel, cancel at the SAT a stamp cancelled only in the books, reactivate) and
+// "Timbrar CFDI" is not offered on a cancelled document.
+TEST_F(EditorConfiguration, TheRibbonNamesWhatCancellingDoesInEachState) {
+    struct Case {
+        const char* state;
+        const char* cancelledOn;
+        int stamp, satCancel;
+        const char* cancelCaption;
+        bool stampOffered;
+    } const cases[] = {
+        {"draft", nullptr, 0, 0, "Cancelar", true},
+        {"draft cancelled", "2026-12-16", 0, 0, "Reactivar", false},
+        {"stamped", nullptr, 3, 0, "Cancelar", true},
+        {"cancelled in the books", "2026-12-16", 3, 0, "Cancelar ante el SAT", false},
+        // Last: the database keeps a cancellation at the SAT from being undone.
+        {"cancelled at the SAT", "2026-12-16", 3, 3, "Reactivar", false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.state);
+        exec("UPDATE docDocument SET CancelledOn=? WHERE DocumentID=6",
+             {c.cancelledOn ? rt::Variant(c.cancelledOn) : rt::Variant::null()});
+        exec("UPDATE docDocumentCFD SET CFDStatusID=?, CFDCancelledStatusID=?, CFDIFolioFiscal=? WHERE DocumentID=6",
+             {rt::Variant(c.stamp), rt::Variant(c.satCancel),
+              c.stamp == 3 ? rt::Variant("5FB2822E-396D-4725-8521-CDC4BDD20CCF") : rt::Variant::null()});
+        open(6);
+        auto w = current();
+        ui::Ribbon* ribbon = w->widget()->ribbon();
+        ribbon->refreshStates();
+        const ui::RibbonControl* cancel = ribbon->findByCommand("CancelDocument");
+        const ui::RibbonControl* stamp = ribbon->findByCommand("TimbrarCFDI");
+        ASSERT_TRUE(cancel && stamp);
+        EXPECT_TRUE(cancel->Visible());
+        EXPECT_EQ(cancel->Caption(), c.cancelCaption);
+        EXPECT_EQ(stamp->Visible(), c.stampOffered);
         closeWindow(*w);
     }
 }

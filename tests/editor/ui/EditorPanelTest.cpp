@@ -142,7 +142,7 @@ TEST_F(EditorPanel, ParameterRowsShapeTheLoadedWidgets) {
              for (const char* n : {"lblCurrency", "cboCurrency", "txtCurrencyRate", "cmdCurrencyRate"})
                  EXPECT_FALSE(shown(p, n)) << n;
              EXPECT_EQ(tag(p, "cboCurrency"), "");
-             EXPECT_EQ(tag(p, "txtCurrencyRate"), "");
+             EXPECT_EQ(tag(p, "txtCurrencyRate"), "Rate@");  // hidden, its rate still stored
          }},
     };
     for (const Case& c : cases) {

@@ -34,6 +34,16 @@ protected:
         if (!p) throw std::logic_error("the window carries no editor");
         return *p;
     }
+    // Prepares a module's parameters as the suite does before it first opens the module.
+    void prepareModule(std::int32_t module) {
+        const rt::Variant library(newMain());
+        platform::db::ApplyCatalogue(
+            *db,
+            [&](int i) {
+                return rt::CStr(rt::callMethod(library, "AffectDB", {rt::Variant(static_cast<std::int16_t>(i))}));
+            },
+            1, module);
+    }
     // Opens the document (0: a new one) and gives its editor.
     editor::ucGeneral& open(std::int32_t id) {
         openForm(id);

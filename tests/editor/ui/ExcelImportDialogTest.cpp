@@ -12,6 +12,7 @@
 #include "editor/ui/frmImportExcelFIle.h"
 #include "model/clsDocumentItem.h"
 #include "model/clsDocumentItems.h"
+#include "platform/ui/MessageService.h"
 #include "platform/engine/Values.h"
 #include "platform/office/WorkbookWriter.h"
 #include "platform/ui/ListBoxes.h"
@@ -151,11 +152,35 @@ TEST_F(ExcelImportDialog, CancelAndABadWorkbookAddNoLine) {
     std::ofstream(text) << "Clave,Cantidad\nCAB-12,1\n";
     ui::ScriptedUser user(out);
     user.addFile(text);
+    const long failures = ui::failuresTold();
     const std::string printed = runScripted("ImportExcelFile", user);
-    EXPECT_NE(printed.find("Hubo un problema al importar las columnas del archivo Excel"), std::string::npos)
-        << printed;
+    // The reader says what is wrong with the file, naming it; nothing imported is a failure told.
+    EXPECT_NE(printed.find("El archivo '" + text + "'"), std::string::npos) << printed;
+    EXPECT_EQ(ui::failuresTold(), failures + 1);
     EXPECT_EQ(p.grid().ItemCount(), before);
     EXPECT_EQ(value("SELECT COUNT(*) FROM ImportDocumentItem"), "0");
+}
+
+// A workbook beyond the cells a sheet is read to is refused naming the cap, as a failure.
+TEST_F(ExcelImportDialog, AWorkbookBeyondTheCellCapIsRefusedNamingTheCap) {
+    editor::ucGeneral& p = open(7);
+    const int before = p.grid().ItemCount();
+    const std::string far = (fs::path(settingsDir.path().toStdString()) / "lejos.xlsx").string();
+    office::WorkbookWriter w(far, "Datos");
+    w.row(0, {"Clave", "Cantidad"});
+    w.numberCell(999998, 1, 1);  // B999999: a million places and one more
+    w.close();
+    ui::ScriptedUser user(out);
+    user.addFile(far);
+    const long failures = ui::failuresTold();
+    const std::string printed = runScripted("ImportExcelFile", user);
+    EXPECT_NE(printed.find("El archivo '" + far +
+                           "' tiene en la hoja \"Datos\" más de 1,000,000 celdas, lo más que se lee de una hoja"),
+              std::string::npos)
+        << printed;
+    EXPECT_EQ(printed.find("Hubo un problema"), std::string::npos) << printed;
+    EXPECT_EQ(ui::failuresTold(), failures + 1);
+    EXPECT_EQ(p.grid().ItemCount(), before);
 }
 
 }  // namespace excelimportdialogtest

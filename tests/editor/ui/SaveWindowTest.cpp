@@ -15,6 +15,8 @@
 #include "model/clsDocumentItem.h"
 #include "model/clsDocumentItems.h"
 #include "model/services/CounterpartService.h"
+#include "platform/stamping/VoucherFromDocument.h"
+#include "platform/stamping/VoucherXml.h"
 #include "platform/ui/ItemDataCombo.h"
 #include "platform/ui/PanelBase.h"
 #include "platform/ui/Ribbon.h"
@@ -374,6 +376,88 @@ TEST_F(SaveWindow, TheUseOfCfdiIsStoredAsItsKeyNotAsTheListsText) {
               "c.DocumentID = d.DocumentID WHERE d.DocumentID = " +
               id),
         "G03:G03");
+}
+
+// What a clerk types into a CFDi field is stored as the entry it names, by its code or by its whole
+// text (the catalogue's own), in the document and in its CFDi row alike; a text that names no entry
+// refuses the save, naming the field, and nothing is written.
+TEST_F(SaveWindow, ACfdiFieldStoresTheEntryItsTextNames) {
+    const auto entry = [&](const char* view, const char* code) {
+        return value(std::string("SELECT Value FROM ") + view + " WHERE Clave = '" + code + "'");
+    };
+    struct Case {
+        const char* field;
+        std::string typed;
+        const char* stored;   // "docDocument:docDocumentCFD" for the use, the CFDi row's code otherwise
+        const char* refused;  // the field the refusal names
+    };
+    const Case cases[] = {
+        {"cboUsoCFDIReceptor", "G03", "G03:G03", nullptr},
+        {"cboUsoCFDIReceptor", entry("vwcboAnexo20v33_UsoCFDI", "G03"), "G03:G03", nullptr},
+        {"cboUsoCFDIReceptor", "G03 ", "G03:G03", nullptr},  // a blank typed after the code
+        {"cboPaymentCondition", "PPD", "PPD", nullptr},
+        {"cboPaymentCondition", entry("vwcboAnexo20v33_MetodoDePago", "PPD"), "PPD", nullptr},
+        {"cboFormaDePago", "03", "03", nullptr},
+        {"cboFormaDePago", entry("vwcboAnexo20v33_FormaPago", "03"), "03", nullptr},
+        {"cboUsoCFDIReceptor", "ZZZ", nullptr, "Uso CFDi Receptor"},
+        {"cboPaymentCondition", "ZZZ", nullptr, "Método Pago"},
+        {"cboFormaDePago", "ZZZ", nullptr, "Forma de pago"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.field) + " = " + c.typed);
+        const std::string documents = value("SELECT COUNT(*) FROM docDocument");
+        const std::string rows = value("SELECT COUNT(*) FROM docDocumentCFD");
+        editor::ucGeneral& p = newInvoice();
+        setText(p, c.field, QString::fromStdString(c.typed));
+        const auto failure = saveWindow();
+        if (c.refused) {
+            ASSERT_TRUE(failure);
+            const std::string said = failure->description();
+            EXPECT_EQ(said.rfind(std::string(c.refused) + ": 'ZZZ'", 0), 0u) << said;
+            EXPECT_EQ(failure->source(), "CFDI 3.3");
+            EXPECT_EQ(value("SELECT COUNT(*) FROM docDocument"), documents);
+            EXPECT_EQ(value("SELECT COUNT(*) FROM docDocumentCFD"), rows);
+            EXPECT_EQ(text(p, c.field), "ZZZ");  // left as typed, for the clerk to mend
+        } else {
+            ASSERT_FALSE(failure) << failure->description();
+            const std::string id = lastDocument();
+            const char* column = std::string(c.field) == "cboUsoCFDIReceptor"
+                                     ? "d.ReceptorUsoCFDI || ':' || c.ReceptorUsoCFDI"
+                                 : std::string(c.field) == "cboPaymentCondition" ? "c.MetodoPago"
+                                                                                 : "c.FormaPago";
+            EXPECT_EQ(value(std::string("SELECT ") + column +
+                            " FROM docDocument d INNER JOIN docDocumentCFD c ON c.DocumentID = d.DocumentID "
+                            "WHERE d.DocumentID = " +
+                            id),
+                      c.stored);
+        }
+        closeWindow(*current());
+        messages.clear();
+    }
+}
+
+// With the currency shown and the rate box hidden (the invoices' ShowRate as shipped), the currency
+// picked stores its catalogue rate, the rate the payments take follows it, and the document's CFDi
+// carries that rate.
+TEST_F(SaveWindow, ACurrencyPickedWithItsRateHiddenStoresItsRate) {
+    moduleParameter("MultipleCurrency", "1");
+    editor::ucGeneral& p = newInvoice();
+    ASSERT_TRUE(shown(p, "cboCurrency"));
+    ASSERT_FALSE(shown(p, "txtCurrencyRate"));
+    const std::int32_t usd = std::stoi(value("SELECT CurrencyID FROM engRefCurrency WHERE IntlSymbol = 'USD'"));
+    const double catalogue = std::stod(value("SELECT Rate FROM engRefCurrency WHERE IntlSymbol = 'USD'"));
+    ASSERT_EQ(catalogue, 17);  // the demo's dollar
+    auto* currency = qobject_cast<ui::ItemDataCombo*>(p.control("cboCurrency"));
+    messages.queueAnswer(ui::MsgResult::No);  // the line's price stays as typed
+    currency->setListIndex(currency->findItemData(usd));
+    EXPECT_EQ(p.state().DocumentRate, catalogue);
+    ASSERT_FALSE(saveWindow());
+    const std::string id = lastDocument();
+    EXPECT_EQ(value("SELECT CurrencyID FROM docDocument WHERE DocumentID = " + id), std::to_string(usd));
+    EXPECT_EQ(std::stod(value("SELECT Rate FROM docDocument WHERE DocumentID = " + id)), catalogue);
+
+    const std::string xml = fiscora::voucherXml(fiscora::voucherFromDocument(*db, std::stoi(id), "I"));
+    EXPECT_NE(xml.find(" Moneda=\"USD\" TipoCambio=\"17\" "), std::string::npos) << xml;
 }
 
 TEST_F(SaveWindow, TheCfdiRowOfA33Document) {

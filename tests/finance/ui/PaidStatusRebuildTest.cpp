@@ -145,6 +145,34 @@ TEST_F(PaidRebuild, ASoftDeletedPaymentIsNotALivePayment) {
     EXPECT_EQ(paidInfo(id), "30/170/2");
 }
 
+// What the rebuild stores is at cents, whatever tail the sum of the payments has in doubles: an
+// overpayment (0.10 + 0.20 + 167.24 on 100) and a total lowered by an edit below what was paid
+// (370 on 396.10). Compared bit for bit with the cents' doubles.
+TEST_F(PaidRebuild, PaidAmountAndBalanceAreStoredAtCents) {
+    struct Case {
+        const char* name;
+        double total;
+        std::vector<double> payments;
+        double paid, balance;
+        const char* info;
+    };
+    const Case cases[] = {
+        {"an overpayment", 100, {0.1, 0.2, 167.24}, 167.54, -67.54, "167.54/-67.54/4"},
+        {"an edit below what was paid", 370, {396.1}, 396.1, -26.1, "396.1/-26.1/4"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const std::int32_t id = doc(901, c.total, 0, c.payments);
+        runFromList();
+        EXPECT_EQ(rt::CDbl(scalar("SELECT TotalPaid FROM docDocument WHERE DocumentID = ?", {rt::Variant(id)})),
+                  c.paid);
+        EXPECT_EQ(rt::CDbl(scalar("SELECT Balance FROM docDocument WHERE DocumentID = ?", {rt::Variant(id)})),
+                  c.balance);
+        EXPECT_EQ(paidInfo(id), c.info);
+        messages.clear();
+    }
+}
+
 struct ProgressCase {
     int documents;
     int maximum;

@@ -562,6 +562,24 @@ TEST_F(Dispatcher, CancelDocumentMarksAndClosesOnlyWhenTheCancellationHappened) 
     }
 }
 
+// On a stamped document cancelled only in the books the control reads "Cancelar ante el SAT": it
+// hands the document to the cancellation at the SAT (no question whether to) and reactivates
+// nothing.
+TEST_F(Dispatcher, CancelDocumentOnAStampCancelledOnlyInTheBooksCancelsItAtTheSat) {
+    db->ExecuteNonQuery("DELETE FROM docDocumentCFD");
+    db->ExecuteNonQuery("INSERT INTO docDocumentCFD (DocumentID, CFDStatusID, CFDCancelledStatusID) VALUES (6, 3, 0)");
+    db->ExecuteNonQuery("UPDATE docDocument SET CancelledOn = '2024-03-01 10:00:00' WHERE DocumentID = 6");
+    ProcedureAnswers answers;
+    answers.cancelled = true;
+    plug(answers);
+    auto w = open(6);
+    w->Cancelled = true;
+    run(w, "CancelDocument");
+    EXPECT_EQ(callsOf("proc."), std::vector<std::string>{"proc.CancelMultipleDocument(6, True)"});
+    EXPECT_FALSE(logged("engine.ReactivateDocument"));
+    EXPECT_NE(value("SELECT CancelledOn FROM docDocument WHERE DocumentID = 6"), "NULL");
+}
+
 TEST_F(Dispatcher, CancelDocumentOnANewDocumentDoesNothing) {
     plug();
     auto w = open(0);
@@ -598,18 +616,19 @@ TEST_F(Dispatcher, TimbrarCFDIClosesAndRefreshesOnlyOnARealStamp) {
     }
 }
 
-// A cancelled document is never saved nor asked questions: unstamped or cancelled at the SAT the
-// clerk is told why nothing is stamped; stamped and still current at the SAT it goes to the SAT's
-// cancellation (forced past the already-stamped refusal).
-TEST_F(Dispatcher, TimbrarCFDIOnACancelledDocumentSaysWhy) {
+// A cancelled document is never saved nor asked questions, nor stamped: the clerk is told why and
+// the command fails; one whose CFDi is still valid at the SAT is pointed to the control that
+// cancels it there. Nothing is handed to the stamping library.
+TEST_F(Dispatcher, TimbrarCFDIOnACancelledDocumentIsRefused) {
     const struct {
         int status, cancelledStatus;
         const char* shown;
-        bool satAsked;
     } cases[] = {
-        {0, 0, "El documento está cancelado: no se timbra.", false},
-        {3, 3, "El documento está cancelado, también ante el SAT: no hay nada que timbrar.", false},
-        {3, 0, "El documento se canceló ante el SAT.", true},
+        {0, 0, "El documento está cancelado: no se timbra."},
+        {3, 3, "El documento está cancelado: no se timbra."},
+        {3, 0,
+         "El documento está cancelado: no se timbra. Su CFDi sigue vigente ante el SAT; para cancelarlo allí use "
+         "\"Cancelar ante el SAT\"."},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.shown);
@@ -622,6 +641,7 @@ TEST_F(Dispatcher, TimbrarCFDIOnACancelledDocumentSaysWhy) {
         db->ExecuteNonQuery(
             "INSERT INTO docDocumentCFD (DocumentID, CFDStatusID, CFDCancelledStatusID) VALUES (6, ?, ?)",
             {rt::Variant(c.status), rt::Variant(c.cancelledStatus)});
+        db->ExecuteNonQuery("UPDATE docDocument SET CancelledOn='2026-12-16 00:00:00' WHERE DocumentID=6");
         ProcedureAnswers answers;
         answers.stamped = true;
         plug(answers);
@@ -629,13 +649,14 @@ TEST_F(Dispatcher, TimbrarCFDIOnACancelledDocumentSaysWhy) {
         w->Cancelled = true;
         panels["ucGeneral"]->edit->setText("No se guarda");
         messages.clear();
+        const long failures = ui::failuresTold();
         run(w, "TimbrarCFDI");
         EXPECT_EQ(title(), "Material para obra Cumbres");
-        EXPECT_EQ(logged("proc.TimbrarCFDI(" + std::to_string(w->DocumentTypeID) + ", 6, True)"), c.satAsked);
-        EXPECT_FALSE(logged("proc.TimbrarCFDI(" + std::to_string(w->DocumentTypeID) + ", 6, False)"));
+        EXPECT_FALSE(logged("proc.TimbrarCFDI"));
         ASSERT_EQ(messages.count(), 1u);
         EXPECT_EQ(messages.last().text, c.shown);
         EXPECT_EQ(messages.last().title, "Timbrar CFDI");
+        EXPECT_EQ(ui::failuresTold(), failures + 1);
     }
 }
 

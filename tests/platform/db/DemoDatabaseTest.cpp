@@ -123,6 +123,10 @@ TEST_F(NewDatabaseFile, DemoCompanyHangsTogether) {
     EXPECT_EQ(db.rows("SELECT DocumentID, CancelledOn IS NOT NULL, DeletedOn IS NOT NULL, Total FROM docDocument "
                       "WHERE ModuleID = 21 AND (CancelledOn IS NOT NULL OR DeletedOn IS NOT NULL) ORDER BY 1"),
               (std::vector<std::string>{"9|1|0|266.8", "10|0|1|150.8"}));
+    // A folio fiscal belongs to a stamp: no document or payment the demo ships unstamped carries one.
+    EXPECT_EQ(db.rows("SELECT DocumentID, FinancialOperationID, CFDStatusID, CFDIFolioFiscal FROM docDocumentCFD "
+                      "WHERE CFDStatusID <> 3 AND IFNULL(CFDIFolioFiscal, '') <> ''"),
+              std::vector<std::string>{});
 }
 
 // "YYYY-MM-DD HH:MM:SS" read as local time, in seconds since the epoch.
@@ -149,6 +153,24 @@ TEST_F(NewDatabaseFile, TheDemoIsStampableTheDayItIsMade) {
     EXPECT_LE(f2, made);
     EXPECT_LT(made - f2, 72 * 3600);
     EXPECT_LE(localMoment(db.value("SELECT Max(DateDocument) FROM docDocument")), made);
+    // The sale's history keeps its days: the purchase a month before, quote C 1 twelve days, order
+    // P 1 ten, invoice F 1 eight, each at ten in the morning; the credit note the day it is made.
+    const struct {
+        int id;
+        int daysAgo;
+    } history[] = {{1, 30}, {3, 12}, {4, 10}, {6, 8}, {7, 2}};
+    for (const auto& h : history) {
+        SCOPED_TRACE(h.id);
+        std::tm day{};
+        const std::time_t then = made - static_cast<std::time_t>(h.daysAgo) * 86400;
+        localtime_r(&then, &day);
+        char expected[32];
+        std::strftime(expected, sizeof expected, "%Y-%m-%d 10:00:00", &day);
+        EXPECT_EQ(db.value("SELECT DateDocument FROM docDocument WHERE DocumentID = " + std::to_string(h.id)),
+                  expected);
+    }
+    EXPECT_EQ(db.value("SELECT substr(DateDocument, 1, 10) FROM docDocument WHERE DocumentID = 11"),
+              db.value("SELECT strftime('%Y-%m-%d', 'now', 'localtime')"));
 
     const std::string cer = db.value("SELECT CSDCerFile FROM orgBusinessEntityCFD WHERE BusinessEntityID = 1");
     std::ifstream in(cer, std::ios::binary);

@@ -56,17 +56,20 @@ TEST_F(InstallationCatalogue, CompanyUserCurrencyAndDefaults) {
 
 TEST_F(InstallationCatalogue, EveryDocumentModuleHasItsKind) {
     // Each document module of this library has DocumentTypeID and DocRecipient, a table and a name.
-    // The library's other module is the SAT register's list (module 60), a table of its own.
+    // The library's other modules are lists of tables of their own: the SAT register (module 60) and
+    // the instalments of the payment agendas (module 61).
     const std::string documentModules =
         "DLL = 'Document' AND ModuleID NOT IN (SELECT ModuleID FROM engModuleParameter WHERE ParameterKey = "
-        "'TableName' AND Value = 'docDocumentCFDiSAT')";
+        "'TableName' AND Value IN ('docDocumentCFDiSAT', 'docDocumentPaymentAgenda'))";
     EXPECT_EQ(
         db.rows("SELECT m.ModuleName, p.Value, k.Value FROM engModule m JOIN engModuleParameter p ON p.ModuleID = "
                 "m.ModuleID AND p.ParameterKey = 'TableName' JOIN engModuleParameter k ON k.ModuleID = m.ModuleID "
-                "AND k.ParameterKey = 'PrimaryKey' WHERE m.ModuleID = 60 AND m.DLL = 'Document'"),
-        std::vector<std::string>{"Registro de CFDi|docDocumentCFDiSAT|DocSATID"});
+                "AND k.ParameterKey = 'PrimaryKey' WHERE m.ModuleID IN (60, 61) AND m.DLL = 'Document' ORDER BY "
+                "m.ModuleID"),
+        (std::vector<std::string>{"Registro de CFDi|docDocumentCFDiSAT|DocSATID",
+                                  "Agenda de pagos|docDocumentPaymentAgenda|DocumentPaymentAgendaID"}));
     EXPECT_EQ(
-        db.value("SELECT COUNT(*) FROM engModule m WHERE m.DLL = 'Document' AND m.ModuleID <> 60 AND "
+        db.value("SELECT COUNT(*) FROM engModule m WHERE m.DLL = 'Document' AND m.ModuleID NOT IN (60, 61) AND "
                  "(SELECT COUNT(*) FROM engModuleParameter p WHERE p.ModuleID = m.ModuleID AND p.ParameterKey IN "
                  "('DocumentTypeID', 'DocRecipient', 'TableName', 'DocumentName') AND IFNULL(p.Value, '') <> '') <> 4"),
         "0");

@@ -134,13 +134,11 @@ TEST_F(SatCancelledAndFolioGuard, EverydayMovesGoThrough) {
 // Folio fiscal duplicates an older database already holds do not stop the upgrade, nor the
 // everyday writes on those rows; a new copy is refused from then on.
 TEST(SatCancelledAndFolioGuardUpgrade, OlderDuplicatesStayAndNewOnesAreRefused) {
-    std::vector<platform::db::Migration> before;
-    int after = 0;  // this one and those added since
-    for (const platform::db::Migration& m : platform::db::builtinMigrations())
-        if (m.version < 124)
-            before.push_back(m);
-        else
-            ++after;
+    std::vector<platform::db::Migration> before, guard;
+    for (const platform::db::Migration& m : platform::db::builtinMigrations()) {
+        if (m.version < 124) before.push_back(m);
+        if (m.version <= 124) guard.push_back(m);
+    }
     auto db = engine::DataLayer::open(":memory:");
     platform::db::applyMigrations(db->nativeHandle(), before);
     guardtest::execScript(*db, kCancelledAndStampedRows);
@@ -149,7 +147,8 @@ TEST(SatCancelledAndFolioGuardUpgrade, OlderDuplicatesStayAndNewOnesAreRefused) 
         "WHERE DocumentID=10");
     db->ExecuteNonQuery("UPDATE docDocument SET CancelledOn=Null WHERE DocumentID=7");
 
-    EXPECT_EQ(platform::db::applyMigrations(db->nativeHandle()), after);
+    // The guard's migration alone, whatever later ones there are.
+    EXPECT_EQ(platform::db::applyMigrations(db->nativeHandle(), guard), 1);
     EXPECT_NO_THROW(
         db->ExecuteNonQuery("UPDATE docDocumentCFD SET CFDStatusID=3, CFDFilePDF='/f/10.pdf', "
                             "CFDIFolioFiscal='5F2A1C3E-0000-4000-8000-000000000008' WHERE DocumentID=10"));

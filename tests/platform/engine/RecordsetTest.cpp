@@ -342,6 +342,28 @@ TEST(Recordset, HeldNewRowsAreWrittenInOrderBeforeAnythingElse) {
     EXPECT_EQ(count(), "6") << "a row still held when the recordset closes is dropped";
 }
 
+// Rows held are written with the columns they were given: a new row that sets other columns (another
+// INSERT) sends the rows held before it first, each with its own values.
+TEST(Recordset, HeldRowsOfOtherColumnsKeepTheirOwnValues) {
+    auto db = fixture({});
+    auto rs = db->GetRecordset("SELECT * FROM [docDocument] WHERE [DocumentID] is Null", Access::Updatable);
+    rs->holdInserts(8);
+    const auto add = [&](const char* folio, const Variant& total) {
+        rs->AddNew();
+        rs->setValue("Folio", Variant(folio));
+        if (!total.isEmpty()) rs->setValue("Total", total);
+        rs->Update();
+    };
+    add("a", Variant());
+    add("b", Variant(9.0));
+    add("c", Variant(2.5));
+    add("d", Variant());
+    rs->flushInserts();
+    db->Dispose(rs);
+    EXPECT_EQ(dltest::rows(*db, "SELECT DocumentID, Folio, Total FROM docDocument ORDER BY 1"),
+              (Rows{{"1", "a", "0"}, {"2", "b", "9"}, {"3", "c", "2.5"}, {"4", "d", "0"}}));
+}
+
 TEST(Recordset, MovingOffAChangedRowStoresItThroughAView) {
     auto db = fixture({"INSERT INTO docDocumentPaymentAgenda VALUES(1, 7, 100, 0), (2, 7, 50, 0), (3, 8, 10, 0)"});
     auto rs = db->GetUpdatableRecordset("SELECT * FROM vwQTVDocPaymentAgenda WHERE DocumentID = 7 ORDER BY 1");

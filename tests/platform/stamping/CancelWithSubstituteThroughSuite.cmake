@@ -24,13 +24,14 @@ endif()
 suite_sql_expect("SELECT d.CancelledOn Is Null, d.CancellationReasonID, c.CFDStatusID, c.CFDCancelledStatusID FROM docDocument d INNER JOIN docDocumentCFD c ON c.DocumentID = d.DocumentID WHERE d.DocumentID=${first}"
                  "\n(-1|1|True)\t(0|\\\\N)\t3\t0\n" "the refused cancellation changed the invoice")
 suite_sql_value(first_uuid "SELECT CFDIFolioFiscal FROM docDocumentCFD WHERE DocumentID=${first}")
+suite_sql_value(first_folio "SELECT Folio FROM docDocument WHERE DocumentID=${first}")
 
-# 2. A second invoice relates the first by substitution (04), picked among the live stamped ones,
-#    and is stamped.
+# 2. A second invoice relates the first by substitution (04), picked by its folio among the live
+#    stamped ones the picker opens on, and is stamped.
 suite_new_hand_invoice(second)
 suite_exec("relate" --module 21 --open ${second} --press ucDocRelacionados.cmdAdd
-           --set frmTipoRelacion.cboTipoRelacion=4 --press frmTipoRelacion.cmdOk --set frmDocsPorRelacionar.chkCancelado=0
-           --press frmDocsPorRelacionar.cmdFind --set frmDocsPorRelacionar.lv=${first}
+           --set frmTipoRelacion.cboTipoRelacion=4 --press frmTipoRelacion.cmdOk
+           --set "frmDocsPorRelacionar.lv=F ${first_folio}"
            --press frmDocsPorRelacionar.cmdRelacionar Save)
 suite_sql_expect("SELECT c.CFDTipoRelacion, r.SourceDocumentID FROM docDocumentCFD c INNER JOIN docDocumentCFDIRelacionados r ON r.DocumentID = c.DocumentID WHERE c.DocumentID=${second}"
                  "\n04\t${first}\n" "the second invoice does not relate the first by substitution")

@@ -11,10 +11,12 @@
 #include <ctime>
 
 #include "StampableCompany.h"
+#include "platform/engine/PgConnection.h"
 #include "platform/stamping/IssuedCfdiStore.h"
 #include "platform/stamping/StampedCfdi.h"
 #include "runtime/Error.h"
 #include "support/ScopedEnv.h"
+#include "support/ServerDatabase.h"
 
 namespace {
 
@@ -152,19 +154,27 @@ TEST_F(StampUnderWay, TheSameStampStoredAgainWritesNothingTwiceAndAnotherIsRefus
 
 // On a database file, a second process stamps invoice 7 and is killed while storing: after the
 // file was written, before its transaction committed.
+// A clock that runs `seconds` ahead of this machine's, for the stamping library of this process.
+std::time_t clockAhead = 0;
+void runClockAhead(std::time_t seconds) {
+    clockAhead = seconds;
+    fiscora::setProcessClock(seconds == 0 ? nullptr : +[] { return std::time(nullptr) + clockAhead; });
+}
+
 class StampOnFile : public StampableCompany {
 protected:
     std::string databasePath() override { return (files.path / "empresa.db").string(); }
 
     // The exit status of the process (9 when it was ended where the register row is written). It
-    // runs under the time zone `tz` when one is given.
-    int stampKilledWhileStoring(const char* tz = nullptr) {
+    // runs under the time zone `tz` when one is given, and with its clock `ahead` seconds ahead.
+    int stampKilledWhileStoring(const char* tz = nullptr, std::time_t ahead = 0) {
         const pid_t pid = ::fork();
         if (pid == 0) {
             if (tz != nullptr) {
                 ::setenv("TZ", tz, 1);
                 ::tzset();
             }
+            if (ahead != 0) runClockAhead(ahead);
             try {
                 engine::Session session;
                 session.UserID = 1;
@@ -235,6 +245,47 @@ TEST_P(StampMarkClock, TheMarkHoldsUnderEveryTimeZone) {
     }
     ::tzset();
     EXPECT_FALSE(stamped);
+    EXPECT_NE(cfdText("CFDStatusError", 7).find("se está timbrando en este momento"), std::string::npos)
+        << cfdText("CFDStatusError", 7);
+    EXPECT_EQ(actionsOf(service.requests()), "stamp");
+}
+
+// On a server the under-way mark is dated by the server's clock: a clerk whose own clock runs two
+// hours ahead neither locks a killed stamp out for two hours nor takes over one still under way.
+class StampOnServer : public StampOnFile {
+protected:
+    void SetUp() override {
+        SERVERDB_REQUIRE_SERVER();
+        server = std::make_unique<serverdb::ServerDatabase>(serverdb::SchemaOnly);
+        StampOnFile::SetUp();
+    }
+    void TearDown() override { runClockAhead(0); }
+    std::string databasePath() override { return server->address; }
+
+    // The server's time, as a date serial of its UTC fields.
+    double serverNow() {
+        const engine::PgRows now = db->server()->queryNative("SELECT extract(epoch FROM now())::float8");
+        return 25569 + engine::toNumber(now.rows.at(0).at(0)) / 86400;
+    }
+
+    std::unique_ptr<serverdb::ServerDatabase> server;
+};
+
+TEST_F(StampOnServer, AClerkWhoseClockRunsAheadLocksNothingOut) {
+    constexpr std::time_t kTwoHours = 2 * 3600;
+    ASSERT_EQ(stampKilledWhileStoring(nullptr, kTwoHours), 9);
+    ASSERT_EQ(cfdText("CFDStatusID", 7), "2");
+    // The mark holds for the two requests' time limits and half a minute of the server's time
+    // (5 s each here), not two hours more.
+    const double until = rt::CDate(cfdValue("CFDSentUntil", 7));
+    EXPECT_LT(until, serverNow() + 41.0 / 86400);
+    EXPECT_GT(until, serverNow() + 20.0 / 86400);
+}
+
+TEST_F(StampOnServer, AClerkWhoseClockRunsAheadDoesNotTakeOverAStampUnderWay) {
+    ASSERT_EQ(stampKilledWhileStoring(), 9);
+    runClockAhead(2 * 3600);
+    EXPECT_FALSE(timbrar("7"));
     EXPECT_NE(cfdText("CFDStatusError", 7).find("se está timbrando en este momento"), std::string::npos)
         << cfdText("CFDStatusError", 7);
     EXPECT_EQ(actionsOf(service.requests()), "stamp");

@@ -120,7 +120,8 @@ protected:
 
     void SetUp() override {
         db = engine::DataLayer::open(databasePath());
-        testsupport::applySchema(*db);
+        // A server's database is made with its schema.
+        if (db->nativeHandle()) testsupport::applySchema(*db);
         engine::Session session;
         session.UserID = 1;
         session.OwnedBusinessEntityID = 1;

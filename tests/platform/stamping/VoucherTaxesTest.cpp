@@ -352,3 +352,113 @@ TEST_F(VoucherAmounts, TheSealHoldsOverTheSatsOriginalString) {
 }
 
 }  // namespace
+
+namespace {
+
+// Invoice 7 in each currency of the catalogue, at the rate its document stores: pesos go without a
+// rate; another currency goes with its stored rate, the catalogue's own (the dollar's 17); a
+// document of another currency without a rate, or at 1, is refused before anything is sent,
+// naming TipoCambio.
+TEST_F(VoucherAmounts, ADocumentInAnotherCurrencyGoesAtItsOwnRate) {
+    const auto catalogue = [&](const char* symbol, const char* column) {
+        return db->ExecuteScalar(std::string("SELECT ") + column + " FROM engRefCurrency WHERE IntlSymbol=?",
+                                 {rt::Variant(symbol)});
+    };
+    const double dollar = engine::toNumber(catalogue("USD", "Rate"));
+    ASSERT_EQ(dollar, 17);
+    const struct {
+        const char* currency;
+        double rate;
+        const char* attributes;  // what follows SubTotal; "" for a voucher refused
+        const char* refusal;
+    } cases[] = {
+        {"MXN", 1, " Moneda=\"MXN\" Total=", ""},
+        {"MXN", 0, " Moneda=\"MXN\" Total=", ""},
+        {"USD", dollar, " Moneda=\"USD\" TipoCambio=\"17\" Total=", ""},
+        {"EUR", 18.5, " Moneda=\"EUR\" TipoCambio=\"18.5\" Total=", ""},
+        {"USD", 0, "",
+         "Falta el tipo de cambio del documento en USD: el CFDi lleva el valor de un USD en pesos (TipoCambio)."},
+        {"USD", 1, "",
+         "El tipo de cambio del documento en USD es 1: el CFDi lleva el valor de un USD en pesos (TipoCambio)."},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::string(c.currency) + " " + std::to_string(c.rate));
+        db->ExecuteNonQuery("UPDATE docDocument SET CurrencyID=?, Rate=? WHERE DocumentID=7",
+                            {catalogue(c.currency, "CurrencyID"), rt::Variant(c.rate)});
+        db->ExecuteNonQuery("UPDATE docDocumentCFD SET CFDStatusID=0, CFDStatusError=Null WHERE DocumentID=7");
+        const fiscora::CfdiVoucher v = fiscora::voucherFromDocument(*db, 7, "I");
+        EXPECT_EQ(fiscora::voucherProblem(v, *db), c.refusal);
+        if (*c.refusal) {
+            const std::size_t sent = service.requests().size();
+            EXPECT_FALSE(timbrar("7"));
+            EXPECT_EQ(service.requests().size(), sent);  // nothing left for the provider
+            EXPECT_NE(cfdText("CFDStatusError", 7).find(c.refusal), std::string::npos) << cfdText("CFDStatusError", 7);
+            continue;
+        }
+        const std::string xml = fiscora::voucherXml(v);
+        EXPECT_NE(xml.find(std::string(" SubTotal=\"566.00\"") + c.attributes), std::string::npos) << xml;
+    }
+    // The dollar invoice stamped: the stored CFDi carries the rate.
+    db->ExecuteNonQuery("UPDATE docDocument SET CurrencyID=?, Rate=? WHERE DocumentID=7",
+                        {catalogue("USD", "CurrencyID"), rt::Variant(dollar)});
+    ASSERT_TRUE(timbrar("7")) << cfdText("CFDStatusError", 7);
+    const std::string stored = readText(cfdText("CFDFileXML", 7));
+    EXPECT_NE(stored.find(" Moneda=\"USD\" TipoCambio=\"17\" "), std::string::npos) << stored;
+}
+
+// A voucher of no currency (XXX) carries no rate.
+TEST(VoucherCurrency, NoCurrencyTakesNoRate) {
+    fiscora::CfdiVoucher v;
+    v.tipoDeComprobante = "I";
+    v.moneda = "XXX";
+    v.tipoCambio = 0;
+    const std::string xml = fiscora::voucherXml(v);
+    EXPECT_NE(xml.find(" Moneda=\"XXX\" "), std::string::npos) << xml;
+    EXPECT_EQ(xml.find("TipoCambio"), std::string::npos) << xml;
+}
+
+// A payment received in another currency goes with its rate; without one, or at 1, it is refused,
+// naming TipoCambioP. The receipt is otherwise one the SAT takes (the check passes at 17).
+TEST_F(VoucherAmounts, APaymentInAnotherCurrencyNeedsItsRate) {
+    fiscora::CfdiVoucher v;
+    v.tipoDeComprobante = "P";
+    v.isPayment = true;
+    v.decimals = 0;
+    v.moneda = "XXX";
+    v.usoCFDI = "P01";
+    v.fecha = issuedAt.substr(0, 10) + "T" + issuedAt.substr(11);
+    v.emisorRfc = kIssuerRfc;
+    v.regimenFiscal = "601";
+    v.lugarExpedicion = "64000";
+    v.receptorRfc = kCustomerRfc;
+    fiscora::VoucherConcept c;
+    c.line = 1;
+    c.claveProdServ = "84111506";
+    c.cantidad = 1;
+    c.claveUnidad = "ACT";
+    c.descripcion = "Pago";
+    v.concepts.push_back(c);
+    v.payment.formaDePagoP = "03";
+    v.payment.monedaP = "USD";
+    v.payment.monto = 100;
+    fiscora::VoucherRelatedPayment paid;
+    paid.idDocumento = "5FB2822E-396D-4725-8521-CDC4BDD20CCF";
+    paid.impSaldoAnt = 100;
+    paid.impPagado = 100;
+    v.payment.related.push_back(paid);
+    const struct {
+        double rate;
+        const char* problem;
+    } cases[] = {
+        {17, ""},
+        {0, "Pago: falta el tipo de cambio del pago en USD: el CFDi lleva el valor de un USD en pesos (TipoCambioP)."},
+        {1, "Pago: el tipo de cambio del pago en USD es 1: el CFDi lleva el valor de un USD en pesos (TipoCambioP)."},
+    };
+    for (const auto& k : cases) {
+        SCOPED_TRACE(k.rate);
+        v.payment.tipoCambioP = k.rate;
+        EXPECT_EQ(fiscora::voucherProblem(v, *db), k.problem);
+    }
+}
+
+}  // namespace

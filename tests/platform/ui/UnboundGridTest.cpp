@@ -8,6 +8,7 @@
 #include <QLineEdit>
 #include <QTest>
 #include <QVBoxLayout>
+#include <functional>
 
 #include "platform/ui/DisplayFormat.h"
 #include "platform/ui/MessageService.h"
@@ -245,6 +246,60 @@ TEST_F(GridFixture, TextThatIsNoNumberIsDroppedWithAMessage) {
     EXPECT_EQ(recorder.count(), 1u);
     EXPECT_EQ(items[0].quantity, 2);
     for (const auto& e : log) EXPECT_EQ(e.find("ColumnUpdated"), std::string::npos);
+}
+
+// --- a cell still being typed when the current cell moves ------------------------------------
+
+// Whatever moves the current cell while a cell is still being typed (a key, a click, code), the
+// edit is committed to its own row first: the hooks run while that row is current and read its
+// value, the row is written, and the other row keeps what it held.
+TEST_F(GridFixture, AnOpenEditIsCommittedToItsOwnRowBeforeTheMove) {
+    grid->setAllowAddNew(true);
+    auto click = [this](int row) {
+        const QRect r = grid->visualRect(grid->model()->index(row - 1, kDesc - 1));
+        QTest::mouseClick(grid->viewport(), Qt::LeftButton, {}, r.center());
+    };
+    struct Case {
+        const char* how;
+        std::function<void()> move;
+        int rowAfter;
+    };
+    const std::vector<Case> cases = {
+        {"the Down key in the editor", [this] { QTest::keyClick(grid->cellEditor(), Qt::Key_Down); }, 2},
+        {"a click on row 3", [&] { click(3); }, 3},
+        {"a click on the new-row line", [&] { click(5); }, 5},
+        {"setRow(4)", [this] { grid->setRow(4); }, 4},
+        {"setRow onto the new-row line", [this] { grid->setRow(5); }, 5},
+        {"setCol in the same row", [this] { grid->setCol(kDesc); }, 1},
+    };
+    std::vector<int> rowsAtHooks;
+    QObject::connect(grid, &UnboundGrid::BeforeColUpdate,
+                     [&](int, int, const rt::Variant&, bool&) { rowsAtHooks.push_back(grid->Row()); });
+    QObject::connect(grid, &UnboundGrid::ColumnUpdated, [&](int) { rowsAtHooks.push_back(grid->Row()); });
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.how);
+        items[0].quantity = 2;
+        grid->refetch();
+        goTo(1, kQty);
+        rowsAtHooks.clear();
+        QTest::keyClick(grid, Qt::Key_F2);
+        ASSERT_NE(grid->cellEditor(), nullptr);
+        QTest::keyClick(grid->cellEditor(), Qt::Key_A, Qt::ControlModifier);
+        QTest::keyClicks(grid->cellEditor(), "7");
+        c.move();
+        QApplication::processEvents();
+        const std::vector<std::string> expected = {"BeforeColEdit 2", "Change", "BeforeColUpdate 1 2 old=2 new=7",
+                                                   "ColumnUpdated 2"};
+        ASSERT_GE(log.size(), expected.size());
+        EXPECT_EQ(std::vector<std::string>(log.begin(), log.begin() + 4), expected);
+        EXPECT_EQ(rowsAtHooks, (std::vector<int>{1, 1}));
+        EXPECT_DOUBLE_EQ(items[0].quantity, c.rowAfter == 1 ? 2 : 7);  // written once the row is left
+        EXPECT_DOUBLE_EQ(grid->value(1, kQty).toDouble(), 7);
+        EXPECT_DOUBLE_EQ(items[1].quantity, 5);
+        EXPECT_EQ(grid->ItemCount(), 4);
+        EXPECT_EQ(grid->Row(), c.rowAfter);
+        EXPECT_FALSE(grid->EditMode());
+    }
 }
 
 // --- the new-row line ------------------------------------------------------------------------

@@ -203,8 +203,7 @@ INSERT INTO docDocumentCFD (DocumentID, FinancialOperationID, CFDStatusID, TipoC
     (6, 0, 0, 1, '3.3', 'G03', 'PPD', '99'),
     (7, 0, 0, 1, '3.3', 'P01', 'PUE', '01'),
     (11, 0, 0, 2, '3.3', 'G02', 'PUE', '01');
--- Invoice F 1 carries the UUID of its CFDi, so that the credit note can relate to it.
-UPDATE docDocumentCFD SET CFDIFolioFiscal = '5FB2822E-396D-4725-8521-CDC4BDD20CCF' WHERE DocumentID = 6;
+-- None of them is stamped yet: none carries a folio fiscal.
 
 -- Two extra line columns of the invoices: a free alias and the product's state, picked from a
 -- value list.
@@ -339,23 +338,23 @@ INSERT INTO engDocumentFolio (Serie, DepotID, ModuleID, OwnedBusinessEntityID) V
     ('NC', 1, 23, 1),
     ('OC', 1, 183, 1),
     ('E', 1, 31, 1),
-    ('T', 1, 40, 1);
+    ('T', 1, 40, 1),
+    ('IF', 1, 42, 1);
 INSERT INTO engModuleParameter (ModuleID, Section, ParameterKey, ParameterCaption, Value)
 SELECT m.ModuleID, 'Folio', k.ParameterKey, k.ParameterCaption, '1'
 FROM (SELECT 20 AS ModuleID UNION ALL SELECT 158 UNION ALL SELECT 22 UNION ALL SELECT 21 UNION ALL SELECT 23
-      UNION ALL SELECT 183 UNION ALL SELECT 31 UNION ALL SELECT 40) AS m
+      UNION ALL SELECT 183 UNION ALL SELECT 31 UNION ALL SELECT 40 UNION ALL SELECT 42) AS m
 CROSS JOIN (SELECT 'ShowSerie' AS ParameterKey, 'Mostrar Serie' AS ParameterCaption
             UNION ALL SELECT 'FolioMandatory', 'Folio Obligatorio'
             UNION ALL SELECT 'AutogenerateNextFolio', 'Asignar Folio siguiente automaticamente') AS k;
 
--- The conversions the store uses, each with its destination so that no module has to be chosen:
--- quotes become invoices or orders ("Copiar a Venta": the orders module holds the store's sales),
+-- The conversions the store uses, none of which has to ask for its module: quotes become invoices
+-- or orders ("Copiar a Venta" finds the store's one module of customer orders, 158, by itself),
 -- orders and remisiones become invoices.
 INSERT INTO engModuleParameter (ModuleID, Section, ParameterKey, ParameterCaption, Value) VALUES
     (20, 'Menu', 'CopyToInvoice', 'Copiar a Factura', '1'),
     (20, 'Menu', 'CopyToInvoiceModuleID', 'ID Módulo (Copiar a Factura)', '21'),
     (20, 'Menu', 'CopyToSale', 'Copiar a Venta', '1'),
-    (20, 'Menu', 'CopyToSaleModuleID', 'ID módulo (Copiar a venta)', '158'),
     (158, 'Menu', 'CopyToInvoice', 'Copiar a Factura', '1'),
     (158, 'Menu', 'CopyToInvoiceModuleID', 'ID Módulo (Copiar a Factura)', '21'),
     (22, 'Menu', 'CopyToInvoice', 'Copiar a Factura', '1'),
@@ -810,3 +809,30 @@ SELECT 1, b.BusinessEntityID, 1141, 1, 'SC', '1', strftime('%Y-%m-%d 09:00:00', 
 FROM orgBusinessEntity AS b WHERE b.OfficialName = 'ACEROS Y TORNILLOS DE MEXICO';
 INSERT INTO docDocumentExtra (DocumentID)
 SELECT DocumentID FROM docDocument WHERE ModuleID = 1141 AND FolioPrefix = 'SC' AND Folio = '1';
+-- The orders send what they sell to production from the ribbon ("Crear Orden producción"): a
+-- production order of what of each line has not gone to production yet.
+DELETE FROM engModuleParameter WHERE ModuleID = 158 AND ParameterKey = 'CreateProductionOrder';
+INSERT INTO engModuleParameter (ModuleID, Section, ParameterKey, ParameterCaption, Value) VALUES
+    (158, 'Menu', 'CreateProductionOrder', 'Crear Orden producción', '1');
+-- The orders credit a sale to the partner who brought it (the commissions tab shows the partners,
+-- CommissionTypeID 2): the star ratings and the commission each earns on the commission base,
+-- and the store's one partner, Promotora de Obras del Bajío, of three stars (3 %).
+INSERT INTO engRefCombo (CboGroupName, ItemData, ItemValue, cboOrder, Custom1) VALUES
+    ('PartnerStars', 1, '1 estrella', 1, '0.01'),
+    ('PartnerStars', 2, '2 estrellas', 2, '0.02'),
+    ('PartnerStars', 3, '3 estrellas', 3, '0.03'),
+    ('PartnerStars', 4, '4 estrellas', 4, '0.04'),
+    ('PartnerStars', 5, '5 estrellas', 5, '0.05');
+INSERT INTO orgBusinessEntity (BusinessEntityTypeID, OfficialName, CommercialName, CountryID, LanguageID, IsOwned,
+                               CategoryTypeID, CreatedOn, CreatedBy)
+VALUES (1, 'PROMOTORA DE OBRAS DEL BAJIO', 'Promotora de Obras del Bajío', 412, 3, 0, 0, '2024-01-01 00:00:00', 1);
+INSERT INTO orgPartner (BusinessEntityID, Stars)
+SELECT BusinessEntityID, 3 FROM orgBusinessEntity WHERE OfficialName = 'PROMOTORA DE OBRAS DEL BAJIO';
+DELETE FROM engModuleParameter WHERE ModuleID = 158 AND ParameterKey = 'CommissionTypeID';
+INSERT INTO engModuleParameter (ModuleID, Section, ParameterKey, ParameterCaption, Value) VALUES
+    (158, 'Parámetro', 'CommissionTypeID', 'Tipo de comisión', '2');
+-- The invoices mail their commercial terms ("Enviar condiciones comerciales") when their payment
+-- term has a template: the demo's builder writes the one of 30 days' credit beside the database.
+DELETE FROM engModuleParameter WHERE ModuleID = 21 AND ParameterKey = 'SendContractPaymentTerm';
+INSERT INTO engModuleParameter (ModuleID, Section, ParameterKey, ParameterCaption, Value) VALUES
+    (21, 'Menu', 'SendContractPaymentTerm', 'Enviar condiciones comerciales', '1');

@@ -58,6 +58,22 @@ const StockCase kStockCases[] = {
          return id;
      },
      {{"1", "2", "-2", "4", "0"}, {"2", "2", "3", "6", "0"}}},
+    // The header's own depot (A) is not the one counted or filled (B): the party's depot moves,
+    // whatever depot a line names.
+    {"CountMovesTheCountedDepot",
+     [](DocumentDb& f) {
+         const auto id = f.document({.module = Count, .depot = DepotA, .depotFrom = DepotB});
+         f.line(id, {.product = Screw, .quantity = -3, .costPrice = 4, .depot = DepotA});
+         return id;
+     },
+     {{"1", "2", "-3", "4", "0"}}},
+    {"EntranceFillsTheDepotItNames",
+     [](DocumentDb& f) {
+         const auto id = f.document({.module = Entrance, .depot = DepotA, .depotFrom = DepotB});
+         f.line(id, {.product = Screw, .quantity = 4, .unitPrice = 6});
+         return id;
+     },
+     {{"1", "2", "4", "6", "0"}}},
     {"KitMovesItsComponentsOnly",
      [](DocumentDb& f) {
          const auto id = f.document({.module = Sale, .depot = DepotA});

@@ -98,6 +98,7 @@ enum Module : std::int32_t {
     Order = 9005,      // customer order: no stock
     Delivery = 9006,   // delivery of an order, stock out
     Operation = 9007,  // financial operations
+    Entrance = 9008,   // goods into the depot named as the party
 };
 
 constexpr std::int32_t DepotA = 1;
@@ -129,10 +130,11 @@ public:
         module(Sale, 5, 1, -1);
         module(Purchase, 10, 2, 1);
         module(Transfer, 17, 4, 0);
-        module(Count, 19, 0, 0);
+        module(Count, 19, 3, 0);
         module(Order, 2, 1, -2);
         module(Delivery, 3, 1, -1);
         module(Operation, 31, 1, 0);
+        module(Entrance, 25, 3, 1);
         exec("INSERT INTO orgDepot (DepotID, DepotName) VALUES (1, 'A'), (2, 'B')");
         exec(
             "INSERT INTO orgProduct (ProductID, ProductKey, ProductName, ProductTypeID, Unit) VALUES "
