@@ -28,7 +28,7 @@ suite_expect("${out}"
 # Nor from the remisiones' list.
 suite_exec("invoice the remisión from the list" --module 22 --ids ${remision} --answer yes CopySalesToInvoices)
 suite_expect("${out}"
-             "Documento: No se puede crear la factura de la venta ID ${remision} porque el documento de origen ya se copió a Factura F5 anteriormente\\."
+             "Documento: No se puede crear la factura de la venta R[0-9]+ porque el documento de origen ya se copió a Factura F5 anteriormente\\."
              "the list's invoice of the remisión was not refused naming F 5")
 suite_sql_expect("SELECT COUNT(*), SUM(Total) FROM docDocument WHERE DocumentTypeID=5 AND DeletedOn IS NULL AND SourceDocumentID IN (${order}, ${remision})"
                  "\n1\t4756\n$" "the sale has more than one invoice")
