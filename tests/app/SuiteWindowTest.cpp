@@ -210,17 +210,21 @@ TEST(SuiteWindow, TheListShowsAFolioFiscalWhole) {
 }
 
 // The invoices of the demo, F 2 cancelled only in the books: at the usual 1366 px the customer's
-// name, the title and the state read whole, as wide as in a window where everything fits.
+// name, the title and the state read whole, as wide as in a window where everything fits; in a
+// narrow one the state still does.
 TEST(SuiteWindow, TheListKeepsNamesTitlesAndTheStateWhole) {
     ScratchFolder work("widths");
     const fs::path db = work.path / "demo.db";
     fs::copy_file(demoDatabase(), db);
     auto engine = suite::openSuiteEngine(db.string());
-    engine->db().ExecuteNonQuery("UPDATE docDocumentCFD SET CFDStatusID = 3 WHERE DocumentID = 6");
     engine->db().ExecuteNonQuery(
         "UPDATE docDocumentCFD SET CFDStatusID = 3, CFDCancelledStatusID = 0, "
         "CFDIFolioFiscal = 'AB0C93F1-77D2-4E61-9C1A-0D6A4F1E2B37' WHERE DocumentID = 7");
     engine->db().ExecuteNonQuery("UPDATE docDocument SET CancelledOn = '2026-12-16 09:00:00' WHERE DocumentID = 7");
+    // A state longer than a name's room: F 1 made into a supply contract.
+    engine->db().ExecuteNonQuery(
+        "INSERT INTO docDocument (DocumentID, ModuleID, FolioPrefix, Folio, SourceDocumentID) VALUES (500, 1083, "
+        "'CS', '7', 6)");
     const auto widths = [&](int windowWidth) {
         suite::SuiteWindow window(engine);
         window.resize(windowWidth, 768);
@@ -233,6 +237,7 @@ TEST(SuiteWindow, TheListKeepsNamesTitlesAndTheStateWhole) {
     };
     const std::vector<int> whole = widths(2400);
     EXPECT_EQ(widths(1366), whole);
+    EXPECT_EQ(widths(1024)[2], whole[2]);
 }
 
 // What a document became: the quote C 1 was made into order P 1, P 1 into remisión R 1, R 1 into
