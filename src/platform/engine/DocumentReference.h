@@ -14,6 +14,9 @@ namespace engine {
 // names no document).
 std::string folioText(const rt::Variant& folioPrefix, const rt::Variant& folio);
 
+// The stored document's folio text; "" when it has no folio (or no row).
+std::string documentFolio(DataLayer& db, std::int32_t documentID);
+
 // The stored document's folio text, or `keyWord` followed by its key when it has no folio (or no
 // row): documentReference(db, 6) gives "F1"; a document without a folio gives "ID 6".
 std::string documentReference(DataLayer& db, std::int32_t documentID, std::string_view keyWord = "ID ");
