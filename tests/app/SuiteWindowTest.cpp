@@ -241,13 +241,16 @@ TEST(SuiteWindow, TheListKeepsNamesTitlesAndTheStateWhole) {
 }
 
 // What a document became: the quote C 1 was made into order P 1, P 1 into remisión R 1, R 1 into
-// invoice F 1. Only a module that moves money shows a balance: a quote, an order or a remisión
-// owes nothing; the invoice and the supplier's invoice do.
+// invoice F 1; R 2 was globalized into F 1. Only a module that moves money shows a balance: a quote, an order or a
+// remisión owes nothing; the invoice and the supplier's invoice do.
 TEST(SuiteWindow, TheListNamesWhatADocumentBecameAndOnlyADebtShowsABalance) {
     ScratchFolder work("became");
     const fs::path db = work.path / "demo.db";
     fs::copy_file(demoDatabase(), db);
     auto engine = suite::openSuiteEngine(db.string());
+    // R 2 gathered into an invoice, as a globalization leaves it.
+    engine->db().ExecuteNonQuery(
+        "UPDATE docDocument SET DestinationDocumentID = 6, Globalized = -1 WHERE DocumentID = 12");
     suite::SuiteWindow window(engine);
     window.resize(1366, 768);
     window.show();
@@ -267,6 +270,7 @@ TEST(SuiteWindow, TheListNamesWhatADocumentBecameAndOnlyADebtShowsABalance) {
         {158, "P", "1", "|MXN|Convertido a Entrega R1"},
         {158, "P", "2", "|MXN|"},
         {22, "R", "1", "|MXN|Convertido a Factura F1"},
+        {22, "R", "2", "|MXN|Convertido a Factura F1"},
         {21, "F", "1", "4,134.00|MXN|"},
         {32, "A", "5531", "32,712.00|MXN|"},
     };
