@@ -24,13 +24,19 @@ std::string stateColumn(const std::string& cancelledOn, const std::string& own, 
 }
 
 // "Convertido a " and the first live document made from document d (its kind, series and folio,
-// or its key without a folio); Null when nothing live was made from it.
+// or its key without a folio), else the live document d was gathered into (a globalized sale
+// names its invoice); Null when it became nothing live.
 std::string conversionText() {
-    return "(SELECT TOP 1 'Convertido a ' & t.DocumentTypeName & ' ' & IIf(Trim(Nz(x.FolioPrefix, '') & "
-           "Nz(x.Folio, '')) = '', '(ID:' & x.DocumentID & ')', Trim(Nz(x.FolioPrefix, '') & Nz(x.Folio, ''))) "
-           "FROM docDocument AS x INNER JOIN vwQTVModuleDocumentTypeName AS t ON t.ModuleID = x.ModuleID "
-           "WHERE x.SourceDocumentID = d.DocumentID AND x.DocumentID <> d.DocumentID AND x.DeletedOn Is Null AND "
-           "x.CancelledOn Is Null ORDER BY x.DocumentID)";
+    const auto named = [](const std::string& where) {
+        return "(SELECT TOP 1 'Convertido a ' & t.DocumentTypeName & ' ' & IIf(Trim(Nz(x.Folio, '')) = '', '(ID:' & "
+               "x.DocumentID & ')', Trim(Nz(x.FolioPrefix, '') & Nz(x.Folio, ''))) FROM docDocument AS x INNER JOIN "
+               "vwQTVModuleDocumentTypeName AS t ON t.ModuleID = x.ModuleID WHERE " +
+               where +
+               " AND x.DocumentID <> d.DocumentID AND x.DeletedOn Is Null AND x.CancelledOn Is Null ORDER BY "
+               "x.DocumentID)";
+    };
+    return "Nz(" + named("x.SourceDocumentID = d.DocumentID") + ", " + named("x.DocumentID = d.DestinationDocumentID") +
+           ")";
 }
 
 }  // namespace
