@@ -15,14 +15,30 @@ using K = ListColumnKind;
 
 // The state of a record whose own CFDi row (docDocumentCFD AS s) matches `own`: "Cancelado", told
 // apart when the record is cancelled only in the books and its CFDi is still valid at the SAT;
-// else "Timbrado" once stamped.
-std::string stateColumn(const std::string& cancelledOn, const std::string& own) {
+// else "Timbrado" once stamped; else `otherwise` (SQL text).
+std::string stateColumn(const std::string& cancelledOn, const std::string& own, const std::string& otherwise = "''") {
     const std::string stamped = "(SELECT Count(*) FROM docDocumentCFD AS s WHERE " + own +
                                 " AND s.CFDStatusID = " + engine::idText(engine::cfdStatus::kStamped) + ")";
     const std::string validAtSat = "(SELECT Count(*) FROM docDocumentCFD AS s WHERE " + own + " AND " +
                                    model::stampedValidAtSatCondition("s") + ")";
     return "IIf(" + cancelledOn + " Is Not Null, IIf(" + validAtSat + " > 0, '" + model::kCancelledValidAtSat + "', '" +
-           model::kCancelledText + "'), IIf(" + stamped + " > 0, 'Timbrado', '')) AS Estado";
+           model::kCancelledText + "'), IIf(" + stamped + " > 0, 'Timbrado', " + otherwise + ")) AS Estado";
+}
+
+// "Convertido a " and the first live document made from document d (its kind, series and folio,
+// or its key without a folio), else the live document d was gathered into (a globalized sale
+// names its invoice); Null when it became nothing live.
+std::string conversionText() {
+    const auto named = [](const std::string& where) {
+        return "(SELECT TOP 1 'Convertido a ' & t.DocumentTypeName & ' ' & IIf(Trim(Nz(x.Folio, '')) = '', '(ID:' & "
+               "x.DocumentID & ')', Trim(Nz(x.FolioPrefix, '') & Nz(x.Folio, ''))) FROM docDocument AS x INNER JOIN "
+               "vwQTVModuleDocumentTypeName AS t ON t.ModuleID = x.ModuleID WHERE " +
+               where +
+               " AND x.DocumentID <> d.DocumentID AND x.DeletedOn Is Null AND x.CancelledOn Is Null ORDER BY "
+               "x.DocumentID)";
+    };
+    return "Nz(" + named("x.SourceDocumentID = d.DocumentID") + ", " + named("x.DocumentID = d.DestinationDocumentID") +
+           ")";
 }
 
 }  // namespace
@@ -101,12 +117,16 @@ ModuleListQuery moduleListQuery(const std::string& tableName) {
         q.liveKey = "r.DocSATID";
     } else {
         // Documents: a cancelled one is marked (apart when its CFDi is still valid at the SAT) and
-        // owes nothing, a stamped one shows its folio fiscal, and the balance tells what is still
-        // owed.
+        // owes nothing, a stamped one shows its folio fiscal, one converted names the document made
+        // from it, and the balance tells what is still owed: only a document of a module that moves
+        // money owes (a quote or an order does not).
         q.sql =
             "SELECT d.DocumentID, d.FolioPrefix, d.Folio, d.DateDocument, b.OfficialName, d.Title, d.Total, "
-            "IIf(d.CancelledOn Is Null, d.Balance, Null) AS Saldo, c.IntlSymbol, " +
-            stateColumn("d.CancelledOn", "s.DocumentID = d.DocumentID AND Nz(s.FinancialOperationID, 0) = 0") +
+            "IIf(d.CancelledOn Is Null AND (SELECT Nz(Max(p.FinancialAffectation), 0) FROM "
+            "vwQTVDocumentMainParameters AS p WHERE p.ModuleID = d.ModuleID) <> 0, d.Balance, Null) AS Saldo, "
+            "c.IntlSymbol, " +
+            stateColumn("d.CancelledOn", "s.DocumentID = d.DocumentID AND Nz(s.FinancialOperationID, 0) = 0",
+                        "Nz(" + conversionText() + ", '')") +
             ", (SELECT Max(s.CFDIFolioFiscal) FROM docDocumentCFD AS s WHERE s.DocumentID = d.DocumentID AND "
             "s.CFDStatusID = " +
             engine::idText(engine::cfdStatus::kStamped) +

@@ -310,6 +310,7 @@ void ModuleListWindow::reload() {
         db.Dispose(rs);
         kinds_.clear();
         for (const ListColumn& c : query.columns) kinds_.push_back(c.kind);
+        statusColumn_ = query.statusColumn;
         fitColumns();
         const int n = model_->rowCount();
         status_->setText(n == 1 ? QStringLiteral("1 registro") : QStringLiteral("%1 registros").arg(n));
@@ -321,20 +322,25 @@ void ModuleListWindow::reload() {
 void ModuleListWindow::fitColumns() {
     table_->resizeColumnsToContents();
     const int columns = std::min(model_->columnCount(), static_cast<int>(kinds_.size()));
-    const auto isText = [this](int c) { return kinds_[static_cast<std::size_t>(c)] == ListColumnKind::Text; };
+    // The state is short and says what a row is: it keeps its text whole. Names and titles may
+    // give up width, but never below their room (some thirty-six characters, or their own text when
+    // shorter): past that the list scrolls sideways, a folio fiscal being whole at its end.
+    const auto mayShrink = [this](int c) {
+        return kinds_[static_cast<std::size_t>(c)] == ListColumnKind::Text && c != statusColumn_;
+    };
+    const int room = table_->fontMetrics().averageCharWidth() * 36;
     int total = 0;
     for (int c = 0; c < columns; ++c) total += table_->columnWidth(c);
-    // The widest text column gives up width, one step at a time, down to a readable minimum.
-    constexpr int kNarrowestText = 120;
     int excess = total - table_->viewport()->width();
+    // The widest such column gives up width first, one step at a time.
     while (excess > 0) {
         int widest = -1;
         for (int c = 0; c < columns; ++c)
-            if (isText(c) && table_->columnWidth(c) > kNarrowestText &&
+            if (mayShrink(c) && table_->columnWidth(c) > room &&
                 (widest < 0 || table_->columnWidth(c) > table_->columnWidth(widest)))
                 widest = c;
         if (widest < 0) break;
-        const int step = std::min(excess, std::min(20, table_->columnWidth(widest) - kNarrowestText));
+        const int step = std::min(excess, std::min(20, table_->columnWidth(widest) - room));
         table_->setColumnWidth(widest, table_->columnWidth(widest) - step);
         excess -= step;
     }

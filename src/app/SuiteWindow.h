@@ -88,12 +88,13 @@ private:
     // the user so and gives true.
     bool opensRecords() const;
     bool refusedHere() const;
-    // Columns as wide as their texts on one line; when they do not fit, the names and titles give
-    // up width first, never a folio fiscal.
+    // Columns as wide as their texts on one line; when they do not fit, long names and titles give
+    // up width down to their room, never the state or a folio fiscal, and the list scrolls.
     void fitColumns();
 
     std::shared_ptr<engine::Engine> engine_;
     std::vector<ListColumnKind> kinds_;
+    int statusColumn_ = -1;  // the query's state column, kept whole
     std::int32_t moduleID_ = 0;
     std::string table_name_;
     std::string key_;

@@ -46,11 +46,10 @@ CFDErrorText ReadCFDError(std::int32_t DocumentID, std::int32_t FinancialOperati
     CFDErrorText out;
     if (rs->eof()) return out;
     out.found = true;
-    out.caption =
-        std::string(document ? "Error de procesamiento del documento ID" : "Error de procesamiento del Pago ID") +
-        std::to_string(id);
+    // The record by its folio; by its key only without one.
     const std::string folio = engine::textOf(rs->value("Folio"));
-    if (!folio.empty()) out.caption += " (No." + folio + ")";
+    out.caption = std::string(document ? "Error de procesamiento del documento " : "Error de procesamiento del Pago ") +
+                  (folio.empty() ? "ID" + std::to_string(id) : "No." + folio);
     const rt::Variant stamp = rs->value("CFDStatusID");
     const rt::Variant cancel = rs->value("CFDCancelledStatusID");
     const std::string stampError = engine::textOf(rs->value("CFDStatusError"));

@@ -1,6 +1,5 @@
 #include "cfdi/CancelCollections.h"
 
-#include <cmath>
 #include <exception>
 #include <set>
 #include <vector>
@@ -101,7 +100,7 @@ bool cancel(const std::string& AllIDs, bool& CancelStampedAtSAT) {
         CancelStampedAtSAT = true;
     const auto type = static_cast<std::int16_t>(engine::toNumber(
         engine::getValue(rt::Variant(eng.GetModuleParameter(document::moduleState().ModuleID, "DocumentTypeID")))));
-    const rt::Variant date(rt::isoDateTime(std::floor(rt::Now())));
+    const rt::Variant date(rt::isoDateTime(rt::Now()));
     std::string refused, cancelledAtSat;
     std::size_t done = 0;
     {

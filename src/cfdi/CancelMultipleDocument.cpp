@@ -174,7 +174,9 @@ void cascade(engine::Engine& eng, const DocumentToCancel& d, const rt::Variant& 
 void cancelLocally(engine::Engine& eng, const std::string& list, const std::vector<DocumentToCancel>& docs,
                    const CancellationReasonChoice& reason, AfterCommit& after) {
     engine::DataLayer& db = eng.db();
-    const rt::Variant date(rt::isoDateTime(std::floor(reason.CancelledOn)));
+    // The day the clerk chose, at the time of day the cancellation is recorded.
+    const double now = rt::Now();
+    const rt::Variant date(rt::isoDateTime(std::floor(reason.CancelledOn) + (now - std::floor(now))));
     const rt::Variant user(eng.UserID());
     const std::string in = " WHERE [DocumentID] IN (" + list + ")";
     db.ExecuteNonQuery(

@@ -165,9 +165,9 @@ bool decide(const std::vector<SelectedDocument>& docs, const SelectionTallies& t
     if (count != t.cancelled && t.cancelled > 0 && !ask("Algunos documentos ya están cancelados. ¿Desea continuar?"))
         return false;
     if (count == t.withDeliveries && count > 0)
-        return stop("Los documentos seleccionados tienen entregas asociadas y no se pueden cancelar por está razón");
+        return stop("Los documentos seleccionados tienen entregas asociadas y no se pueden cancelar por esta razón");
     if (t.withStampedPayments > 0)
-        return stop("Los documentos seleccionados tienen pagos timbrados y no se pueden cancelar por está razón");
+        return stop("Los documentos seleccionados tienen pagos timbrados y no se pueden cancelar por esta razón");
     if (t.withDeliveries > 0 && !ask("Algunos documentos tienen entregas asociadas. ¿Desea continuar?")) return false;
     if (t.withPayments > 0 &&
         !ask("Algunos documentos tienen pagos asociados. Si sigue con el proceso los pagos se desasociarán de los "
@@ -175,8 +175,8 @@ bool decide(const std::vector<SelectedDocument>& docs, const SelectionTallies& t
         return false;
     if (model::currentEngine().GetDefaultValue("AllowCancelSaleIfInvoiceExists") == "0" && t.invoicesFromSales > 0)
         return stop(selected == 1
-                        ? "La venta seleccionada tiene factura asociada y no se puede cancelar por está razón"
-                        : "Las ventas seleccionadas tienen facturas asociadas y no se pueden cancelar por está razón");
+                        ? "La venta seleccionada tiene factura asociada y no se puede cancelar por esta razón"
+                        : "Las ventas seleccionadas tienen facturas asociadas y no se pueden cancelar por esta razón");
     if (!registerRuleHolds(docs, t)) {
         ui::showInfo(
             "Algunos documentos seleccionados no tienen XML asociados o no han sido cancelados en el SAT. "

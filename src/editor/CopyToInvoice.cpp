@@ -76,7 +76,7 @@ bool newInvoiceAllowed(engine::Engine& eng, const InvoiceConversionSource& s, co
         {rt::Variant(d.DestinationModuleID), id}));
     if (existing > 0) {
         if (s.AllowCopyToMultipleDocument == 0) {
-            ui::showInfo("Ya se creo una factura y la configuración no permite copiar de uno a varios (" +
+            ui::showInfo("Ya se creó una factura y la configuración no permite copiar de uno a varios (" +
                              model::documentName(db, existing) + ")",
                          kDocumentTitle);
         } else if (ui::askYesNo("Ya existe una factura en relación con este documento. ¿Desea abrirla?", "")) {

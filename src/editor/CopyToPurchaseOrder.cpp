@@ -18,6 +18,7 @@
 #include "model/TotalsCalculator.h"
 #include "platform/engine/CatalogueIds.h"
 #include "platform/engine/DataLayer.h"
+#include "platform/engine/DocumentReference.h"
 #include "platform/engine/Engine.h"
 #include "platform/engine/LineTaxCatalogue.h"
 #include "platform/engine/Recordset.h"
@@ -136,7 +137,9 @@ std::int32_t writeHeader(engine::Engine& eng, const PurchaseOrderSource& s, std:
         choice("CurrencyID", s.Currency, false);
     set("DateDocument", rt::Variant(now));
     set("DateDocDelivery", rt::Variant::null());
-    set("Title", grouped || customer ? rt::Variant("Venta ID" + std::to_string(s.DocumentID)) : textOrNull(s.Title));
+    // The sale by its folio; by its key only without one.
+    set("Title", grouped || customer ? rt::Variant("Venta " + engine::documentReference(db, s.DocumentID, "ID"))
+                                     : textOrNull(s.Title));
     set("PrintedOn", rt::Variant::null());
     set("ValidatedOn", rt::Variant::null());
     set("PrintedBy", rt::Variant(std::int32_t{0}));

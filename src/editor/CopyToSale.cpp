@@ -76,7 +76,7 @@ bool noEarlierCopy(engine::DataLayer& db, const ConversionSource& s, std::int32_
         "DocumentID", "docDocument", "CancelledOn is null AND DeletedOn is Null AND ModuleID=? AND SourceDocumentID=?",
         {rt::Variant(destination), rt::Variant(s.DocumentID)}));
     if (existing > 0 && s.AllowCopyToMultipleDocument == 0) {
-        ui::showInfo("Ya se creo un documento y la configuración no permite copiar de uno a varios", kSaleBox);
+        ui::showInfo("Ya se creó un documento y la configuración no permite copiar de uno a varios", kSaleBox);
         return false;
     }
     return true;

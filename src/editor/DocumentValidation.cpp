@@ -227,7 +227,7 @@ bool DocumentValidation::zoneCharges() {
         for (const auto& line : lines)
             if (line->ProductID == c.ProductID) present = true;
         if (present) continue;
-        if (answer == 0) answer = ui::askYesNo("Se aplicaran cargos por zona. ¿Desea continuar?", "Documento") ? 1 : 2;
+        if (answer == 0) answer = ui::askYesNo("Se aplicarán cargos por zona. ¿Desea continuar?", "Documento") ? 1 : 2;
         if (answer != 1) return false;
         const double price = eng_.GetSalePrice(customerID_, c.ProductID);
         std::string key = "IDNew";

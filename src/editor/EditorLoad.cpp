@@ -1,8 +1,11 @@
 #include "editor/EditorLoad.h"
 
 #include <cmath>
+#include <string>
 
 #include "model/DocumentKinds.h"
+#include "model/RecordStore.h"
+#include "platform/engine/DocumentReference.h"
 #include "platform/engine/Lookups.h"
 #include "platform/engine/Recordset.h"
 #include "platform/engine/Values.h"
@@ -18,8 +21,7 @@ constexpr const char* kDocumentRowSql =
     "docDocument.DocumentID = docDocumentExtra.DocumentID WHERE docDocument.DocumentID = ?";
 
 constexpr const char* kSourceDocumentSql =
-    "SELECT [DocumentTypeName] & ' ' & [docDocument].[FolioPrefix] & [docDocument].[Folio] & ' (ID:' & "
-    "[docDocument].[DocumentID] & ')' AS SourceDocumentName"
+    "SELECT [DocumentTypeName], [docDocument].[FolioPrefix], [docDocument].[Folio], [docDocument].[DocumentID]"
     " FROM docDocument AS docDocument_1 INNER JOIN (docDocument INNER JOIN vwQTVModuleDocumentTypeName ON "
     "docDocument.ModuleID = vwQTVModuleDocumentTypeName.ModuleID) ON docDocument_1.SourceDocumentID = "
     "docDocument.DocumentID"
@@ -85,8 +87,15 @@ bool xmlTotalDiffers(double xmlTotal, double documentTotal) {
 }
 
 std::string sourceDocumentLabel(engine::DataLayer& db, std::int32_t documentID) {
-    const std::string name = engine::textOf(db.ExecuteScalar(kSourceDocumentSql, {rt::Variant(documentID)}));
-    return name.empty() ? std::string() : "Orígen: " + name;
+    model::RecordsetGuard rs{db, db.GetRecordset(kSourceDocumentSql, {rt::Variant(documentID)})};
+    std::string label;
+    if (!rs->eof()) {
+        // The clerk knows the source by its series and folio; its key only when it has none.
+        const std::string folio = engine::folioText(rs->value(1), rs->value(2));
+        label = "Origen: " + engine::textOf(rs->value(0)) + " " +
+                (folio.empty() ? "(ID:" + std::to_string(engine::toId(rs->value(3))) + ")" : folio);
+    }
+    return label;
 }
 
 std::int32_t partyRoleID(engine::DataLayer& db, std::int32_t docRecipient, std::int32_t company, std::int32_t party) {

@@ -54,8 +54,8 @@ bool creatorAllowsEdit(bool allowEdit, bool allowAnyUserEdit, bool lockCFDData, 
 // and the two differ by more than 0.011.
 bool xmlTotalDiffers(double xmlTotal, double documentTotal);
 
-// "Orígen: " and the source document's type name, series, folio and "(ID:n)"; "" when the
-// document has no source.
+// "Origen: " and the source document's type name with its series and folio, or "(ID:n)" when it
+// has neither; "" when the document has no source.
 std::string sourceDocumentLabel(engine::DataLayer& db, std::int32_t documentID);
 
 // The party's id in its role for the recipient kinds looked up in the database: 1 customer,

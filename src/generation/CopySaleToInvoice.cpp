@@ -14,6 +14,7 @@
 #include "model/TotalsCalculator.h"
 #include "platform/engine/CatalogueIds.h"
 #include "platform/engine/DataLayer.h"
+#include "platform/engine/DocumentReference.h"
 #include "platform/engine/Engine.h"
 #include "platform/engine/Recordset.h"
 #include "platform/engine/Values.h"
@@ -167,6 +168,9 @@ Plan plan(engine::Engine& eng, std::int32_t saleID, bool byAgenda) {
     return out;
 }
 
+// The sale as the clerk knows it: its folio, its key only without one.
+std::string saleName(std::int32_t saleID) { return engine::documentReference(model::dataLayer(), saleID); }
+
 // Tells the user why no invoice was made (after the unit ended).
 void tell(const Plan& p, std::int32_t saleID, const SaleInvoiceServices& services) {
     switch (p.refusal) {
@@ -177,18 +181,18 @@ void tell(const Plan& p, std::int32_t saleID, const SaleInvoiceServices& service
             break;
         case Refusal::NotAllowed:
             ui::showInfo(
-                "Ya se creo una factura y la configuración no permite copiar de uno a varios (" + p.existingName + ")",
+                "Ya se creó una factura y la configuración no permite copiar de uno a varios (" + p.existingName + ")",
                 kDocumentTitle);
             break;
         case Refusal::AskToOpen:
-            if (ui::askYesNo("Ya existe una factura en relación con el documento ID " + std::to_string(saleID) +
-                                 ". ¿Desea abrirla?",
-                             "") &&
+            if (ui::askYesNo(
+                    "Ya existe una factura en relación con el documento " + saleName(saleID) + ". ¿Desea abrirla?",
+                    "") &&
                 services.openDocument)
                 services.openDocument(p.invoiceModule, p.existing);
             break;
         case Refusal::NoAgenda:
-            ui::showInfo("La venta ID " + std::to_string(saleID) +
+            ui::showInfo("La venta " + saleName(saleID) +
                              " no tiene agenda de pagos o su total es 0: no se puede facturar por parcialidades.",
                          kDocumentTitle);
             break;
@@ -196,7 +200,7 @@ void tell(const Plan& p, std::int32_t saleID, const SaleInvoiceServices& service
             ui::showInfo("No se puede crear la factura de " + p.saleInvoiced + ".", kDocumentTitle);
             break;
         case Refusal::AllInvoiced:
-            ui::showInfo("Todas las parcialidades de la venta ID " + std::to_string(saleID) +
+            ui::showInfo("Todas las parcialidades de la venta " + saleName(saleID) +
                              " ya están facturadas. No se generó la factura.",
                          kDocumentTitle);
             break;
@@ -321,8 +325,7 @@ std::int32_t writeInvoice(engine::Engine& eng, std::int32_t saleID, bool byAgend
     if (!services.copyDocument)
         rt::raise(rt::err::InvalidProcedureCall, "El copiador de documentos no está disponible.");
     const std::int32_t newID = services.copyDocument(saleID, nullptr);
-    if (newID <= 0)
-        rt::raise(rt::err::InvalidProcedureCall, "No se pudo copiar la venta ID " + std::to_string(saleID) + ".");
+    if (newID <= 0) rt::raise(rt::err::InvalidProcedureCall, "No se pudo copiar la venta " + saleName(saleID) + ".");
     const Variant id(newID);
     const std::string now = rt::isoDateTime(rt::Now());
     const Variant user(eng.UserID());

@@ -151,8 +151,9 @@ std::int32_t createTransfer(engine::Engine& eng, std::int32_t documentID, const 
         "DepotIDFrom, DepotIDTo) VALUES (?, ?, ?, ?, ?, ?, ?, ?, 3, 3, 1, ?, ?, ?, ?, ?)",
         {Variant(transferID), Variant(documentID), Variant(eng.OwnedBusinessEntityID()), Variant(kQuarantineModuleID),
          Variant(parameter("DocumentTypeID")), Variant(parameter("DocRecipient")), Variant(now),
-         Variant("Traspaso a cuarentena Recibo No." + folio + " (ID" + std::to_string(documentID) + ")"), Variant(now),
-         Variant(now), Variant(eng.UserID()), Variant(depotFrom),
+         Variant("Traspaso a cuarentena Recibo No." +
+                 (rt::Trim(folio).empty() ? "(ID" + std::to_string(documentID) + ")" : folio)),
+         Variant(now), Variant(now), Variant(eng.UserID()), Variant(depotFrom),
          engine::toId(depotTo) > 0 ? Variant(engine::toId(depotTo)) : Variant::null()});
     // The transfer's lines move its version once.
     model::DocumentVersionHold version(db, transferID);

@@ -21,6 +21,7 @@
 #include "platform/engine/TotalLetter.h"
 #include "platform/engine/Values.h"
 #include "runtime/DateTime.h"
+#include "runtime/Text.h"
 
 namespace generation {
 
@@ -134,8 +135,11 @@ std::int32_t createSusceptible(engine::DataLayer& db, const std::vector<std::int
     for (const InvoiceGroup& g : invoiceGroups(db, invoices)) {
         lines->AddNew();
         lines->setValue("Quantity", rt::Variant(1.0));
-        lines->setValue("Description", rt::Variant("Factura No." + engine::textOf(g.Folio) + " (ID" +
-                                                   std::to_string(g.DocumentID) + ")"));
+        // The invoice by its folio; by its key only without one.
+        const std::string folio = rt::Trim(engine::textOf(g.Folio));
+        lines->setValue(
+            "Description",
+            rt::Variant("Factura No." + (folio.empty() ? "(ID" + std::to_string(g.DocumentID) + ")" : folio)));
         lines->setValue("UnitPrice", rt::Variant(g.Total));
         lines->setValue("Total", rt::Variant(g.Total));
         lines->setValue("TaxTypeID", g.TaxTypeID);
@@ -187,7 +191,7 @@ std::int32_t NuevoSusceptible(std::string_view AllIDs, const SusceptibleServices
         const ContractInvoice& first = found.begin()->second;
         if (first.TieneSusceptible) {
             model::showInformation(kSusceptibleTitle,
-                                   "Algunas de las facturas seleccionadas ya estan asociadas a un susceptible. Cambié "
+                                   "Algunas de las facturas seleccionadas ya están asociadas a un susceptible. Cambie "
                                    "la selección");
             return 0;
         }

@@ -145,7 +145,7 @@ void PrintRecipeLabel(std::int32_t etiquetaID, const RecipeLabelData& data) {
     const std::string name = engine::textOf(model::dataLayer().DLookup(
         "Custom1", "engrefcombo", "cboGroupName='PXQRecetaEtiqueta' AND ItemData=?", {rt::Variant(etiquetaID)}));
     if (name.empty()) {
-        ui::showInfo("No se definio un archivo prn para la etiqueta ID" + std::to_string(etiquetaID),
+        ui::showInfo("No se definió un archivo prn para la etiqueta ID" + std::to_string(etiquetaID),
                      kRecipeLabelTitle);
         return;
     }

@@ -14,6 +14,7 @@
 #include "model/clsDocumentItems.h"
 #include "platform/engine/CatalogueIds.h"
 #include "platform/engine/DataLayer.h"
+#include "platform/engine/DocumentReference.h"
 #include "platform/engine/Engine.h"
 #include "platform/engine/Recordset.h"
 #include "platform/engine/Values.h"
@@ -49,20 +50,21 @@ bool startSelectionAllowed(engine::DataLayer& db, const std::vector<std::int32_t
                                                      {Variant(id)})};
         engine::requireOpen(db, rs.rs);
         if (rs->eof()) continue;
-        const std::string named =
-            std::to_string(id) + " " + engine::textOf(rs->value("FolioPrefix")) + engine::textOf(rs->value("Folio"));
+        // The order by its folio; by its key only without one.
+        const std::string folio = engine::folioText(rs->value("FolioPrefix"), rs->value("Folio"));
+        const std::string named = folio.empty() ? "ID: " + std::to_string(id) : folio;
         if (engine::toId(engine::getValue(rs->value("CancelledBy"))) > 0 || !rs->value("CancelledOn").isNull()) {
-            model::showInformation(kStartTitle, "El documento ID: " + named + " está cancelado");
+            model::showInformation(kStartTitle, "El documento " + named + " está cancelado");
             return false;
         }
         if (engine::toId(engine::getValue(rs->value("DeletedBy"))) > 0 || !rs->value("DeletedOn").isNull()) {
-            model::showInformation(kStartTitle, "El documento ID: " + named + " está borrado");
+            model::showInformation(kStartTitle, "El documento " + named + " está borrado");
             return false;
         }
         // An order started once has had its supplies taken out: starting it again would take
         // them out twice.
         if (engine::toId(engine::getValue(rs->value("StatusExtraID"))) >= kProductionStarted) {
-            model::showInformation(kStartTitle, "No se puede continuar, revise el estatus del documento ID: " + named);
+            model::showInformation(kStartTitle, "No se puede continuar, revise el estatus del documento " + named);
             return false;
         }
     }
@@ -193,7 +195,7 @@ bool CreateOutSuppliesOnStart(std::int32_t DocumentID, std::int32_t ModuleID, Co
     exit.DocumentTypeID = kWarehouseExitType;
     exit.DocRecipientID = kOneDepot;
     exit.SourceDocumentID = DocumentID;
-    exit.Title = "Salida para la orden de produccion ID:" + std::to_string(DocumentID);
+    exit.Title = "Salida para la orden de producción " + engine::documentReference(db, DocumentID, "ID:");
 
     struct OrderLine {
         std::int32_t ProductID;

@@ -7,6 +7,7 @@
 #include "host/ModuleState.h"
 #include "platform/engine/CatalogueIds.h"
 #include "platform/engine/DataLayer.h"
+#include "platform/engine/DocumentReference.h"
 #include "platform/engine/Recordset.h"
 #include "platform/ui/MessageService.h"
 #include "runtime/Convert.h"
@@ -203,8 +204,8 @@ bool AllowDeleteRecords() {
                                                     rt::Variant("DocumentID=?"), idValue}));
             // Sent to be stamped or stamped: never deleted, with a register row or without.
             if (status > 1) {
-                ui::tellFailure("El documento ID: " + std::to_string(id) +
-                                    " no se puede eliminar porque ya fué enviado para generar el CFD",
+                ui::tellFailure("El documento " + engine::documentReference(db, id, "ID: ") +
+                                    " no se puede eliminar porque ya fue enviado para generar el CFD",
                                 "CFD");
                 return false;
             }

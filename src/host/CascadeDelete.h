@@ -18,7 +18,7 @@ namespace document {
 void CascadeDelete(const std::string& sID);
 
 // True when every record of the module-wide AllIDs may be deleted; False (after the message
-// "El documento ID: … no se puede eliminar porque ya fué enviado para generar el CFD") for the
+// "El documento F1 no se puede eliminar porque ya fue enviado para generar el CFD") for the
 // first customer document of type 5, 6 or 7 that was sent to stamping without an issued CFDi
 // in the SAT register, when the company issues CFDi. Also sets the module-wide CFDIEnabled.
 // Errors (a failing query, an entry of AllIDs that is not a number) fail back to the caller.

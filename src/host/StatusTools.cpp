@@ -11,6 +11,7 @@
 #include "model/Services.h"
 #include "platform/engine/CatalogueIds.h"
 #include "platform/engine/DataLayer.h"
+#include "platform/engine/DocumentReference.h"
 #include "platform/engine/Recordset.h"
 #include "platform/engine/Values.h"
 #include "platform/ui/MessageService.h"
@@ -60,7 +61,7 @@ void ChangeDocumentStatus(std::int32_t& ModuleID) {
                    {rt::Variant(ModuleID)})
             .toString();
     if (group.empty()) {
-        ui::showInfo("No se han definido paramétros de estatus para el módulo", kStatusTitle);
+        ui::showInfo("No se han definido parámetros de estatus para el módulo", kStatusTitle);
         return;
     }
 
@@ -92,15 +93,15 @@ struct AuthorizationState {
 
 std::optional<AuthorizationState> readAuthorization(engine::DataLayer& db, std::int32_t id) {
     engine::RecordsetRef rs = db.GetRecordset(
-        "SELECT Folio, Authorized, Authorized2 FROM docDocument "
+        "SELECT FolioPrefix, Folio, Authorized, Authorized2 FROM docDocument "
         "WHERE DocumentID = ?",
         {rt::Variant(id)});
     if (rs->eof()) {
         db.Dispose(rs);
         return std::nullopt;
     }
-    AuthorizationState state{rs->value("Folio").toString(), truthy(rs->value("Authorized")),
-                             truthy(rs->value("Authorized2"))};
+    AuthorizationState state{engine::folioText(rs->value("FolioPrefix"), rs->value("Folio")),
+                             truthy(rs->value("Authorized")), truthy(rs->value("Authorized2"))};
     db.Dispose(rs);
     return state;
 }
@@ -109,7 +110,8 @@ std::optional<AuthorizationState> readAuthorization(engine::DataLayer& db, std::
 // nullopt when the document is passed over.
 std::optional<AuthorizationChange> decideAuthorization(std::int16_t Level, std::int32_t id,
                                                        const AuthorizationState& state) {
-    const std::string about = "El documento ID: " + std::to_string(id) + ", Folio: " + state.folio;
+    // The clerk knows the document by its folio; its key only when it has none.
+    const std::string about = "El documento " + (state.folio.empty() ? "ID: " + std::to_string(id) : state.folio);
     const bool held = Level == 2 ? state.authorized2 : state.authorized;
     if (Level != 2 && state.authorized2) {
         ui::showInfo(about + " cuenta con Autorización 2", kStatusTitle);
@@ -117,7 +119,7 @@ std::optional<AuthorizationChange> decideAuthorization(std::int16_t Level, std::
     }
     if (held) {
         if (ui::askYesNo(
-                about + " tiene autorización " + (Level == 2 ? "2" : "1") + ". ¿Desea quitar está autoización?",
+                about + " tiene autorización " + (Level == 2 ? "2" : "1") + ". ¿Desea quitar esta autorización?",
                 kStatusTitle))
             return AuthorizationChange{id, false};
         return std::nullopt;
@@ -197,10 +199,9 @@ std::string documentLines(engine::DataLayer& db, const std::string& sql) {
     std::string lines;
     engine::RecordsetRef rs = db.GetRecordset(sql);
     for (; !rs->eof(); rs->MoveNext()) {
-        lines += "ID: " + rs->value("ID").toString();
-        const std::string folio = rs->value("Folio").toString();
-        if (!folio.empty()) lines += " (" + folio + ")";
-        lines += "\r\n";
+        // A document by its series and folio; by its key only when it has no folio.
+        const std::string folio = engine::folioText(rs->value("FolioPrefix"), rs->value("Folio"));
+        lines += (folio.empty() ? "ID: " + rs->value("ID").toString() : folio) + "\r\n";
     }
     db.Dispose(rs);
     return lines;
@@ -220,21 +221,23 @@ void reactivate() {
     // Every check runs over the whole selection before anything is written.
     std::string lines = documentLines(
         db,
-        "SELECT docDocument.DocumentID AS ID, docDocument.Folio FROM docDocument INNER JOIN docDocumentCFD "
+        "SELECT docDocument.DocumentID AS ID, docDocument.FolioPrefix, docDocument.Folio FROM docDocument "
+        "INNER JOIN docDocumentCFD "
         "ON docDocument.DocumentID = docDocumentCFD.DocumentID "
         "WHERE docDocumentCFD.CFDCancelledStatusID = 3 AND docDocument.DocumentID IN (" +
             in + ") ORDER BY docDocument.DocumentID");
     if (!lines.empty()) {
-        ui::showInfo("Lo siguientes documentos no se pueden reactivar porque han estan cancelados\r\n\r\n" + lines,
-                     kStatusTitle);
+        ui::showInfo(
+            "Los siguientes documentos no se pueden reactivar porque el SAT ya canceló su CFDi:\r\n\r\n" + lines,
+            kStatusTitle);
         return;
     }
     lines = documentLines(db,
-                          "SELECT DocumentID AS ID, Folio FROM docDocument "
+                          "SELECT DocumentID AS ID, FolioPrefix, Folio FROM docDocument "
                           "WHERE (CancelledBy = 0 OR CancelledBy Is Null) AND DocumentID IN (" +
                               in + ") ORDER BY DocumentID");
     if (!lines.empty()) {
-        ui::showInfo("Lo siguientes documentos no se pueden reactivar porque NO estan cancelados\r\n\r\n" + lines,
+        ui::showInfo("Los siguientes documentos no se pueden reactivar porque NO están cancelados:\r\n\r\n" + lines,
                      kStatusTitle);
         return;
     }
@@ -266,14 +269,14 @@ void reactivate() {
             const double cancelStatus = engine::toNumber(
                 db.DLookup("CFDCancelledStatusID", "docDocumentCFD", "DocumentID=?", {rt::Variant(id)}));
             if (cancelStatus >= 2) {
-                ui::showInfo("No se puede reactivar el documento ID: " + std::to_string(id), "CFD");
+                ui::showInfo("No se puede reactivar el documento " + engine::documentReference(db, id, "ID: "), "CFD");
                 return;
             }
         }
     }
 
     const std::string userName = rt::getProperty(engineObject(), "UserName").toString();
-    const std::string note = "Documento ractivado por " + userName + " Fecha: " + nowText();
+    const std::string note = "Documento reactivado por " + userName + " Fecha: " + nowText();
     {
         engine::Transaction transaction(db);
         db.ExecuteNonQuery(

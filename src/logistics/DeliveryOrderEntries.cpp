@@ -1,5 +1,6 @@
 #include "logistics/DeliveryOrderEntries.h"
 
+#include "platform/engine/DocumentReference.h"
 #include "platform/engine/Recordset.h"
 #include "runtime/Convert.h"
 
@@ -39,8 +40,11 @@ std::vector<OrderEntry> orderEntries(engine::DataLayer& db, const OrderEntriesIn
     bool found = input.BusinessEntityIDLoaded != input.BusinessEntityID;
     const std::string word = orderWord(input.DocRecipient);
     for (const OrderCandidate& c : input.candidates) {
+        // The number names the order; its key only when it has no folio.
+        const bool numbered = !engine::documentFolio(db, c.DocumentID).empty();
         out.push_back(
-            OrderEntry{word + " No." + c.DocumentNumber + " (ID" + std::to_string(c.DocumentID) + ")", c.DocumentID});
+            OrderEntry{word + " No." + c.DocumentNumber + (numbered ? "" : " (ID" + std::to_string(c.DocumentID) + ")"),
+                       c.DocumentID});
         if (c.DocumentID == input.DocumentIDLoaded) found = true;
     }
     // Without a linked order there is nothing to offer again.

@@ -14,6 +14,7 @@
 #include "model/clsDocument.h"
 #include "platform/engine/CatalogueIds.h"
 #include "platform/engine/DataLayer.h"
+#include "platform/engine/DocumentReference.h"
 #include "platform/engine/Engine.h"
 #include "platform/engine/Recordset.h"
 #include "platform/engine/Values.h"
@@ -93,36 +94,37 @@ bool confirmLinks(model::clsDocument& file, std::vector<SelectedDocument>& rows)
     const bool payroll = file.DocRecipientID == kEmployee;
     if (payroll && company != file.RFCEmisor &&
         !ui::askYesNo("El RFC del emisor (" + file.RFCEmisor + ": " + file.RazonSocialEmisor +
-                          ") no corresponde a esta empresa. Desea continuar?",
+                          ") no corresponde a esta empresa. ¿Desea continuar?",
                       kAssociateTitle))
         return false;
     if (!payroll && company != file.RFCReceptor &&
         !ui::askYesNo("El RFC del receptor (" + file.RFCReceptor + ": " + file.RazonSocialReceptor +
-                          ") no corresponde a esta empresa. Desea continuar?",
+                          ") no corresponde a esta empresa. ¿Desea continuar?",
                       kAssociateTitle))
         return false;
 
     std::string differences;
     for (SelectedDocument& d : rows) {
-        const std::string id = std::to_string(d.DocumentID);
+        // The document by its folio; by its key only without one.
+        const std::string id = engine::documentReference(model::dataLayer(), d.DocumentID, "ID");
         const std::string& partyRFC = payroll ? file.RFCReceptor : file.RFCEmisor;
         if (!d.RFC.empty() && d.RFC != partyRFC)
             differences += std::string("\n") +
-                           (payroll ? "  - El RFC del empleado no corresponde al RFC del documento ID"
-                                    : "  - El RFC del Proveedor no corresponde al RFC del documento ID") +
+                           (payroll ? "  - El RFC del empleado no corresponde al RFC del documento "
+                                    : "  - El RFC del Proveedor no corresponde al RFC del documento ") +
                            id;
         if (!d.UUID.empty() && d.UUID != file.UUID &&
-            !ui::askYesNo("El documento ID" + id + " ya estaba ligado a otro Folio fiscal diferente. Desea continuar?",
+            !ui::askYesNo("El documento " + id + " ya estaba ligado a otro Folio fiscal diferente. ¿Desea continuar?",
                           kAssociateTitle))
             return false;
         if (std::fabs(file.Total - d.Total) > 0.1 + 1e-9)
-            differences += "\n  - Los totales son diferentes para el ID" + id + " (Documento: $" +
+            differences += "\n  - Los totales son diferentes para el documento " + id + " (Documento: $" +
                            plainNumber(d.Total) + ", XML: $" + plainNumber(file.Total) + ")";
         if (dayOf(d.DateDocument) != dayOf(file.DateDocument))
             d.takeFileDate = ui::askYesNo("La fecha del XML (" + rt::Format(file.DateDocument, "Medium Date") +
                                               ") es diferente a la fecha del documento (" +
                                               rt::Format(d.DateDocument, "Medium Date") + ").\n¿Desea actualizarla?",
-                                          "Documento ID" + id);
+                                          "Documento " + id);
     }
     return differences.empty() ||
            ui::askYesNo(

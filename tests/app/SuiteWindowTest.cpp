@@ -39,7 +39,7 @@ TEST(SuiteWindow, QuestionBoxesAnswerInSpanish) {
         for (QAbstractButton* b : box->buttons()) texts << b->text().remove('&');
         box->button(QMessageBox::No)->click();
     });
-    EXPECT_FALSE(ui::askYesNo("¿Desea quitar está autoización?", "Documento"));
+    EXPECT_FALSE(ui::askYesNo("¿Desea quitar esta autorización?", "Documento"));
     texts.sort();
     EXPECT_EQ(texts, (QStringList{"No", "Sí"}));
 }
@@ -182,15 +182,17 @@ TEST(SuiteWindow, TheListShowsAFolioFiscalWhole) {
         "UPDATE docDocument SET Title = 'Material para la obra de la torre norte de Cumbres, segunda etapa, "
         "entregas parciales de marzo' WHERE DocumentID = 6");
     // The invoices' folio fiscal and the SAT register's UUID (a demo row), each in its own column.
-    // At 1366 px the whole invoices list fits once the title gives up width; at 1024 px it does not,
-    // and the folio fiscal is still whole, reached by scrolling.
+    // At 1600 px the whole invoices list fits once the title gives up width; at 1366 and 1024 px it
+    // does not (the name and the title keep their room), and the folio fiscal is still whole,
+    // reached by scrolling.
     const struct {
         int module, row, column;
         const char* uuid;
         int width;
         bool inView;
     } cases[] = {
-        {21, 2, 10, "5FB2822E-396D-4725-8521-CDC4BDD20CCF", 1366, true},
+        {21, 2, 10, "5FB2822E-396D-4725-8521-CDC4BDD20CCF", 1600, true},
+        {21, 2, 10, "5FB2822E-396D-4725-8521-CDC4BDD20CCF", 1366, false},
         {21, 2, 10, "5FB2822E-396D-4725-8521-CDC4BDD20CCF", 1024, false},
         {60, 0, 1, "7B1E4A20-5C3D-4E6F-8A90-1B2C3D4E5F22", 1366, false},
         {60, 0, 1, "7B1E4A20-5C3D-4E6F-8A90-1B2C3D4E5F22", 1024, false},
@@ -209,6 +211,81 @@ TEST(SuiteWindow, TheListShowsAFolioFiscalWhole) {
                       table->viewport()->width());
         }
     }
+}
+
+// The invoices of the demo, F 2 cancelled only in the books: at the usual 1366 px the customer's
+// name, the title and the state read whole, as wide as in a window where everything fits; in a
+// narrow one the state still does.
+TEST(SuiteWindow, TheListKeepsNamesTitlesAndTheStateWhole) {
+    ScratchFolder work("widths");
+    const fs::path db = work.path / "demo.db";
+    fs::copy_file(demoDatabase(), db);
+    auto engine = suite::openSuiteEngine(db.string());
+    engine->db().ExecuteNonQuery(
+        "UPDATE docDocumentCFD SET CFDStatusID = 3, CFDCancelledStatusID = 0, "
+        "CFDIFolioFiscal = 'AB0C93F1-77D2-4E61-9C1A-0D6A4F1E2B37' WHERE DocumentID = 7");
+    engine->db().ExecuteNonQuery("UPDATE docDocument SET CancelledOn = '2026-12-16 09:00:00' WHERE DocumentID = 7");
+    // A state longer than a name's room: F 1 made into a supply contract.
+    engine->db().ExecuteNonQuery(
+        "INSERT INTO docDocument (DocumentID, ModuleID, FolioPrefix, Folio, SourceDocumentID) VALUES (500, 1083, "
+        "'CS', '7', 6)");
+    const auto widths = [&](int windowWidth) {
+        suite::SuiteWindow window(engine);
+        window.resize(windowWidth, 768);
+        window.show();
+        EXPECT_TRUE(window.selectModule(21));
+        QTableView* table = window.listWindow()->table();
+        EXPECT_EQ(listHeaders(*window.listWindow()).mid(4, 6),
+                  (QStringList{"Nombre", "Título", "Total", "Saldo", "Moneda", "Estado"}));
+        return std::vector<int>{table->columnWidth(4), table->columnWidth(5), table->columnWidth(9)};
+    };
+    const std::vector<int> whole = widths(2400);
+    EXPECT_EQ(widths(1366), whole);
+    EXPECT_EQ(widths(1024)[2], whole[2]);
+}
+
+// What a document became: the quote C 1 was made into order P 1, P 1 into remisión R 1, R 1 into
+// invoice F 1; R 2 was globalized into F 1. Only a module that moves money shows a balance: a quote, an order or a
+// remisión owes nothing; the invoice and the supplier's invoice do.
+TEST(SuiteWindow, TheListNamesWhatADocumentBecameAndOnlyADebtShowsABalance) {
+    ScratchFolder work("became");
+    const fs::path db = work.path / "demo.db";
+    fs::copy_file(demoDatabase(), db);
+    auto engine = suite::openSuiteEngine(db.string());
+    // R 2 gathered into an invoice, as a globalization leaves it.
+    engine->db().ExecuteNonQuery(
+        "UPDATE docDocument SET DestinationDocumentID = 6, Globalized = -1 WHERE DocumentID = 12");
+    suite::SuiteWindow window(engine);
+    window.resize(1366, 768);
+    window.show();
+    const auto rowOf = [&](int module, const QString& serie, const QString& folio) {
+        EXPECT_TRUE(window.selectModule(module));
+        for (const QString& row : listRows(*window.listWindow()))
+            if (row.section('|', 1, 2) == serie + "|" + folio) return row.section('|', 7, 9);
+        return QString("missing");
+    };
+    const struct {
+        int module;
+        const char* serie;
+        const char* folio;
+        const char* balanceCurrencyState;
+    } cases[] = {
+        {20, "C", "1", "|MXN|Convertido a Pedido P1"},
+        {158, "P", "1", "|MXN|Convertido a Entrega R1"},
+        {158, "P", "2", "|MXN|"},
+        {22, "R", "1", "|MXN|Convertido a Factura F1"},
+        {22, "R", "2", "|MXN|Convertido a Factura F1"},
+        {21, "F", "1", "4,134.00|MXN|"},
+        {32, "A", "5531", "32,712.00|MXN|"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::to_string(c.module) + " " + c.serie + c.folio);
+        EXPECT_EQ(rowOf(c.module, c.serie, c.folio).toStdString(), c.balanceCurrencyState);
+    }
+    // Once the order is cancelled, the quote is no longer converted; the order reads cancelled.
+    engine->db().ExecuteNonQuery("UPDATE docDocument SET CancelledOn = '2026-12-16 09:00:00' WHERE DocumentID = 4");
+    EXPECT_EQ(rowOf(20, "C", "1").toStdString(), "|MXN|");
+    EXPECT_EQ(rowOf(158, "P", "1").toStdString(), "|MXN|Cancelado");
 }
 
 TEST(SuiteWindow, TheCollectionsListMarksCancelledCollections) {

@@ -68,6 +68,9 @@ TEST_F(CancellingCollections, TheListCommandCancelsCollectionsNotDocuments) {
     document::moduleState().AllIDs = "41";
     (*document::commands::findTool("CancelMultipleDocument"))({});
     EXPECT_EQ(collections(), "40/0 41/-1");
+    // Cancelled at the moment it was recorded, its time of day kept.
+    EXPECT_EQ(value("SELECT CancelledOn FROM docFinancialOperation WHERE FinancialOperationID=41"),
+              "2024-03-07 16:45:12");
     EXPECT_EQ(liveDocuments(), "40");  // the document of the same number as collection 40 too
     EXPECT_EQ(livePayments(), "40");
     EXPECT_EQ(value("SELECT TotalPaid FROM docDocument WHERE DocumentID=40"), "100");

@@ -95,7 +95,7 @@ const DecisionCase kDecisions[] = {
      },
      "1,2",
      {},
-     {"Los documentos seleccionados tienen entregas asociadas y no se pueden cancelar por está razón"},
+     {"Los documentos seleccionados tienen entregas asociadas y no se pueden cancelar por esta razón"},
      ""},
     // A cancelled delivery does not count.
     {"CancelledDeliveryIgnored",
@@ -116,7 +116,7 @@ const DecisionCase kDecisions[] = {
      },
      "1",
      {},
-     {"Los documentos seleccionados tienen pagos timbrados y no se pueden cancelar por está razón"},
+     {"Los documentos seleccionados tienen pagos timbrados y no se pueden cancelar por esta razón"},
      ""},
     {"SomeDeliveredNo",
      [](CancellationDb& t) {
@@ -145,7 +145,7 @@ const DecisionCase kDecisions[] = {
      },
      "1",
      {},
-     {"La venta seleccionada tiene factura asociada y no se puede cancelar por está razón"},
+     {"La venta seleccionada tiene factura asociada y no se puede cancelar por esta razón"},
      ""},
     {"SalesInvoiced",
      [](CancellationDb& t) {
@@ -155,7 +155,7 @@ const DecisionCase kDecisions[] = {
      },
      "1,2",
      {},
-     {"Las ventas seleccionadas tienen facturas asociadas y no se pueden cancelar por está razón"},
+     {"Las ventas seleccionadas tienen facturas asociadas y no se pueden cancelar por esta razón"},
      ""},
     {"InvoicedAllowedWhenMissing",
      [](CancellationDb& t) {
@@ -284,11 +284,13 @@ protected:
 TEST_F(Cancelling, MarksEveryRowAndReversesPayments) {
     messages.queueAnswer(MsgResult::No);  // no SAT cancellation
     ASSERT_TRUE(cancel("1,2"));
+    // The day chosen in the reason dialog, at the time of day the cancellation was recorded.
     EXPECT_EQ(rows("SELECT DocumentID, CancelledOn, CancelledBy, CancellationReasonID, Legend FROM docDocument "
                    "WHERE CancelledOn Is Not Null ORDER BY 1"),
-              "1/2024-03-05/7/2/NotaOperación no realizada 2/2024-03-05/7/2/Operación no realizada");
+              "1/2024-03-05 16:45:12/7/2/NotaOperación no realizada 2/2024-03-05 16:45:12/7/2/Operación no realizada");
     EXPECT_EQ(count("SELECT Count(*) FROM orgProductKardex WHERE DocumentID IN (1,2) AND Cancelled = 0"), 0);
-    EXPECT_EQ(rows("SELECT CancelledOn, CancelledBy FROM docDocumentSerialNumber"), "2024-03-05/7 2024-03-05/7");
+    EXPECT_EQ(rows("SELECT CancelledOn, CancelledBy FROM docDocumentSerialNumber"),
+              "2024-03-05 16:45:12/7 2024-03-05 16:45:12/7");
     // The unstamped one goes back to 0; the stamped one keeps its stamp.
     EXPECT_EQ(rows("SELECT DocumentID, CFDStatusID FROM docDocumentCFD WHERE DocumentID IN (1,2) ORDER BY 1"),
               "1/3 2/0");
@@ -332,7 +334,8 @@ TEST_F(Cancelling, ADocumentCancelledOnlyInTheBooksIsCancelledAtTheSatLater) {
     const char* books =
         "SELECT DocumentID, CancelledOn, CancelledBy, CancellationReasonID, Legend FROM docDocument WHERE DocumentID "
         "IN (1,2) ORDER BY 1";
-    EXPECT_EQ(rows(books), "1/2024-03-05/7/2/NotaOperación no realizada 2/2024-03-05/7/2/Operación no realizada");
+    EXPECT_EQ(rows(books),
+              "1/2024-03-05 16:45:12/7/2/NotaOperación no realizada 2/2024-03-05 16:45:12/7/2/Operación no realizada");
     EXPECT_EQ(rows("SELECT CFDStatusID, CFDCancelledStatusID FROM docDocumentCFD WHERE DocumentID=1"), "3/0");
 
     // Asked again with No: nothing changes and nothing is cancelled.
@@ -344,7 +347,8 @@ TEST_F(Cancelling, ADocumentCancelledOnlyInTheBooksIsCancelledAtTheSatLater) {
     EXPECT_FALSE(cancel("1,2"));
     EXPECT_EQ(dialogShown, 2);
     EXPECT_TRUE(stamped.empty());
-    EXPECT_EQ(rows(books), "1/2024-03-05/7/2/NotaOperación no realizada 2/2024-03-05/7/2/Operación no realizada");
+    EXPECT_EQ(rows(books),
+              "1/2024-03-05 16:45:12/7/2/NotaOperación no realizada 2/2024-03-05 16:45:12/7/2/Operación no realizada");
 
     // With Yes the SAT cancels it; the date, legend, stock and payments of the books stay.
     messages.clear();
@@ -354,7 +358,8 @@ TEST_F(Cancelling, ADocumentCancelledOnlyInTheBooksIsCancelledAtTheSatLater) {
     EXPECT_EQ(dialogShown, 3);
     EXPECT_EQ(messages.entries()[1].text, "¿Desea cancelar los documentos timbrados ante el SAT?");
     EXPECT_EQ(stamped, (std::vector<std::string>{"5:1:force"}));
-    EXPECT_EQ(rows(books), "1/2024-03-05/7/1/NotaOperación no realizada 2/2024-03-05/7/2/Operación no realizada");
+    EXPECT_EQ(rows(books),
+              "1/2024-03-05 16:45:12/7/1/NotaOperación no realizada 2/2024-03-05 16:45:12/7/2/Operación no realizada");
     EXPECT_EQ(rows("SELECT CFDStatusID, CFDCancelledStatusID FROM docDocumentCFD WHERE DocumentID=1"), "3/3");
     EXPECT_EQ(rows("SELECT * FROM orgProductKardex ORDER BY 1"), kardex);
 
@@ -579,7 +584,7 @@ TEST_F(Cancelling, TheInstallationCascadeCancelsWhatWasMadeFromAnOrder) {
     ASSERT_TRUE(cancel("2,3"));
     EXPECT_EQ(rows("SELECT DocumentID, CancelledOn, CancellationReasonID FROM docDocument WHERE CancelledOn Is Not "
                    "Null ORDER BY 1"),
-              "2/2024-03-05/2 3/2024-03-05/2 5/2024-03-05/0 6/2024-03-05/0");
+              "2/2024-03-05 16:45:12/2 3/2024-03-05 16:45:12/2 5/2024-03-05 16:45:12/0 6/2024-03-05 16:45:12/0");
     EXPECT_EQ(value("SELECT Cancelled FROM orgProductKardex WHERE DocumentID=5"), "True");
     EXPECT_EQ(stamped, (std::vector<std::string>{"5:6:force"}));
 }

@@ -13,6 +13,7 @@
 #include "host/HostHooks.h"
 #include "host/ModuleState.h"
 #include "platform/modules/AccountingLibrary.h"
+#include "runtime/DateTime.h"
 #include "support/ServiceStandIns.h"
 
 class CancellationDb : public FinanceDb {
@@ -24,6 +25,8 @@ protected:
         accounting::setSaveText("");
         accounting::setSaveFails(false);
         document::moduleState().MustRefreshList = 0;
+        // The moment the cancellations are recorded: two days after the day the reason dialog gives.
+        rt::setClock([] { return kClockNow; });
         previousDialog = document::services().set<cfdi::CancellationReasonDialogService>(
             std::make_shared<testsupport::CancellationReasonDialogFn>([this](std::optional<std::int32_t>) {
                 ++dialogShown;
@@ -41,11 +44,14 @@ protected:
         document::services().set<cfdi::CancellationReasonDialogService>(std::move(previousDialog));
         document::services().set<cfdi::StampingService>(std::move(previousStamp));
         accounting::setSaveFails(false);
+        rt::setClock({});
         FinanceDb::TearDown();
     }
 
 public:
     using FinanceDb::exec;
+
+    static inline const double kClockNow = rt::DateSerial(2024, 3, 7) + rt::TimeSerial(16, 45, 12);
 
     // A document with its kind and folio; `source` is the document it was made from.
     void doc(int id, int type, int recipient, const std::string& prefix = "F", int module = 21, int source = 0) {

@@ -23,7 +23,7 @@ suite_sql_expect("SELECT d.ModuleID, d.FolioPrefix, d.Folio, d.Total, COUNT(*) F
                  "\n21\tF\t5\t4007\\.8\t2\n$" "one invoice F 5 of 4007.80 with two lines")
 # Again: refused, no second invoice.
 suite_exec("quotation to invoice again" --module 20 --open ${quote} CopyToInvoice)
-suite_expect("${out}" "Documento: Ya se creo una factura y la configuración no permite copiar de uno a varios \\(Factura F5\\)"
+suite_expect("${out}" "Documento: Ya se creó una factura y la configuración no permite copiar de uno a varios \\(Factura F5\\)"
              "the second conversion was not refused")
 # Order 4's delivery was invoiced already.
 suite_exec("invoiced order" --module 158 --open 4 CopyToInvoice)

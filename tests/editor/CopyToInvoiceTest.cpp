@@ -192,7 +192,7 @@ TEST_F(InvoiceConversion, ChecksRefuseOrLetThroughBeforeAnythingIsWritten) {
              f("INSERT INTO docDocument (DocumentID, ModuleID, SourceDocumentID) VALUES (60, 921, 10)");
          },
          {},
-         "Documento: Ya se creo una factura y la configuración no permite copiar de uno a varios",
+         "Documento: Ya se creó una factura y la configuración no permite copiar de uno a varios",
          0},
         {"an invoice exists, one to many",
          [](const Sql& f, InvoiceConversionSource& s) {

@@ -251,9 +251,10 @@ TEST_F(PurchaseOrder, GroupedLinesAndTotals) {
     PurchaseOrderSource s = source(1, 49);
     s.Comments = "Urgente";
     s.Title = "No se usa";
+    // The order's title names the sale by its folio (A 125), not its key.
     const std::int32_t id = run(s, {Yes});
     ASSERT_GT(id, 0);
-    EXPECT_EQ(header(id), "930:40:2:44:10:Venta ID10:0.1:200:20:28.8:208.8");
+    EXPECT_EQ(header(id), "930:40:2:44:10:Venta A125:0.1:200:20:28.8:208.8");
     EXPECT_EQ(rows("SELECT Comments, CurrencyID, Folio FROM docDocument WHERE DocumentID = ?", id), "Urgente:3:null");
     EXPECT_EQ(
         rows("SELECT LineNumber, ProductID, Quantity, UnitPrice, Total, ProductSupplierKey, TaxPerc, Unit, Comments "
@@ -360,22 +361,22 @@ TEST_F(PurchaseOrder, TheSupplierOfMostLinesTakesACustomerOrder) {
         {"A three, B two",
          {{1, 7, 8}, {1, 9, 4}, {1, 12, 3}, {2, 13, 6}, {2, 14, 2}},
          {{7, 1, 50}, {9, 2, 50}, {12, 1, 50}, {13, 1, 50}, {14, 1, 50}},
-         "61:Venta ID10",
+         "61:Venta A125",
          "10:7:8:8 20:9:4:8 30:12:3:3 40:13:0:0 50:14:0:0"},
         {"deleted lines do not vote",
          {{1, 7, 8}, {2, 9, 4}, {2, 12, 3}},
          {{7, 1, 50}, {7, 1, 50, "", true}, {7, 1, 50, "", true}, {9, 1, 50}, {12, 1, 50}},
-         "62:Venta ID10",
+         "62:Venta A125",
          "10:7:0:0 40:9:4:4 50:12:3:3"},
         {"a duplicate link votes once",
          {{1, 7, 8}, {1, 7, 8}, {1, 7, 8}, {2, 9, 4}, {2, 12, 3}},
          {{7, 1, 50}, {9, 1, 50}, {12, 1, 50}},
-         "62:Venta ID10",
+         "62:Venta A125",
          "10:7:0:0 20:9:4:4 30:12:3:3"},
         {"a tie goes to the lowest entity",
          {{2, 9, 4}, {1, 7, 8}},
          {{9, 1, 50}, {7, 1, 50}},
-         "61:Venta ID10",
+         "61:Venta A125",
          "10:9:0:0 20:7:8:8"},
     };
     for (const Case& c : cases) {

@@ -173,7 +173,7 @@ TEST_F(SaleConversion, RecipientsChecksAndRefusals) {
          earlier("Null, Null", 0),
          {Yes},
          std::string(kSaleQuestion) +
-             " | Documento: Ya se creo un documento y la configuración no permite copiar de uno a varios",
+             " | Documento: Ya se creó un documento y la configuración no permite copiar de uno a varios",
          0,
          1},
         {"earlier copy, one to many", false, 1, earlier("Null, Null", 1), {Yes}, kSaleQuestion, 158, 1},

@@ -245,7 +245,7 @@ TEST_F(DocumentValidation, ZoneChargesAskOnceAndAddTheMissingLines) {
         messages.queueAnswer(MsgResult::Yes);
         EXPECT_TRUE(valid());
         EXPECT_EQ(messages.count(), 1u);
-        EXPECT_EQ(told(), "Documento: Se aplicaran cargos por zona. ¿Desea continuar?");
+        EXPECT_EQ(told(), "Documento: Se aplicarán cargos por zona. ¿Desea continuar?");
         ASSERT_EQ(v.items.Count(), 2);
         const auto first = v.items.Item(rt::Variant(1));
         EXPECT_EQ(first->ProductID, 520);

@@ -182,13 +182,30 @@ TEST_F(LoadRules, SourceDocumentLabelAndPartyRoles) {
     exec(
         "INSERT INTO engModuleParameter (ModuleID, ParameterKey, Value) VALUES (21, 'DocumentTypeID', '5'), "
         "(21, 'DocRecipient', '1')");
-    exec("INSERT INTO docDocument (DocumentID, ModuleID, FolioPrefix, Folio) VALUES (30, 21, 'A', '15')");
-    exec("INSERT INTO docDocument (DocumentID, ModuleID, SourceDocumentID) VALUES (31, 21, 30), (32, 21, NULL)");
+    exec(
+        "INSERT INTO docDocument (DocumentID, ModuleID, FolioPrefix, Folio) VALUES (30, 21, 'A', '15'), "
+        "(33, 21, NULL, '8'), (34, 21, NULL, NULL), (36, 21, 'A', ' ')");
+    exec(
+        "INSERT INTO docDocument (DocumentID, ModuleID, SourceDocumentID) VALUES (31, 21, 30), (32, 21, NULL), "
+        "(35, 21, 33), (37, 21, 34), (38, 21, 36)");
     const std::string typeName =
         rt::CStr(scalar("SELECT DocumentTypeName FROM vwQTVModuleDocumentTypeName WHERE ModuleID = 21"));
     ASSERT_FALSE(typeName.empty());
-    EXPECT_EQ(editor::sourceDocumentLabel(*db, 31), "Orígen: " + typeName + " A15 (ID:30)");
-    EXPECT_EQ(editor::sourceDocumentLabel(*db, 32), "");
+    // The source by its series and folio; its key only when it has no folio to show.
+    const struct {
+        std::int32_t document;
+        std::string label;
+    } labels[] = {
+        {31, "Origen: " + typeName + " A15"},
+        {35, "Origen: " + typeName + " 8"},
+        {37, "Origen: " + typeName + " (ID:34)"},
+        {38, "Origen: " + typeName + " (ID:36)"},
+        {32, ""},
+    };
+    for (const auto& row : labels) {
+        SCOPED_TRACE(row.document);
+        EXPECT_EQ(editor::sourceDocumentLabel(*db, row.document), row.label);
+    }
 
     exec("INSERT INTO orgCustomer (CustomerID, OwnedBusinessEntityID, BusinessEntityID) VALUES (70000, 1, 9)");
     exec("INSERT INTO orgSupplier (SupplierID, OwnedBusinessEntityID, BusinessEntityID) VALUES (40, 1, 9)");

@@ -17,10 +17,11 @@ if(NOT out STREQUAL "")
   message(FATAL_ERROR "opening invoice 6 printed:\n${out}${err}")
 endif()
 
-# The load: customer, a line, the caption with its series; a new invoice's legend.
+# The load: customer, a line, the caption with its series and folio (no key), the document it was
+# made from by its folio; a new invoice's legend.
 suite_exec("load" --module 21 --open 6 --print ucGeneral.cboBusinessEntity --print "ucGeneral.jgdItems[2].Description"
-           --print Window.Caption OpenGeneral)
-suite_expect("${out}" "ucGeneral.cboBusinessEntity=CONSTRUCCIONES DEL NORTE\nucGeneral.jgdItems\\[2\\].Description=Cable THW calibre 12\nWindow.Caption=Factura No.1 \\(Serie F\\) - ID6\n"
+           --print Window.Caption --print ucGeneral.lblSourceDocument OpenGeneral)
+suite_expect("${out}" "ucGeneral.cboBusinessEntity=CONSTRUCCIONES DEL NORTE\nucGeneral.jgdItems\\[2\\].Description=Cable THW calibre 12\nWindow.Caption=Factura No.1 \\(Serie F\\)\nucGeneral.lblSourceDocument=Origen: Entrega R1\n"
              "the load of invoice 6")
 suite_exec("new legend" --module 21 --new --print ucGeneral.txtLegend OpenGeneral)
 suite_expect("${out}" "ucGeneral.txtLegend=PAGO EN UNA SOLA EXHIBICION\n" "the legend of a new invoice")

@@ -22,6 +22,6 @@ suite_sql_expect("${invoices}"
 
 suite_exec("exec CopySalesToInvoicesBasedOnAgenda 4" --module 22 --ids ${sale} --answer yes
            CopySalesToInvoicesBasedOnAgenda)
-suite_expect("${out}" "Todas las parcialidades de la venta ID ${sale} ya están facturadas" "the fourth run was not refused")
+suite_expect("${out}" "Todas las parcialidades de la venta R2 ya están facturadas" "the fourth run was not refused")
 suite_sql_expect("SELECT COUNT(*) FROM docDocument WHERE ModuleID=21 AND SourceDocumentID=${sale}" "\n3\n"
                  "the fourth run added an invoice")

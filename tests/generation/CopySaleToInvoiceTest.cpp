@@ -71,7 +71,7 @@ TEST_F(SaleInvoice, EachAgendaRunInvoicesTheNextPartialityAtItsShare) {
     EXPECT_EQ(CopySaleToInvoice(100, true, true, services), 0);
     EXPECT_EQ(written(), before);
     EXPECT_EQ(shown(),
-              "Documento: Todas las parcialidades de la venta ID 100 ya están facturadas. No se generó la "
+              "Documento: Todas las parcialidades de la venta R2 ya están facturadas. No se generó la "
               "factura.");
 }
 
@@ -155,7 +155,7 @@ TEST_F(SaleInvoice, AgendaModeWithoutAnAgendaOrTotalIsRefusedAndWritesNothing) {
         const int before = written();
         EXPECT_EQ(CopySaleToInvoice(id, true, true, services), 0);
         EXPECT_EQ(written(), before);
-        EXPECT_EQ(shown(), "Documento: La venta ID " + std::to_string(id) +
+        EXPECT_EQ(shown(), std::string("Documento: La venta R2") +
                                " no tiene agenda de pagos o su total es 0: no se puede facturar por parcialidades.");
     }
 }
@@ -187,10 +187,10 @@ TEST_F(SaleInvoice, ALiveInvoiceStopsTheWholeSale) {
         const char* shown;
         bool opens;
     };
-    const char* question = ": Ya existe una factura en relación con el documento ID 100. ¿Desea abrirla?";
+    const char* question = ": Ya existe una factura en relación con el documento R2. ¿Desea abrirla?";
     const Case cases[] = {
         {"0", MsgResult::Ok,
-         "Documento: Ya se creo una factura y la configuración no permite copiar de uno a varios (Factura ID 500)",
+         "Documento: Ya se creó una factura y la configuración no permite copiar de uno a varios (Factura ID 500)",
          false},
         {"1", MsgResult::Yes, question, true},
         {"1", MsgResult::No, question, false},

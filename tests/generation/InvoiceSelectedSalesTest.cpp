@@ -29,7 +29,7 @@ TEST_F(SelectedSales, GenerateCFDStampsExactlyTheInvoicesItMade) {
     EXPECT_EQ(count("SELECT COUNT(*) FROM docDocument WHERE ModuleID = 21"), 3);
     EXPECT_EQ(stamped, (std::vector<std::string>{"5:" + first + "," + third}));
     EXPECT_EQ(shown(),
-              "Generar CFD: ¿Está seguro de querer generar esas facturas? | Documento: Ya se creo una factura y la "
+              "Generar CFD: ¿Está seguro de querer generar esas facturas? | Documento: Ya se creó una factura y la "
               "configuración no permite copiar de uno a varios (Factura ID 500) | Timbrar factura: ¿Desea timbrar las "
               "facturas?");
     EXPECT_TRUE(opened.empty());
@@ -41,7 +41,7 @@ TEST_F(SelectedSales, NoInvoiceMadeMeansNoStampingOffer) {
     generation::GenerateCFD("100", false, services);
     EXPECT_TRUE(stamped.empty());
     EXPECT_EQ(shown(),
-              "Generar CFD: ¿Está seguro de querer generar esa factura? | Documento: Ya se creo una factura y la "
+              "Generar CFD: ¿Está seguro de querer generar esa factura? | Documento: Ya se creó una factura y la "
               "configuración no permite copiar de uno a varios (Factura ID 500)");
 }
 

@@ -162,8 +162,8 @@ TEST_F(RecipeLabelPrint, WhatStopsThePrintIsToldAndNothingPrints) {
         std::string name;  // printed directly when not empty
         std::string message;
     } cases[] = {
-        {2, "", "No se definio un archivo prn para la etiqueta ID2"},
-        {9, "", "No se definio un archivo prn para la etiqueta ID9"},
+        {2, "", "No se definió un archivo prn para la etiqueta ID2"},
+        {9, "", "No se definió un archivo prn para la etiqueta ID9"},
         {3, "", "No se encuentra el archivo '" + (folder / "app" / "Falta.prn").string() + "'"},
         {0, "../EtiquetaReceta.prn",
          "No se encuentra el archivo '" + (folder / "app" / "../EtiquetaReceta.prn").string() + "'"},

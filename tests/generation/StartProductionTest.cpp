@@ -178,15 +178,21 @@ TEST_F(Start, SelectionsStartWhatMayStartAndTellTheRest) {
              t.order(5);
              t.sql("UPDATE docDocument SET CancelledBy = 1, DeletedBy = 1 WHERE DocumentID = 5");
          },
-         "5", 1, 0, "El documento ID: 5 OP5 está cancelado", 0, 0},
+         "5", 1, 0, "El documento OP5 está cancelado", 0, 0},
+        {"cancelled, without a folio",
+         [](Start& t) {
+             t.order(5);
+             t.sql("UPDATE docDocument SET CancelledBy = 1, FolioPrefix = Null, Folio = Null WHERE DocumentID = 5");
+         },
+         "5", 1, 0, "El documento ID: 5 está cancelado", 0, 0},
         {"second order already ended",
          [](Start& t) {
              t.order(5);
              t.order(6, 1, 3);
          },
-         "5,6", 1, 0, "No se puede continuar, revise el estatus del documento ID: 6 OP6", 0, 0},
+         "5,6", 1, 0, "No se puede continuar, revise el estatus del documento OP6", 0, 0},
         {"already started", [](Start& t) { t.order(5, 1, 2); }, "5", 1, 0,
-         "No se puede continuar, revise el estatus del documento ID: 5 OP5", 0, 0},
+         "No se puede continuar, revise el estatus del documento OP5", 0, 0},
         {"dialog cancelled, the order's depot", [](Start& t) { t.order(5); }, "5", std::nullopt, 1,
          "Una orden iniciada", 1, 1},
         {"dialog cancelled, no depot anywhere", [](Start& t) { t.order(5, 0); }, "5", std::nullopt, 0,
@@ -250,7 +256,7 @@ TEST_F(Start, StartedOrderHasOneExitOfItsKindWithStockMovements) {
     ASSERT_EQ(start("5"), 1) << shown();
     EXPECT_EQ(rows("SELECT DocumentTypeID, DocRecipientID, DepotID, SourceDocumentID, Title FROM docDocument WHERE "
                    "ModuleID = 41"),
-              "17:3:1:5:Salida para la orden de produccion ID:5");
+              "17:3:1:5:Salida para la orden de producción OP5");
     EXPECT_EQ(rows("SELECT i.ProductID, i.Quantity, i.Description, i.ProductKey FROM docDocumentItem AS i INNER JOIN "
                    "docDocument AS d ON d.DocumentID = i.DocumentID WHERE d.ModuleID = 41 ORDER BY i.LineNumber"),
               "12:24:Tornillo:KTornillo 32:5:Tabla:KTabla 32:2:Tabla:KTabla");

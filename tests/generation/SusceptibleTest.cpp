@@ -87,7 +87,7 @@ constexpr const char* kTwoGroups =
     "Nuevo susceptible: Problema al momento de querer generar el susceptible. Seleccione facturas de la misma "
     "dependencia y del mismo contrato";
 constexpr const char* kAlreadyIn =
-    "Nuevo susceptible: Algunas de las facturas seleccionadas ya estan asociadas a un susceptible. Cambié la "
+    "Nuevo susceptible: Algunas de las facturas seleccionadas ya están asociadas a un susceptible. Cambie la "
     "selección";
 
 TEST_F(Susceptible, TheCheckRefusesSelectionsItCannotGather) {
@@ -189,8 +189,8 @@ TEST_F(Susceptible, TheDocumentHasALinePerInvoiceAndTaxRateOfLiveLines) {
     ASSERT_GT(id, 0) << shown();
     EXPECT_TRUE(messages.entries().empty()) << shown();
 
-    const std::string fa = "Factura No.F100 (ID" + std::to_string(a) + ")";
-    const std::string fb = "Factura No.F200 (ID" + std::to_string(b) + ")";
+    const std::string fa = "Factura No.F100";
+    const std::string fb = "Factura No.F200";
     EXPECT_EQ(all("SELECT LineNumber, Quantity, Description, UnitPrice, Total, TaxTypeID, TaxPerc, InvoiceDocumentID "
                   "FROM docDocumentItem WHERE DocumentID = " +
                   std::to_string(id) + " ORDER BY LineNumber"),

@@ -248,6 +248,10 @@ TEST_F(CascadeDelete, AStampedCustomerInvoiceCannotBeDeleted) {
              {rt::Variant(c.cfdiEnabled ? 5 : 0)});
         const int type = c.module == 23 ? 6 : 5;
         document(id, c.module, type);
+        // Named by the folio where there is one (even ids), by the key without one.
+        if (id % 2 == 0)
+            exec("UPDATE docDocument SET FolioPrefix = 'F', Folio = ? WHERE DocumentID = ?",
+                 {rt::Variant(std::to_string(id)), rt::Variant(id)});
         exec("INSERT INTO docDocumentCFD (DocumentID, CFDStatusID) VALUES (?, ?)",
              {rt::Variant(id), rt::Variant(c.status)});
         if (c.satKind >= 0)
@@ -263,8 +267,9 @@ TEST_F(CascadeDelete, AStampedCustomerInvoiceCannotBeDeleted) {
         } else {
             ASSERT_EQ(messages.count(), 1u) << id;
             EXPECT_EQ(messages.last().title, "CFD");
-            EXPECT_EQ(messages.last().text, "El documento ID: " + std::to_string(id) +
-                                                " no se puede eliminar porque ya fué enviado para generar el CFD");
+            EXPECT_EQ(messages.last().text, std::string("El documento ") + (id % 2 == 0 ? "F" : "ID: ") +
+                                                std::to_string(id) +
+                                                " no se puede eliminar porque ya fue enviado para generar el CFD");
             EXPECT_EQ(messages.last().icon, ui::MsgIcon::Information);
         }
     }

@@ -192,7 +192,7 @@ TEST_F(SuiteProgram, ExecDrivesTheDemoCompanyAsAUserWould) {
     run = exec({"--ids", "7", "--answer", "yes", "EditAuthorized1"});
     ASSERT_EQ(run.status, 0) << run.err;
     EXPECT_EQ(run.out,
-              "Documento: El documento ID: 7, Folio: 2 tiene autorización 1. ¿Desea quitar está autoización?\n"
+              "Documento: El documento F2 tiene autorización 1. ¿Desea quitar esta autorización?\n"
               "Documento: Un documento actualizado\n");
     EXPECT_EQ(sql(authorized), "DocumentID\tAuthorized\n3\t0\n6\t-1\n7\t0\n");
 

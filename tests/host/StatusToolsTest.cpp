@@ -87,7 +87,7 @@ TEST_F(ChangeStatus, NothingWithoutSelectionParameterOrChoice) {
         EXPECT_EQ(statuses(), "1,1,1,1") << c.name;
         if (c.missingMessage) {
             ASSERT_EQ(messages.count(), 1u) << c.name;
-            EXPECT_EQ(messages.last().text, "No se han definido paramétros de estatus para el módulo");
+            EXPECT_EQ(messages.last().text, "No se han definido parámetros de estatus para el módulo");
             EXPECT_EQ(messages.last().title, "Documento");
             EXPECT_EQ(messages.last().icon, MsgIcon::Information);
         } else {
@@ -140,8 +140,8 @@ protected:
 TEST_F(Authorization, GrantsAndWithdrawsByTheTableAndCountsTheUpdatedDocuments) {
     const std::string untouched10 = "False/-/0 False/-/0", held11 = "True/old/5 False/-/0",
                       held12 = "False/-/0 True/old/5";
-    const std::string q11 = "El documento ID: 11, Folio: A11 tiene autorización 1. ¿Desea quitar está autoización?";
-    const std::string q12 = "El documento ID: 12, Folio: A12 tiene autorización 2. ¿Desea quitar está autoización?";
+    const std::string q11 = "El documento A11 tiene autorización 1. ¿Desea quitar esta autorización?";
+    const std::string q12 = "El documento A12 tiene autorización 2. ¿Desea quitar esta autorización?";
     struct Case {
         std::int16_t level;
         std::string allIds;
@@ -152,12 +152,7 @@ TEST_F(Authorization, GrantsAndWithdrawsByTheTableAndCountsTheUpdatedDocuments) 
     };
     const std::vector<Case> cases = {
         // Level 1 on a document holding level 2: told, unchanged, not counted.
-        {1,
-         "12",
-         {},
-         {"El documento ID: 12, Folio: A12 cuenta con Autorización 2"},
-         "Ningún documento actualizado",
-         {{12, held12}}},
+        {1, "12", {}, {"El documento A12 cuenta con Autorización 2"}, "Ningún documento actualizado", {{12, held12}}},
         {1, "11", {MsgResult::No}, {q11}, "Ningún documento actualizado", {{11, held11}}},
         {1, "11", {MsgResult::Yes}, {q11}, "Un documento actualizado", {{11, "False/-/0 False/-/0"}}},
         // An id without a row is passed over silently; the rest count.
@@ -288,7 +283,7 @@ private:
 // The user is asked about document 11's level 1 and answers yes; while the question is open,
 // another user changes the document. The write decides again on what the document holds then.
 TEST_F(Authorization, ADocumentChangedWhileTheQuestionIsOpenIsDecidedAgain) {
-    const std::string q11 = "El documento ID: 11, Folio: A11 tiene autorización 1. ¿Desea quitar está autoización?";
+    const std::string q11 = "El documento A11 tiene autorización 1. ¿Desea quitar esta autorización?";
     struct Case {
         const char* name;
         const char* meanwhile;  // what the other user writes
@@ -305,7 +300,7 @@ TEST_F(Authorization, ADocumentChangedWhileTheQuestionIsOpenIsDecidedAgain) {
         {"moved to level 2",
          "UPDATE docDocument SET Authorized = 0, AuthorizedOn = NULL, AuthorizedBy = 0, Authorized2 = -1, "
          "Authorized2On = '2026-01-01 00:00:00', Authorized2By = 7 WHERE DocumentID = 11",
-         {q11, "El documento ID: 11, Folio: A11 cuenta con Autorización 2", "Ningún documento actualizado"},
+         {q11, "El documento A11 cuenta con Autorización 2", "Ningún documento actualizado"},
          "False/-/0 True/old/7"},
     };
     for (const Case& c : cases) {
@@ -350,13 +345,13 @@ protected:
         // 2: cancelled supplier invoice with comments. 3: CFDi cancelled for good (3).
         // 4: not cancelled. 5: not cancelled, without folio.
         exec(
-            "INSERT INTO docDocument (DocumentID, ModuleID, DocumentTypeID, Folio, CancelledOn, CancelledBy, "
-            "CancellationReasonID, Comments) VALUES "
-            "(1, 9021, 5, 'F1', '2026-12-01 09:00:00', 3, 4, NULL), "
-            "(2, 9031, 5, 'P2', '2026-12-01 09:00:00', 3, 2, 'Nota'), "
-            "(3, 9021, 5, 'F3', '2026-12-01 09:00:00', 3, 4, NULL), "
-            "(4, 9021, 5, 'F4', NULL, 0, 0, NULL), "
-            "(5, 9021, 5, NULL, NULL, NULL, 0, NULL)");
+            "INSERT INTO docDocument (DocumentID, ModuleID, DocumentTypeID, FolioPrefix, Folio, CancelledOn, "
+            "CancelledBy, CancellationReasonID, Comments) VALUES "
+            "(1, 9021, 5, 'F', '1', '2026-12-01 09:00:00', 3, 4, NULL), "
+            "(2, 9031, 5, 'P', '2', '2026-12-01 09:00:00', 3, 2, 'Nota'), "
+            "(3, 9021, 5, 'F', '3', '2026-12-01 09:00:00', 3, 4, NULL), "
+            "(4, 9021, 5, NULL, 'F4', NULL, 0, 0, NULL), "
+            "(5, 9021, 5, NULL, NULL, NULL, NULL, 0, NULL)");
         exec("INSERT INTO docDocumentCFD (DocumentID, CFDCancelledStatusID) VALUES (1, 2), (2, 2), (3, 3), (4, 0)");
         exec(
             "INSERT INTO docDocumentSerialNumber (DocumentID, SerialNumber, CancelledOn, CancelledBy) VALUES "
@@ -372,7 +367,7 @@ protected:
                    "SELECT GROUP_CONCAT(r, ';') FROM (SELECT SerialNumber || ':' || IFNULL(CancelledOn, '-') || '/' "
                    "|| IFNULL(CancelledBy, '-') AS r FROM docDocumentSerialNumber ORDER BY SerialNumber)");
     }
-    std::string note() const { return std::string("Documento ractivado por Ana O'Neil Fecha: ") + kNow; }
+    std::string note() const { return std::string("Documento reactivado por Ana O'Neil Fecha: ") + kNow; }
 };
 
 TEST_F(Reactivation, RefusalsCoverTheWholeSelectionBeforeAnythingIsWritten) {
@@ -384,12 +379,12 @@ TEST_F(Reactivation, RefusalsCoverTheWholeSelectionBeforeAnythingIsWritten) {
     };
     const std::vector<Case> cases = {
         {"2,3", false,
-         "Lo siguientes documentos no se pueden reactivar porque han estan cancelados\r\n\r\nID: 3 (F3)\r\n",
+         "Los siguientes documentos no se pueden reactivar porque el SAT ya canceló su CFDi:\r\n\r\nF3\r\n",
          "Documento"},
         {"2, 4,5", false,
-         "Lo siguientes documentos no se pueden reactivar porque NO estan cancelados\r\n\r\nID: 4 (F4)\r\nID: 5\r\n",
+         "Los siguientes documentos no se pueden reactivar porque NO están cancelados:\r\n\r\nF4\r\nID: 5\r\n",
          "Documento"},
-        {"2,1", true, "No se puede reactivar el documento ID: 1", "CFD"},
+        {"2,1", true, "No se puede reactivar el documento F1", "CFD"},
         {" , ", false, "Tiene que seleccionar al menos un documento", "Documento"},
         {"2,x", false, "El identificador \"x\" de la lista no es un número.", "Reactivar documentos cancelados"},
     };

@@ -58,9 +58,9 @@ protected:
                   std::int32_t party = 50, std::int32_t recipient = 2, std::int32_t contact = 0) {
         exec(
             "INSERT INTO docDocument (DocumentID, ModuleID, DocumentTypeID, DocRecipientID, BusinessEntityID, "
-            "ContactID, Total, DateDocument, FolioPrefix, Folio) VALUES (?, 32, 5, ?, ?, ?, ?, ?, 'X', '9')",
+            "ContactID, Total, DateDocument, FolioPrefix, Folio) VALUES (?, 32, 5, ?, ?, ?, ?, ?, 'X', ?)",
             {rt::Variant(id), rt::Variant(recipient), rt::Variant(party), rt::Variant(contact), rt::Variant(total),
-             rt::Variant(date)});
+             rt::Variant(date), rt::Variant(std::to_string(id % 100))});
     }
     void cfdRow(std::int32_t id, const std::string& uuid, int status = 0) {
         exec(
@@ -117,7 +117,7 @@ TEST_F(AssociateXml, ComparisonsAndAnswersDecideWhetherAnythingIsWritten) {
         std::vector<std::string> shown;
         bool linked;
     };
-    const std::string otherUUID = "El documento ID102 ya estaba ligado a otro Folio fiscal diferente. Desea continuar?";
+    const std::string otherUUID = "El documento X2 ya estaba ligado a otro Folio fiscal diferente. ¿Desea continuar?";
     const std::string differences = "Hubo diferencias en la comparación del documento con el XML:";
     const std::vector<Case> cases{
         {"totals 0.1 apart", [&] { document(101, 1160.1); }, "101", {}, {kSuccess}, true},
@@ -125,8 +125,9 @@ TEST_F(AssociateXml, ComparisonsAndAnswersDecideWhetherAnythingIsWritten) {
          [&] { document(101, 1160.11); },
          "101",
          {MsgResult::Yes},
-         {differences + "\n  - Los totales son diferentes para el ID101 (Documento: $1160.11, XML: $1160)\n\n¿Desea "
-                        "continuar?",
+         {differences +
+              "\n  - Los totales son diferentes para el documento X1 (Documento: $1160.11, XML: $1160)\n\n¿Desea "
+              "continuar?",
           kSuccess},
          true},
         {"the same day at another time",
@@ -150,7 +151,7 @@ TEST_F(AssociateXml, ComparisonsAndAnswersDecideWhetherAnythingIsWritten) {
          },
          "101",
          {MsgResult::Yes},
-         {differences + "\n  - El RFC del Proveedor no corresponde al RFC del documento ID101\n\n¿Desea continuar?",
+         {differences + "\n  - El RFC del Proveedor no corresponde al RFC del documento X1\n\n¿Desea continuar?",
           kSuccess},
          true},
         {"another UUID already linked, answered No",
@@ -179,7 +180,7 @@ TEST_F(AssociateXml, ComparisonsAndAnswersDecideWhetherAnythingIsWritten) {
          },
          "101,102",
          {MsgResult::No},
-         {differences + "\n  - Los totales son diferentes para el ID102 (Documento: $500, XML: $1160)\n\n¿Desea "
+         {differences + "\n  - Los totales son diferentes para el documento X2 (Documento: $500, XML: $1160)\n\n¿Desea "
                         "continuar?"},
          false},
         {"the company is not the receiver, answered No",
@@ -189,7 +190,7 @@ TEST_F(AssociateXml, ComparisonsAndAnswersDecideWhetherAnythingIsWritten) {
          },
          "101",
          {MsgResult::No},
-         {"El RFC del receptor (BBB020202BBB: Receptora) no corresponde a esta empresa. Desea continuar?"},
+         {"El RFC del receptor (BBB020202BBB: Receptora) no corresponde a esta empresa. ¿Desea continuar?"},
          false},
         {"a stamped document",
          [&] {
@@ -240,12 +241,13 @@ TEST_F(AssociateXml, ComparisonsAndAnswersDecideWhetherAnythingIsWritten) {
 TEST_F(AssociateXml, APayrollReceiptComparesTheIssuerWithTheCompany) {
     document(103, 1160, "2018-01-10 15:00:00", 0, 7, 70);
     run("103", {MsgResult::Yes, MsgResult::Yes});
-    EXPECT_EQ(texts(),
-              (std::vector<std::string>{
-                  "El RFC del emisor (AAA010101AAA: Emisora de Prueba) no corresponde a esta empresa. Desea continuar?",
-                  "Hubo diferencias en la comparación del documento con el XML:\n  - El RFC del empleado no "
-                  "corresponde al RFC del documento ID103\n\n¿Desea continuar?",
-                  kSuccess}));
+    EXPECT_EQ(
+        texts(),
+        (std::vector<std::string>{
+            "El RFC del emisor (AAA010101AAA: Emisora de Prueba) no corresponde a esta empresa. ¿Desea continuar?",
+            "Hubo diferencias en la comparación del documento con el XML:\n  - El RFC del empleado no "
+            "corresponde al RFC del documento X3\n\n¿Desea continuar?",
+            kSuccess}));
     EXPECT_EQ(link(103), linked());
 }
 
@@ -291,7 +293,7 @@ TEST_F(AssociateXml, AFileThatIsNoCFDiLinksNothing) {
         run("101");
         ASSERT_GE(messages.count(), 1u);
         EXPECT_EQ(messages.last().text.rfind(c.message, 0), 0u) << shown();
-        EXPECT_EQ(link(101), "||X|9");
+        EXPECT_EQ(link(101), "||X|1");
     }
     messages.clear();
     asked = false;

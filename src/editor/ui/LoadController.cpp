@@ -367,8 +367,10 @@ void LoadController::fillStoredHeader(engine::Engine& eng, engine::Recordset& ro
         p_.push();
     });
     step([&] {
-        // The window's caption is its title; the stored document's key follows it.
-        if (QWidget* window = p_.panel().window(); window && window != &p_.panel())
+        // The window's caption is its title, which names the folio; the stored document's key
+        // follows it only for a document without a folio.
+        if (QWidget* window = p_.panel().window();
+            window && window != &p_.panel() && rt::Trim(textValue(row.value("Folio"))).empty())
             window->setWindowTitle(window->windowTitle() + QStringLiteral(" - ID") + QString::number(id));
     });
 }

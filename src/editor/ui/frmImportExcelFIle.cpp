@@ -197,7 +197,7 @@ void frmImportExcelFIle::Import() {
         cmdImport->setEnabled(true);
         return;
     }
-    setWindowTitle(QStringLiteral("Importando archivo Excel: Archivo Excel leido..."));
+    setWindowTitle(QStringLiteral("Importando archivo Excel: Archivo Excel leído..."));
     DocumentItems = lines;
     cmdImport->setEnabled(true);
     confirm();

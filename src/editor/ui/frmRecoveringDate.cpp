@@ -13,7 +13,7 @@ namespace editor {
 
 frmRecoveringDate::frmRecoveringDate(QWidget* owner) : ui::DialogBase(owner) {
     setObjectName(QStringLiteral("frmRecoveringDate"));
-    setWindowTitle(QString::fromUtf8("Recuperación de mercancia"));
+    setWindowTitle(QString::fromUtf8("Recuperación de mercancía"));
     setWindowFlags(Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint);
     setToolWindow(true);
     useWhiteBackground();

@@ -1,4 +1,4 @@
-// The recovery date dialog ("Recuperación de mercancia"): one date picker that starts on the
+// The recovery date dialog ("Recuperación de mercancía"): one date picker that starts on the
 // current date and time, "&Aplicar fecha" (Cancelled False) and "&Cancelar". The close box and
 // Esc count as Cancel. The caller reads Cancelled and the picker's value after the modal show.
 #pragma once

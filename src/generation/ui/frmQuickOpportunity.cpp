@@ -14,6 +14,7 @@
 #include "generation/FolioServices.h"
 #include "model/EngineAccess.h"
 #include "platform/engine/DataLayer.h"
+#include "platform/engine/DocumentReference.h"
 #include "platform/engine/Engine.h"
 #include "platform/engine/Values.h"
 #include "platform/ui/EngineForms.h"
@@ -212,7 +213,9 @@ bool frmQuickOpportunity::CreateOpportunity() {
         model::showFailure("Oportunidad", e);
         return false;
     }
-    model::showInformation("Nueva oportuniad", "Oportunidad ID" + std::to_string(DocumentID) + " creada conéxito");
+    model::showInformation(
+        "Nueva oportunidad",
+        "Oportunidad " + engine::documentReference(model::dataLayer(), DocumentID) + " creada con éxito");
     return true;
 }
 

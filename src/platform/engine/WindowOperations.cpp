@@ -4,6 +4,7 @@
 
 #include "platform/engine/CatalogueIds.h"
 #include "platform/engine/DataLayer.h"
+#include "platform/engine/DocumentReference.h"
 #include "platform/engine/DocumentServices.h"
 #include "platform/engine/Engine.h"
 #include "platform/engine/FormServices.h"
@@ -36,19 +37,18 @@ WindowRecord windowRecord(const rt::Variant& window) {
 bool isDocumentTable(const WindowRecord& r) { return rt::iequals(r.table, "docDocument"); }
 bool isOperationTable(const WindowRecord& r) { return rt::iequals(r.table, "docFinancialOperation"); }
 
-// The lines "ID: n (folio)" of the documents whose CFDi cancellation was accepted (status 3).
+// The lines (the folio, or "ID: n" without one) of the documents whose CFDi cancellation was accepted (status 3).
 std::string cancelledCfdiLines(DataLayer& db, std::int32_t id) {
     std::string lines;
     RecordsetRef rs = db.GetRecordset(
-        "SELECT docDocument.DocumentID AS ID, docDocument.Folio FROM docDocument INNER JOIN docDocumentCFD ON "
+        "SELECT docDocument.DocumentID AS ID, docDocument.FolioPrefix, docDocument.Folio FROM docDocument INNER JOIN "
+        "docDocumentCFD ON "
         "docDocument.DocumentID = docDocumentCFD.DocumentID WHERE docDocumentCFD.CFDCancelledStatusID=3 AND "
         "docDocument.DocumentID=?",
         {rt::Variant(id)});
     for (; !rs->eof(); rs->MoveNext()) {
-        lines += "ID: " + rt::CStr(rs->value(0));
-        const rt::Variant folio = rs->value(1);
-        if (!folio.isNull() && !rt::CStr(folio).empty()) lines += " (" + rt::CStr(folio) + ")";
-        lines += "\r\n";
+        const std::string folio = folioText(rs->value(1), rs->value(2));
+        lines += (folio.empty() ? "ID: " + rt::CStr(rs->value(0)) : folio) + "\r\n";
     }
     return lines;
 }
@@ -128,7 +128,7 @@ bool FormServices::ReactivateDocument(const rt::Variant& window) {
                                     {rt::Variant(eng.OwnedBusinessEntityID())})) != 0;
             if (issuesCfdi &&
                 toNumber(db.DLookup("CFDCancelledStatusID", "docDocumentCFD", "DocumentID=?", {id})) >= 2) {
-                notify("No se puede reactivar el documento ID: " + std::to_string(r.id), "CFD");
+                notify("No se puede reactivar el documento " + documentReference(db, r.id, "ID: "), "CFD");
                 return false;
             }
         }
@@ -144,7 +144,7 @@ bool FormServices::ReactivateDocument(const rt::Variant& window) {
         const rt::Variant comments = db.ExecuteScalar("SELECT Comments FROM docDocument WHERE DocumentID=?", {id});
         const std::string before = comments.isNull() || comments.isEmpty() ? std::string() : rt::CStr(comments);
         set += ", Comments=?";
-        params.emplace_back(before + "Documento ractivado por " + eng.UserName() +
+        params.emplace_back(before + "Documento reactivado por " + eng.UserName() +
                             " Fecha: " + rt::CStr(rt::Variant::date(rt::Now())));
     }
     params.push_back(id);

@@ -78,15 +78,15 @@ TEST_F(CFDErrorWindow, ReadsTheErrorOfTheDocumentOrPayment) {
         const char* text;
     };
     const Case cases[] = {
-        {512, 0, true, "Error de procesamiento del documento ID512 (No.A17)", "RFC del receptor no válido"},
+        {512, 0, true, "Error de procesamiento del documento No.A17", "RFC del receptor no válido"},
         {513, 0, true, "Error de procesamiento del documento ID513", "El comprobante tiene relacionados"},
-        {514, 0, true, "Error de procesamiento del documento ID514 (No.514)", "NO HAY ERROR"},
+        {514, 0, true, "Error de procesamiento del documento No.514", "NO HAY ERROR"},
         {515, 0, false, "", ""},
-        {516, 0, true, "Error de procesamiento del documento ID516 (No.516)",
+        {516, 0, true, "Error de procesamiento del documento No.516",
          "No se pudo leer http://127.0.0.1:9/: no se pudo conectar con el servidor."},
-        {517, 0, true, "Error de procesamiento del documento ID517 (No.517)", "Falta el CFDi que lo sustituye"},
-        {518, 0, true, "Error de procesamiento del documento ID518 (No.518)", "NO HAY ERROR"},
-        {0, 40, true, "Error de procesamiento del Pago ID40 (No.P9)", "Pago sin complemento"},
+        {517, 0, true, "Error de procesamiento del documento No.517", "Falta el CFDi que lo sustituye"},
+        {518, 0, true, "Error de procesamiento del documento No.518", "NO HAY ERROR"},
+        {0, 40, true, "Error de procesamiento del Pago No.P9", "Pago sin complemento"},
         {0, 512, false, "", ""},
     };
     for (const Case& c : cases) {
@@ -104,7 +104,7 @@ TEST_F(CFDErrorWindow, TheWindowShowsTheCaptionAndKeepsTheLabelWithoutARow) {
     cfdi::frmCFDError dialog;
     dialog.FinancialOperationID = 40;
     dialog.init();
-    EXPECT_EQ(dialog.windowTitle().toStdString(), "Error de procesamiento del Pago ID40 (No.P9)");
+    EXPECT_EQ(dialog.windowTitle().toStdString(), "Error de procesamiento del Pago No.P9");
     EXPECT_EQ(dialog.Label1->text().toStdString(), "Pago sin complemento");
 
     cfdi::frmCFDError none;

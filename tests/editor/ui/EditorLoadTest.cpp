@@ -61,7 +61,6 @@ TEST_F(EditorLoad, AStoredDocumentFillsTheHeaderAndTheGridRowByLine) {
                         "ORDER BY LineNumber LIMIT 1 OFFSET " +
                         std::to_string(r - 1)));
     }
-    EXPECT_TRUE(current()->widget()->windowTitle().endsWith(" - ID6"));
     EXPECT_EQ(text(panel, "txtTitle"), value("SELECT Title FROM docDocument WHERE DocumentID = 6"));
     EXPECT_EQ(text(panel, "cboBusinessEntity"),
               value("SELECT b.OfficialName FROM docDocument AS d INNER JOIN orgBusinessEntity AS b ON "
@@ -79,6 +78,26 @@ TEST_F(EditorLoad, AStoredDocumentFillsTheHeaderAndTheGridRowByLine) {
     EXPECT_EQ(panel.itemsGrid().subGridRuns(), 1);
     EXPECT_EQ(current()->ID, 0);
     EXPECT_EQ(panel.grid().ItemCount(), 0);
+}
+
+// The caption names a stored document by its folio; its key shows only when there is no folio.
+TEST_F(EditorLoad, TheCaptionNamesTheFolioAndTheKeyOnlyWithoutOne) {
+    const struct {
+        const char* folio;  // stored Folio of the demo invoice F 1 (DocumentID 6)
+        const char* caption;
+    } cases[] = {
+        {"1", "Factura No.1 (Serie F)"},
+        {"", "Factura No. (Serie F) - ID6"},
+        {nullptr, "Factura No. (Serie F) - ID6"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.caption);
+        exec("UPDATE docDocument SET Folio = ? WHERE DocumentID = 6",
+             {c.folio ? rt::Variant(c.folio) : rt::Variant::null()});
+        open(6);
+        EXPECT_EQ(current()->widget()->windowTitle().toStdString(), c.caption);
+        closeWindow(*current());
+    }
 }
 
 TEST_F(EditorLoad, LineAddendaValuesOfAStoredDocumentOnly) {

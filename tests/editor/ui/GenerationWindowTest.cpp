@@ -229,7 +229,7 @@ TEST_F(QuarantineWindow, TheTransferFollowsTheDamageOfLiveLinesByProductAndLot) 
               "LanguageID || '|' || CurrencyID || '|' || Rate || '|' || DepotIDFrom || '|' || DepotIDTo || '|' || "
               "CreatedBy || '|' || (Folio IS NULL) FROM docDocument WHERE DocumentID = ?",
               id),
-        "204|17|4|Traspaso a cuarentena Recibo No.1 (ID1)|3|3|1.0|1|3|1|-1");
+        "204|17|4|Traspaso a cuarentena Recibo No.1|3|3|1.0|1|3|1|-1");
     EXPECT_EQ(query("SELECT group_concat(DepotID || ':' || CAST(Quantity AS INTEGER), ' ') FROM (SELECT * FROM "
                     "orgProductKardex WHERE DocumentID = ? AND ProductID = 3 ORDER BY Quantity)",
                     id),
@@ -260,8 +260,7 @@ TEST_F(QuarantineWindow, TheTransferFollowsTheDamageOfLiveLinesByProductAndLot) 
         EXPECT_EQ(query("SELECT MIN(DocumentItemID) FROM docDocumentItem WHERE DocumentID = ?", id), firstLine);
         EXPECT_EQ(value("SELECT COUNT(*) FROM docDocument WHERE ModuleID = 204"), "1");
     }
-    EXPECT_EQ(query("SELECT Title FROM docDocument WHERE DocumentID = ?", id),
-              "Traspaso a cuarentena Recibo No.1 (ID1)");
+    EXPECT_EQ(query("SELECT Title FROM docDocument WHERE DocumentID = ?", id), "Traspaso a cuarentena Recibo No.1");
     EXPECT_EQ(query("SELECT IFNULL(DeletedBy, 0) FROM docDocumentItem WHERE DocumentID = ? AND ProductID = 1", id),
               "0");
     EXPECT_EQ(

@@ -145,7 +145,7 @@ TEST_F(LineToolsWindow, CancelAndTheCloseBoxChangeNothing) {
 TEST(RecoveringDateDialog, CaptionsAndTheCurrentDateOnLoad) {
     editor::frmRecoveringDate d;
     d.init();
-    EXPECT_EQ(d.windowTitle().toStdString(), "Recuperación de mercancia");
+    EXPECT_EQ(d.windowTitle().toStdString(), "Recuperación de mercancía");
     EXPECT_EQ(d.lblRecoveringDate->text().toStdString(), "Fecha de recuperación");
     EXPECT_EQ(d.cmdRecoveringDate->text().toStdString(), "&Aplicar fecha");
     EXPECT_EQ(d.cmdCancel->text().toStdString(), "&Cancelar");

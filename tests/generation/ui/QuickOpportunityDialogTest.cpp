@@ -158,9 +158,7 @@ TEST_F(QuickOpportunity, ANewProspectGetsItsContactEntityChannelsAndOpportunity)
         with(filled("Aceros O'Brien", "Ana O'Neil"), {"cboCampaign=Expo", "dtpFechaSeguimiento=2026-12-01", "!cmdOK"}));
     const std::int32_t id = opportunity();
     ASSERT_GT(id, 0) << out;
-    EXPECT_NE(out.find("Nueva oportuniad: Oportunidad ID" + std::to_string(id) + " creada conéxito\n"),
-              std::string::npos)
-        << out;
+    EXPECT_NE(out.find("Nueva oportunidad: Oportunidad OP7 creada con éxito\n"), std::string::npos) << out;
     EXPECT_EQ(all("SELECT FirstName, LastNameFather, LastNameMother, GenderID, NationalityID, CreatedBy FROM "
                   "orgContact"),
               "Ana:O'Neil:null:1:412:7");

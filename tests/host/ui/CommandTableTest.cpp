@@ -27,10 +27,10 @@ struct Expected {
 };
 
 constexpr const char* NA = "NA";
-constexpr const char* kNoStatusGroup = "msg:No se han definido paramétros de estatus para el módulo";
+constexpr const char* kNoStatusGroup = "msg:No se han definido parámetros de estatus para el módulo";
 #define kAuthorizations "sql:SELECT Authorized || '/' || Authorized2 FROM docDocument WHERE DocumentID = 6 => "
 constexpr const char* kNotCancelled =
-    "msg:Lo siguientes documentos no se pueden reactivar porque NO estan cancelados\r\n\r\nID: 6 (1)\r\n";
+    "msg:Los siguientes documentos no se pueden reactivar porque NO están cancelados:\r\n\r\nF1\r\n";
 // The module's quotation function is set without its library part.
 constexpr const char* kBadQuotationFunction =
     "msg:La función para el cotizador no está bien escrita o no existe, revise los parámetros del módulo.";

@@ -539,7 +539,7 @@ TEST_F(Dispatcher, CancelDocumentOnACancelledDocumentReactivatesIt) {
     EXPECT_EQ(value("SELECT IFNULL(CancelledOn, 'live') || '/' || IFNULL(CancelledBy, 'none') FROM "
                     "docDocumentSerialNumber WHERE DocumentID = 6"),
               "live/none");
-    EXPECT_NE(value("SELECT Comments FROM docDocument WHERE DocumentID = 6").find("Documento ractivado por admin"),
+    EXPECT_NE(value("SELECT Comments FROM docDocument WHERE DocumentID = 6").find("Documento reactivado por admin"),
               std::string::npos);
     EXPECT_FALSE(w->Cancelled);
     EXPECT_TRUE(w->isLoaded());

@@ -32,7 +32,7 @@ protected:
             "INSERT INTO docDocument (DocumentID, DocumentTypeID, DocRecipientID, OwnedBusinessEntityID, "
             "BusinessEntityID, FolioPrefix, Folio, Title) VALUES "
             "(500, 2, 1, 1, 60, 'P', '12', 'Entregado'), (501, 2, 1, 1, 60, 'P', '13', 'Abierto'), "
-            "(502, 2, 1, 1, 60, NULL, '14', NULL)");
+            "(502, 2, 1, 1, 60, NULL, '14', NULL), (503, 2, 1, 1, 60, 'P', NULL, 'Sin folio')");
     }
     static std::string entries(const frmDeliveryChooseOrder& d) {
         std::string out;
@@ -60,18 +60,23 @@ TEST_F(ChooseOrderDialog, EntriesOfferTheLinkedOrderOnlyForTheSameParty) {
         std::int32_t linked;
         const char* expected;
     } const cases[] = {
-        {"linked among the candidates", 1, 60, 501, "Pedido No.P13 Abierto (ID501)=501 | Pedido No.14 (ID502)=502"},
+        // An order by its folio; by its key only without one (503).
+        {"linked among the candidates", 1, 60, 501,
+         "Pedido No.P13 Abierto=501 | Pedido No.14=502 | Pedido No.P Sin folio (ID503)=503"},
         {"linked no longer a candidate", 1, 60, 500,
-         "Pedido No.P13 Abierto (ID501)=501 | Pedido No.14 (ID502)=502 | Pedido No.P12=500"},
-        {"another party", 1, 61, 500, "Pedido No.P13 Abierto (ID501)=501 | Pedido No.14 (ID502)=502"},
-        {"no linked order", 1, 60, 0, "Pedido No.P13 Abierto (ID501)=501 | Pedido No.14 (ID502)=502"},
+         "Pedido No.P13 Abierto=501 | Pedido No.14=502 | Pedido No.P Sin folio (ID503)=503 | Pedido No.P12=500"},
+        {"another party", 1, 61, 500,
+         "Pedido No.P13 Abierto=501 | Pedido No.14=502 | Pedido No.P Sin folio (ID503)=503"},
+        {"no linked order", 1, 60, 0,
+         "Pedido No.P13 Abierto=501 | Pedido No.14=502 | Pedido No.P Sin folio (ID503)=503"},
         {"purchase orders", 2, 60, 500,
-         "Orden de compra No.P13 Abierto (ID501)=501 | Orden de compra No.14 (ID502)=502 | Pedido No.P12=500"},
+         "Orden de compra No.P13 Abierto=501 | Orden de compra No.14=502 | Orden de compra No.P Sin folio "
+         "(ID503)=503 | Pedido No.P12=500"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         frmDeliveryChooseOrder d;
-        d.rst = {{501, "P13 Abierto"}, {502, "14"}};
+        d.rst = {{501, "P13 Abierto"}, {502, "14"}, {503, "P Sin folio"}};
         d.BusinessEntityID = 60;
         d.DocRecipient = static_cast<std::int16_t>(c.recipient);
         d.BusinessEntityIDLoaded = c.partyLoaded;
@@ -148,7 +153,7 @@ TEST_F(ChooseOrderDialog, ImportedReceiptsTakeTheChosenOrderUntilTheUserCancels)
         });
     });
     EXPECT_FALSE(docs.AsignarDocAOrdenDecompra());
-    EXPECT_EQ(shown, (std::vector<std::string>{"UUID AAA-1: Orden de compra No.OC1 Aceites (ID700)", "UUID BBB-2"}));
+    EXPECT_EQ(shown, (std::vector<std::string>{"UUID AAA-1: Orden de compra No.OC1 Aceites", "UUID BBB-2"}));
     EXPECT_EQ(receipts[0]->SourceDocumentID, 700);
     EXPECT_EQ(receipts[1]->SourceDocumentID, 0);
 }
