@@ -38,7 +38,7 @@ suite_expect("${out}" "Documento: No se puede crear la factura porque ya se copi
              "the order was not refused naming ${folio}")
 suite_exec("the remisión to invoice" --module 22 --open ${remision} CopyToInvoice)
 suite_expect("${out}"
-             "Documento: Ya se creo una factura y la configuración no permite copiar de uno a varios \\(Factura ${folio}\\)"
+             "Documento: Ya se creó una factura y la configuración no permite copiar de uno a varios \\(Factura ${folio}\\)"
              "the remisión was not refused naming ${folio}")
 # From the lists: the order invoiced whole and by its agenda.
 suite_exec("the order from the list" --module 158 --ids ${order} --answer yes CopySalesToInvoices)

@@ -463,7 +463,7 @@ const Command kCommands[] = {
     {"agenda_then_calendar",
      {{{"--module", "22", "--ids", "{22:R:2}", "--answer", "yes", "CopySalesToInvoicesBasedOnAgenda"}, "¿Está"},
       {{"--module", "22", "--ids", "{22:R:2}", "InvoicePaymentCalendar"}, "la parcialidad ya se copió"},
-      {{"--module", "22", "--ids", "{22:R:2}", "--answer", "yes", "CopySalesToInvoices"}, "Ya se creo una factura"}}},
+      {{"--module", "22", "--ids", "{22:R:2}", "--answer", "yes", "CopySalesToInvoices"}, "Ya se creó una factura"}}},
     {"order_to_invoice", {{{"--module", "158", "--open", "{158:P:2}", "--answer", "yes", "CopyToInvoice"}, "¿Está"}}},
     {"remision_to_invoice", {{{"--module", "22", "--open", "{22:R:3}", "--answer", "yes", "CopyToInvoice"}, "¿Está"}}},
     {"quotation_to_sale", {{{"--module", "20", "--open", "{20:C:1}", "--answer", "yes", "CopyToSale"}, ""}}},
