@@ -211,7 +211,7 @@ TEST(ExecArguments, ReadTheScriptOrSayWhatIsWrong) {
         {{"--module", "21", "--set", "frm.txt", "Save"}, "Falta el valor en --set frm.txt (NOMBRE=VALOR)"},
         {{"--module", "21", "--press", "cmdOK", "Save"}, "Nombre de control no válido: cmdOK"},
         {{"--module", "21", "--print", "Window.Title", "Save"},
-         "De la ventana solo se lee Window.Caption: Window.Title"},
+         "De la ventana solo se leen Window.Caption y Window.Panel: Window.Title"},
         {{"--module", "21", "--open", "6", "--new"}, "--open y --new no van juntos"},
         {{"--module", "21", "Save", "--host", "ImportarXMLEmitidos"}, "--host no va con comandos ni con --open/--new"},
         // A host member's dialogs take their steps; a document window's controls do not exist there.
