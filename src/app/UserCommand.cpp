@@ -47,15 +47,22 @@ std::string loginProblem(const std::string& login) {
     return {};
 }
 
+// A login that may be a role's name, and `by` an administrator, who alone adds or removes (`verb`)
+// users.
+void checkedByAnAdministrator(engine::DataLayer& db, const engine::Session& by, const std::string& login,
+                              const char* verb) {
+    if (const std::string problem = loginProblem(login); !problem.empty()) refuseUser(problem);
+    if (!engine::isAdministrator(db, by.UserID))
+        refuseUser(std::string("Solo un administrador de la suite puede ") + verb + " usuarios, y " +
+                   (by.UserName.empty() ? "el usuario " + std::to_string(by.UserID) : "«" + by.UserName + "»") +
+                   " no lo es.");
+}
+
 }  // namespace
 
 std::int32_t addSuiteUser(engine::DataLayer& db, const engine::Session& by, const std::string& login,
                           std::int32_t groupID) {
-    if (const std::string problem = loginProblem(login); !problem.empty()) refuseUser(problem);
-    if (!engine::isAdministrator(db, by.UserID))
-        refuseUser("Solo un administrador de la suite puede agregar usuarios, y " +
-                   (by.UserName.empty() ? "el usuario " + std::to_string(by.UserID) : "«" + by.UserName + "»") +
-                   " no lo es.");
+    checkedByAnAdministrator(db, by, login, "agregar");
     engine::Transaction tx(db);
     if (engine::userOfLogin(db, login) != 0) refuseUser("«" + login + "» ya es usuario de la suite.");
     if (db.server() && !serverRoleExists(db, login))
@@ -76,11 +83,7 @@ std::int32_t addSuiteUser(engine::DataLayer& db, const engine::Session& by, cons
 }
 
 std::int32_t removeSuiteUser(engine::DataLayer& db, const engine::Session& by, const std::string& login) {
-    if (const std::string problem = loginProblem(login); !problem.empty()) refuseUser(problem);
-    if (!engine::isAdministrator(db, by.UserID))
-        refuseUser("Solo un administrador de la suite puede quitar usuarios, y " +
-                   (by.UserName.empty() ? "el usuario " + std::to_string(by.UserID) : "«" + by.UserName + "»") +
-                   " no lo es.");
+    checkedByAnAdministrator(db, by, login, "quitar");
     engine::Transaction tx(db);
     const rt::Variant name(login);
     // The login as stored, exactly: the comparison of text may ignore case, a role's name does not.
