@@ -41,7 +41,7 @@ public:
     bool checked(const std::string&) override { return false; }
     bool hasSelection(const std::string&) override { return false; }
     std::int32_t selectedID(const std::string&) override { return 0; }
-    void syncFromText(const std::string&) override {}
+    bool syncFromText(const std::string&) override { return true; }
     void refreshGrids() override {}
     void updateTotal() override {}
     editor::SaveFigures figures() override {
