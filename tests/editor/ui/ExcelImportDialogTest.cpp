@@ -12,10 +12,10 @@
 #include "editor/ui/frmImportExcelFIle.h"
 #include "model/clsDocumentItem.h"
 #include "model/clsDocumentItems.h"
-#include "platform/ui/MessageService.h"
 #include "platform/engine/Values.h"
 #include "platform/office/WorkbookWriter.h"
 #include "platform/ui/ListBoxes.h"
+#include "platform/ui/MessageService.h"
 #include "platform/ui/ScriptedUser.h"
 #include "platform/ui/UnboundGrid.h"
 
