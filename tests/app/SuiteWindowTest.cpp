@@ -378,8 +378,11 @@ TEST(SuiteWindow, TheAgendaListShowsTheInstalmentsUnderTheirOwnIds) {
     EXPECT_FALSE(enabled.value("CancelMultipleDocument"));
     EXPECT_FALSE(enabled.value("CopySalesToInvoicesBasedOnAgenda"));
     ASSERT_TRUE(window.selectModule(22));
-    for (QAction* a : list.commandMenu()->actions())
-        if (a->data().toString() == "UpdateCashFlow") EXPECT_FALSE(a->isEnabled());
+    for (QAction* a : list.commandMenu()->actions()) {
+        if (a->data().toString() == "UpdateCashFlow") {
+            EXPECT_FALSE(a->isEnabled());
+        }
+    }
 }
 
 TEST(SuiteWindow, TheSatRegisterListsItsRowsAndTheDocumentEachBecame) {
