@@ -12,7 +12,7 @@ std::string orderEntryText(const rt::Variant& v) { return v.isNull() || v.isEmpt
 
 }  // namespace
 
-std::vector<OrderCandidate> readOrderCandidates(engine::DataLayer& db, engine::RecordsetRef rst) {
+std::vector<OrderCandidate> readOrderCandidates(engine::DataLayer& db, const engine::RecordsetRef& rst) {
     std::vector<OrderCandidate> out;
     if (!rst) return out;
     try {

@@ -34,7 +34,7 @@ inline constexpr const char* kChooseOrderMessage = "Tiene que seleccionar un ped
 
 // The candidate orders of a recordset (columns DocumentID and DocumentNumber), read from its
 // current row to its end; the recordset is handed back to the data layer.
-std::vector<OrderCandidate> readOrderCandidates(engine::DataLayer& db, engine::RecordsetRef rst);
+std::vector<OrderCandidate> readOrderCandidates(engine::DataLayer& db, const engine::RecordsetRef& rst);
 // The list's entries, candidates first.
 std::vector<OrderEntry> orderEntries(engine::DataLayer& db, const OrderEntriesInput& input);
 // An order's FolioPrefix followed by its Folio (a missing part adds nothing).
