@@ -18,7 +18,7 @@ void collect(engine::DataLayer& db, const std::string& sql, std::int32_t documen
         if (withFolio) {
             const std::string prefix = engine::textOf(rs->value("FolioPrefix"));
             const std::string number = engine::textOf(rs->value("Folio"));
-            folio = prefix.empty() ? number : number.empty() ? prefix : prefix + " " + number;
+            folio = prefix + number;
         }
         out.emplace(engine::toId(rs->value("DocumentItemID")), folio);
     }
