@@ -148,6 +148,11 @@ TEST_F(CfdiConceptsWindow, TextLinesAndGeneratedLinesAreNoRefusalTypedProductles
     EXPECT_EQ(saveSevenWith({0, "Flete", 1, 100}),
               "La línea 6 (Flete) no tiene un producto del catálogo. Un CFDI solo puede llevar productos.");
     EXPECT_EQ(count("SELECT COUNT(*) FROM docDocumentItem WHERE DocumentID = 7 AND DeletedOn IS NULL"), 5);
+    // The note no longer globalized: its stored line is a line without a product like any other.
+    exec("UPDATE docDocument SET Globalized = 0 WHERE DocumentID = 14");
+    EXPECT_EQ(saveSevenWith(good),
+              "La línea 4 (Nota R3) no tiene un producto del catálogo. Un CFDI solo puede llevar productos.");
+    EXPECT_EQ(count("SELECT COUNT(*) FROM docDocumentItem WHERE DocumentID = 7 AND DeletedOn IS NULL"), 5);
 }
 
 }  // namespace
