@@ -484,10 +484,12 @@ CfdiVoucher voucherFromDocument(engine::DataLayer& db, std::int32_t DocumentID, 
         const std::int32_t itemID = engine::toId(rs->value("DocumentItemID"));
         const std::int32_t productID = engine::toId(engine::getValue(rs->value("ProductID")));
         // A text line charges nothing: it is no concept, and the totals are the same without it.
+        // It keeps its place, so that the concepts after it are named as the clerk sees them.
+        ++position;
         if (isTextLine(productID, number("Quantity"), number("UnitPrice"))) continue;
         VoucherConcept c;
         PendingLine line;
-        c.line = ++position;
+        c.line = position;
         c.documentItemID = itemID;
         c.cantidad = round(number("Quantity"), 6);
         // The unit value carries the line's extra-field factor, as the line's amount does.

@@ -67,6 +67,17 @@ const LineCase kLines[] = {
 
 class GeneratedConcepts : public StampableCompany {};
 
+// A text line keeps its place: a refused line after it is named as the clerk sees it.
+TEST_F(GeneratedConcepts, ARefusedLineAfterATextLineIsNamedByItsPlace) {
+    db->ExecuteNonQuery(
+        "INSERT INTO docDocumentItem (DocumentID, LineNumber, ProductID, Description, Quantity, UnitPrice, TaxTypeID, "
+        "TaxPerc, Total) VALUES (7, 4, Null, 'Gracias por su compra', Null, Null, Null, Null, Null), "
+        "(7, 5, Null, 'Flete', 1, 100, 16, 0.16, 100)");
+    db->ExecuteNonQuery("UPDATE docDocument SET SubTotal=666, TotalTax=106.56, Total=772.56 WHERE DocumentID=7");
+    EXPECT_EQ(fiscora::voucherProblem(fiscora::voucherFromDocument(*db, 7, "I"), *db),
+              "Concepto 4: falta la clave de producto o servicio del SAT (ClaveProdServ).");
+}
+
 TEST_F(GeneratedConcepts, GeneratedLinesGoAsTheSatsSummaryTextLinesAreLeftOutOthersAreRefused) {
     db->ExecuteNonQuery(kSales);
     db->ExecuteNonQuery(kAgenda);
