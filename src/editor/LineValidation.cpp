@@ -19,6 +19,7 @@
 #include "platform/engine/Engine.h"
 #include "platform/engine/Recordset.h"
 #include "platform/engine/Values.h"
+#include "platform/stamping/GeneratedLines.h"
 #include "platform/ui/MessageService.h"
 #include "runtime/Convert.h"
 #include "runtime/SameAmount.h"
@@ -185,17 +186,23 @@ bool LineValidation::serialNumbers(const ValidationWindow& window) {
 }
 
 // Before the other line checks, in a module whose documents are stamped: the first line that
-// cannot become a concept of the voucher is named (its place among the live lines).
+// cannot become a concept of the voucher is named (its place among the live lines). A text line
+// is no concept; a line without a product is one only when a generator wrote it (a globalized
+// note, an instalment), which a line typed here never is.
 bool LineValidation::cfdiConcepts(const ValidationWindow& window) {
     if (!window.StampsCFDi) return true;
     constexpr const char* title = "Validación CFDI";
-    int place = 0;
+    const std::map<std::int32_t, std::string> generated =
+        window.ID > 0 ? fiscora::generatedLines(eng_.db(), window.ID) : std::map<std::int32_t, std::string>{};
+    int place = 0, concepts = 0;
     for (const auto& line : view_.lines()) {
         if (!alive(line->DeletedOn)) continue;
         ++place;
+        if (fiscora::isTextLine(line->ProductID, line->Quantity, line->UnitPrice)) continue;
+        ++concepts;
         std::string name = "La línea " + std::to_string(place);
         if (!line->Description.empty()) name += " (" + line->Description + ")";
-        if (line->ProductID <= 0)
+        if (line->ProductID <= 0 && (line->DocumentItemID <= 0 || !generated.contains(line->DocumentItemID)))
             return refuse(name + " no tiene un producto del catálogo. Un CFDI solo puede llevar productos.", title);
         if (line->Quantity <= kLineQuantityTolerance)
             return refuse(name + " tiene cantidad " + num(line->Quantity) + ". La cantidad debe ser mayor que cero.",
@@ -205,7 +212,7 @@ bool LineValidation::cfdiConcepts(const ValidationWindow& window) {
         if (engine::roundValue(line->Total, 2) < 0)
             return refuse(name + " tiene un importe negativo. Un CFDI no admite importes negativos.", title);
     }
-    if (place == 0) return refuse("El documento no tiene líneas. Un CFDI debe llevar al menos una línea.", title);
+    if (concepts == 0) return refuse("El documento no tiene líneas. Un CFDI debe llevar al menos una línea.", title);
     return true;
 }
 

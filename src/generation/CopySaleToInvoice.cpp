@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "generation/GeneratedInvoiceCfdi.h"
 #include "generation/RecalculateDocumentTotals.h"
 #include "model/DocumentKinds.h"
 #include "model/EngineAccess.h"
@@ -400,6 +401,7 @@ std::int32_t writeInvoice(engine::Engine& eng, std::int32_t saleID, bool byAgend
     // Its own paid amount, balance and paid status, from the payments it carries (none for a
     // partiality), as the paid-status rebuild computes them.
     eng.UpdateDocumentPaidInfo(newID);
+    WriteGeneratedInvoiceCfdi(eng, newID, {saleID});
     eng.AffectStock(saleID);
     return newID;
 }

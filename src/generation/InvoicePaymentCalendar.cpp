@@ -3,6 +3,7 @@
 #include <string>
 #include <vector>
 
+#include "generation/GeneratedInvoiceCfdi.h"
 #include "host/IdList.h"
 #include "model/EngineAccess.h"
 #include "model/RecordStore.h"
@@ -98,6 +99,8 @@ std::int32_t invoiceInstalment(engine::Engine& eng, std::int32_t module, const I
     line->Description = doc.Title;
     line->LineNumber = 1;
     line->Quantity = 1;
+    // The sale it is an instalment of: what makes it a concept of the CFDi without a product.
+    line->SourceDocumentID = i.saleID;
     {
         // The tax of the sale's first line; the instalment is net of it.
         model::RecordsetGuard first{db, db.GetRecordset("SELECT TOP 1 TaxPerc, TaxTypeID FROM docDocumentItem WHERE "
@@ -117,6 +120,7 @@ std::int32_t invoiceInstalment(engine::Engine& eng, std::int32_t module, const I
         interest->Description = "Intereses " + rt::Format(i.totalPerc) + "%";
         interest->LineNumber = 2;
         interest->Quantity = 1;
+        interest->SourceDocumentID = i.saleID;
         interest->UnitPrice = engine::roundValue(i.interest, 2);
         interest->Total = interest->UnitPrice;
     }
@@ -126,6 +130,7 @@ std::int32_t invoiceInstalment(engine::Engine& eng, std::int32_t module, const I
     eng.UpdateDocumentPaidInfo(doc.DocumentID);
     db.ExecuteNonQuery("UPDATE docDocumentPaymentAgenda SET PaidWithDocumentID=? WHERE DocumentPaymentAgendaID=?",
                        {Variant(doc.DocumentID), Variant(i.agendaID)});
+    WriteGeneratedInvoiceCfdi(eng, doc.DocumentID, {i.saleID});
     return doc.DocumentID;
 }
 

@@ -4,6 +4,7 @@
 #include <exception>
 
 #include "generation/CopySaleToInvoice.h"
+#include "generation/GeneratedInvoiceCfdi.h"
 #include "generation/RecalculateDocumentTotals.h"
 #include "host/IdList.h"
 #include "host/ModuleState.h"
@@ -153,6 +154,16 @@ void totalGlobalInvoice(engine::Engine& eng, std::int32_t invoiceID) {
     row->Update();
     // Owed in full until paid: its balance and paid status as the paid-status rebuild gives them.
     eng.UpdateDocumentPaidInfo(invoiceID);
+    // The use and method of its CFDi, from the sales globalized into it.
+    std::vector<std::int32_t> sales;
+    {
+        model::RecordsetGuard rs{db, db.GetRecordset("SELECT DocumentID FROM docDocument WHERE DestinationDocumentID=? "
+                                                     "AND Globalized<>0 ORDER BY DocumentID",
+                                                     {Variant(invoiceID)})};
+        engine::requireOpen(db, rs.rs);
+        for (; !rs->eof(); rs->MoveNext()) sales.push_back(engine::toId(rs->value(0)));
+    }
+    WriteGeneratedInvoiceCfdi(eng, invoiceID, sales);
 }
 
 bool leftOutInvoiced(engine::DataLayer& db, const GlobalizedSale& sale, std::string& leftOut) {

@@ -6,6 +6,7 @@
 
 #include "SaleInvoicingFixture.h"
 #include "generation/CopySaleToInvoice.h"
+#include "model/EngineAccess.h"
 #include "runtime/Error.h"
 
 namespace {
@@ -309,6 +310,46 @@ TEST_F(SaleInvoice, WhetherTheCompanyIssuesCFDiIsReadWhenItRuns) {
     EXPECT_FALSE(generation::CompanyIssuesCFDi());
     EXPECT_GT(CopySaleToInvoice(101, false, true, services), 0);
     EXPECT_EQ(opened.size(), 1u);
+}
+
+}  // namespace
+
+namespace {
+
+// The whole sale's invoice takes the method its balance calls for, whatever the sale's CFDi row
+// said: owing part of its 600 at issue, PPD with form 99; paid in full by the payments it carries,
+// PUE with the customer's form (03). The use is the sale's own (G01).
+TEST_F(SaleInvoice, TheWholeSalesInvoiceTakesTheMethodItsBalanceCallsFor) {
+    struct Case {
+        const char* what;
+        double paid;
+        const char* stored;  // use, method, form
+    };
+    const Case cases[] = {
+        {"owing 550", 50, "G01:PPD:99"},
+        {"paid in full", 600, "G01:PUE:03"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        for (const char* table : {"docDocument", "docDocumentItem", "docDocumentCFD", "docDocumentPayment",
+                                  "docFinancialOperation", "orgCustomer"})
+            exec(std::string("DELETE FROM ") + table);
+        sale(100);
+        exec("INSERT INTO docFinancialOperation (FinancialOperationID, Amount) VALUES (8, ?)", {rt::Variant(c.paid)});
+        exec("INSERT INTO docDocumentPayment (DocumentID, FinancialOperationID, Amount) VALUES (100, 8, ?)",
+             {rt::Variant(c.paid)});
+        exec(
+            "INSERT INTO docDocumentCFD (DocumentID, FinancialOperationID, ReceptorUsoCFDI, MetodoPago, FormaPago, "
+            "CFDStatusID) VALUES (100, 0, 'G01', 'PUE', '01', 0)");
+        exec(
+            "INSERT INTO orgCustomer (BusinessEntityID, OwnedBusinessEntityID, ReceptorUsoCFDI, FormaPago) VALUES (44, "
+            "?, 'G03', '03')",
+            {rt::Variant(model::currentEngine().OwnedBusinessEntityID())});
+        const std::int32_t id = CopySaleToInvoice(100, false, true, services);
+        ASSERT_GT(id, 0);
+        EXPECT_EQ(rows("SELECT ReceptorUsoCFDI, MetodoPago, FormaPago FROM docDocumentCFD WHERE DocumentID = ?", id),
+                  c.stored);
+    }
 }
 
 }  // namespace

@@ -143,7 +143,8 @@ TEST_F(PaymentCalendar, FolioOnlyWhenTheModuleAsks) {
     instalment(10, 2, 1160, 0);
     EXPECT_EQ(generation::InvoicePaymentCalendar("10", folios), 2);
     parameter(21, "FolioMandatory", "1");
-    exec("UPDATE docDocumentPaymentAgenda SET PaidWithDocumentID = NULL WHERE PartialityNumber = 2");
+    // A third instalment agreed later is invoiced with the module's folio.
+    instalment(10, 3, 1160, 0);
     EXPECT_EQ(generation::InvoicePaymentCalendar("10", folios), 1);
     EXPECT_EQ(rows("SELECT IFNULL(FolioPrefix, ''), IFNULL(Folio, '') FROM docDocument WHERE ModuleID = 21 AND "
                    "DocumentID > ? ORDER BY DocumentID",
@@ -195,3 +196,46 @@ TEST_F(PaymentCalendar, AnInstalmentOfAnInvoicedSaleIsLeftOutNamingTheInvoice) {
 }
 
 }  // namespace
+
+// The instalment invoice's CFDi asks the clerk nothing the program knows: the use is the sale's,
+// else the customer's, else P01 "Por definir"; owed at issue, it is paid in instalments (PPD) by a
+// form still to be defined (99). Its lines name the sale they are an instalment of.
+TEST_F(PaymentCalendar, TheInvoiceCarriesTheUseAndTheMethodItsBalanceCallsFor) {
+    struct Case {
+        const char* what;
+        const char* saleUse;      // "" for none
+        const char* customerUse;  // "" for none
+        const char* stored;       // docDocumentCFD's use, method and form : docDocument's use
+    };
+    const Case cases[] = {
+        {"the sale's own", "G01", "G03", "G01:PPD:99:G01"},
+        {"the customer's", "", "G03", "G03:PPD:99:G03"},
+        {"neither", "", "", "P01:PPD:99:P01"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        exec("DELETE FROM docDocument");
+        exec("DELETE FROM docDocumentItem");
+        exec("DELETE FROM docDocumentPaymentAgenda");
+        exec("DELETE FROM docDocumentCFD");
+        exec("DELETE FROM orgCustomer WHERE BusinessEntityID = 44");
+        sale(10);
+        if (*c.saleUse) exec("UPDATE docDocument SET ReceptorUsoCFDI = ? WHERE DocumentID = 10", {Variant(c.saleUse)});
+        exec(
+            "INSERT INTO orgCustomer (BusinessEntityID, OwnedBusinessEntityID, ReceptorUsoCFDI, FormaPago) VALUES (44, "
+            "?, ?, '03')",
+            {Variant(model::currentEngine().OwnedBusinessEntityID()),
+             *c.customerUse ? Variant(c.customerUse) : Variant::null()});
+        instalment(10, 1, 1160, 25);
+        ASSERT_EQ(generation::InvoicePaymentCalendar("10", folios), 1);
+        const std::int32_t invoice =
+            rt::CLng(scalar("SELECT MAX(DocumentID) FROM docDocument WHERE ModuleID = 21 AND DocumentID > 10"));
+        EXPECT_EQ(rows("SELECT c.ReceptorUsoCFDI, c.MetodoPago, c.FormaPago, d.ReceptorUsoCFDI FROM docDocumentCFD c "
+                       "INNER JOIN docDocument d ON d.DocumentID = c.DocumentID WHERE c.DocumentID = ?",
+                       invoice),
+                  c.stored);
+        EXPECT_EQ(
+            rows("SELECT SourceDocumentID FROM docDocumentItem WHERE DocumentID = ? ORDER BY LineNumber", invoice),
+            "10 10");
+    }
+}

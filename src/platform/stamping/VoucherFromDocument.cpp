@@ -12,6 +12,7 @@
 #include "platform/engine/Recordset.h"
 #include "platform/engine/Settings.h"
 #include "platform/engine/Values.h"
+#include "platform/stamping/GeneratedLines.h"
 #include "platform/stamping/VoucherCheck.h"
 #include "runtime/Error.h"
 
@@ -465,9 +466,11 @@ CfdiVoucher voucherFromDocument(engine::DataLayer& db, std::int32_t DocumentID, 
     if (priceDecimals > 6) priceDecimals = 6;
 
     const std::map<std::int32_t, double> factors = extraFieldFactors(db, DocumentID, module);
+    const std::map<std::int32_t, std::string> generated = generatedLines(db, DocumentID);
     std::map<std::int32_t, std::vector<engine::LineTaxItem>> taxTypes;
     auto rs = db.GetRecordset(
-        "SELECT i.DocumentItemID, i.LineNumber, i.Quantity, i.UnitPrice, i.Description, i.ProductKey AS LineKey, "
+        "SELECT i.DocumentItemID, i.ProductID, i.LineNumber, i.Quantity, i.UnitPrice, i.Description, i.ProductKey AS "
+        "LineKey, "
         "i.Unit, i.DiscountAmount, i.DiscountPerc, i.TaxTypeID, i.CoefUnit, p.ClaveProdServ, p.ClaveUnidad, "
         "p.ProductKey AS ProductKey FROM docDocumentItem AS i LEFT JOIN orgProduct AS p ON p.ProductID = i.ProductID "
         "WHERE i.DocumentID=? AND i.DeletedOn Is Null ORDER BY i.LineNumber, i.DocumentItemID",
@@ -479,9 +482,14 @@ CfdiVoucher voucherFromDocument(engine::DataLayer& db, std::int32_t DocumentID, 
         const auto text = [&](const char* column) { return trimmed(textOf(rs->value(column))); };
         const auto number = [&](const char* column) { return toNumber(rs->value(column)); };
         const std::int32_t itemID = engine::toId(rs->value("DocumentItemID"));
+        const std::int32_t productID = engine::toId(engine::getValue(rs->value("ProductID")));
+        // A text line charges nothing: it is no concept, and the totals are the same without it.
+        // It keeps its place, so that the concepts after it are named as the clerk sees them.
+        ++position;
+        if (isTextLine(productID, number("Quantity"), number("UnitPrice"))) continue;
         VoucherConcept c;
         PendingLine line;
-        c.line = ++position;
+        c.line = position;
         c.documentItemID = itemID;
         c.cantidad = round(number("Quantity"), 6);
         // The unit value carries the line's extra-field factor, as the line's amount does.
@@ -494,6 +502,16 @@ CfdiVoucher voucherFromDocument(engine::DataLayer& db, std::int32_t DocumentID, 
         c.claveProdServ = text("ClaveProdServ");
         c.claveUnidad = text("ClaveUnidad");
         c.importe = round(engine::lineAmount(c.cantidad, c.valorUnitario, priceDecimals), v.decimals);
+        // A note or an instalment a generator wrote without a product: one activity at the line's
+        // amount before taxes, as the SAT's guide writes a global invoice's notes.
+        if (const auto summary = productID <= 0 ? generated.find(itemID) : generated.end();
+            summary != generated.end()) {
+            c.claveProdServ = kSummaryProdServ;
+            c.claveUnidad = kSummaryUnit;
+            c.noIdentificacion = summary->second;
+            c.cantidad = 1;
+            c.valorUnitario = c.importe;
+        }
         // The line's discount (its own and its share of the global one), as the document stored it.
         line.exactDiscount = number("DiscountAmount");
         if (line.exactDiscount == 0 && number("DiscountPerc") != 0)

@@ -58,6 +58,27 @@ protected:
         return shown;
     }
     int documents() { return count("SELECT COUNT(*) FROM docDocument"); }
+    // Invoice 7 (F 2) opened with a line of `line` added, saved through the window's Save; the
+    // message the save showed ("" for none).
+    std::string saveSevenWith(const Line& line) {
+        editor::ucGeneral& p = open(7);
+        hideCfdiReceiverFields(p);
+        std::string key = "IDNew";
+        auto added = p.items().DocumentItems().Add(key, 0);
+        added->ProductID = line.ProductID;
+        added->Description = line.Description;
+        added->Quantity = line.Quantity;
+        added->UnitPrice = line.UnitPrice;
+        added->Total = line.Quantity * line.UnitPrice;
+        added->TaxTypeID = 16;
+        p.grid().setItemCount(p.items().count());
+        messages.clear();
+        const auto failure = saveWindow(windowtest::kInvoices);
+        EXPECT_FALSE(failure) << (failure ? failure->description() : std::string());
+        std::string shown = messages.count() ? messages.last().text : std::string();
+        closeWindow(*current());
+        return shown;
+    }
 };
 
 TEST_F(CfdiConceptsWindow, AStampedModuleRefusesWhatTheSatRefusesAndAnotherModuleSavesIt) {
@@ -94,6 +115,44 @@ TEST_F(CfdiConceptsWindow, AStampedModuleRefusesWhatTheSatRefusesAndAnotherModul
     const int before = documents();
     EXPECT_EQ(saveNew(windowtest::kInvoices, {good}), "");
     EXPECT_EQ(documents(), before + 1);
+}
+
+}  // namespace
+
+namespace {
+
+// A text line (no product, quantity or price) is no concept of the CFDi: it saves beside a
+// product, not alone. A line without a product that a generator wrote (here a note globalized
+// into F 2) saves; one the clerk types beside it is refused, naming it.
+TEST_F(CfdiConceptsWindow, TextLinesAndGeneratedLinesAreNoRefusalTypedProductlessLinesAre) {
+    const Line good{6, "Cemento gris 50 kg", 2, 235};
+    const Line text{0, "Pago límite el 12-ene-2027", 0, 0};
+    int before = documents();
+    EXPECT_EQ(saveNew(windowtest::kInvoices, {good, text}), "");
+    EXPECT_EQ(documents(), before + 1);
+    before = documents();
+    EXPECT_EQ(saveNew(windowtest::kInvoices, {text}),
+              "El documento no tiene líneas. Un CFDI debe llevar al menos una línea.");
+    EXPECT_EQ(documents(), before);
+
+    // Note R 3 (document 14) globalized into F 2 (document 7), its line written as the per-note
+    // globalization writes it.
+    exec(
+        "UPDATE docDocument SET Globalized = -1, DestinationDocumentID = 7, BusinessEntityID = (SELECT "
+        "BusinessEntityID FROM docDocument WHERE DocumentID = 7) WHERE DocumentID = 14");
+    exec(
+        "INSERT INTO docDocumentItem (DocumentID, LineNumber, Description, Quantity, UnitPrice, TaxTypeID, TaxPerc, "
+        "Total, SourceDocumentID) VALUES (7, 4, 'Nota R3', 1, 1500, 16, 0.16, 1500, 14)");
+    EXPECT_EQ(saveSevenWith(good), "");
+    EXPECT_EQ(count("SELECT COUNT(*) FROM docDocumentItem WHERE DocumentID = 7 AND DeletedOn IS NULL"), 5);
+    EXPECT_EQ(saveSevenWith({0, "Flete", 1, 100}),
+              "La línea 6 (Flete) no tiene un producto del catálogo. Un CFDI solo puede llevar productos.");
+    EXPECT_EQ(count("SELECT COUNT(*) FROM docDocumentItem WHERE DocumentID = 7 AND DeletedOn IS NULL"), 5);
+    // The note no longer globalized: its stored line is a line without a product like any other.
+    exec("UPDATE docDocument SET Globalized = 0 WHERE DocumentID = 14");
+    EXPECT_EQ(saveSevenWith(good),
+              "La línea 4 (Nota R3) no tiene un producto del catálogo. Un CFDI solo puede llevar productos.");
+    EXPECT_EQ(count("SELECT COUNT(*) FROM docDocumentItem WHERE DocumentID = 7 AND DeletedOn IS NULL"), 5);
 }
 
 }  // namespace
