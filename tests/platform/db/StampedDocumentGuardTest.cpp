@@ -43,6 +43,9 @@ constexpr const char* kEverything =
     "GROUP_CONCAT(FinancialOperationID || '/' || IFNULL(DeletedOn, '-'), ' ') FROM docFinancialOperation) || ' | ' "
     "|| (SELECT GROUP_CONCAT(UUID || '/' || DocumentID, ' ') FROM docDocumentCFDiSAT)";
 
+constexpr const char* kKeyKept =
+    "La clave de un documento (DocumentID) no cambia: sus líneas, sus pagos y su timbre la nombran.";
+
 class StampedDocumentGuard : public ::testing::Test {
 protected:
     void SetUp() override {
@@ -89,6 +92,17 @@ TEST_F(StampedDocumentGuard, WhatWouldTakeAStampBackIsRefusedWithItsReason) {
         {"DELETE FROM docDocumentCFDiSAT WHERE DocumentID=7", platform::db::kRegisterStampKeptMessage},
         {"UPDATE docDocumentCFDiSAT SET UUID='5F2A1C3E-0000-4000-8000-0000000000FF' WHERE DocumentID=7",
          platform::db::kRegisterStampKeptMessage},
+        // A stamped row replaced by a new one (its delete rules never run), or its document re-keyed
+        // and then deleted under its new key.
+        {"INSERT OR REPLACE INTO docDocumentCFD (DocumentID, FinancialOperationID, CFDStatusID) VALUES (7, 0, 0)",
+         platform::db::kStampedNotDeletedMessage},
+        {"REPLACE INTO docDocumentCFD (DocumentID, FinancialOperationID, CFDStatusID) VALUES (0, 4, 0)",
+         platform::db::kStampedNotDeletedMessage},
+        {"INSERT OR REPLACE INTO docDocumentCFD (DocumentCFDID, DocumentID, FinancialOperationID, CFDStatusID) "
+         "SELECT DocumentCFDID, 10, 0, 0 FROM docDocumentCFD WHERE DocumentID=8",
+         platform::db::kStampedNotDeletedMessage},
+        {"UPDATE docDocument SET DocumentID=90007 WHERE DocumentID=7", kKeyKept},
+        {"UPDATE docDocument SET DocumentID=90010 WHERE DocumentID=10", kKeyKept},
     };
     guardtest::expectEachRefused(*db, cases, [this] { return everything(); });
 }
