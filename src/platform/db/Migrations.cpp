@@ -115,6 +115,7 @@ const std::vector<Migration>& builtinMigrations() {
                                  {},
                                  addSatCancelledAndFolioGuard,
                                  satCancelledAndFolioGuardScript()});
+        list.push_back(Migration{129, "0129_rules_search_path", {}, [](sqlite3*) {}, {}, pinRuleSearchPaths});
         std::sort(list.begin(), list.end(),
                   [](const Migration& a, const Migration& b) { return a.version < b.version; });
         return list;

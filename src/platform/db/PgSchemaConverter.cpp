@@ -5,6 +5,7 @@
 #include <map>
 
 #include "platform/db/SqlExec.h"
+#include "platform/db/StampedDocumentGuard.h"
 #include "runtime/Error.h"
 
 namespace platform::db {
@@ -850,6 +851,7 @@ void PgcConverter::createTrigger(std::size_t b, std::size_t e, std::vector<std::
     out.push_back("CREATE OR REPLACE FUNCTION " + function +
                   "() RETURNS trigger LANGUAGE plpgsql AS $sqlite_trigger$ BEGIN " + guard + body + "RETURN " +
                   returned + "; END $sqlite_trigger$");
+    out.push_back(pinnedSearchPath(function));
     std::string sql = "CREATE OR REPLACE TRIGGER " + trigger + " " + timing + " " + event;
     if (!columns.empty() && timing != "INSTEAD OF") sql += " OF " + columns;
     sql += " ON " + table + " FOR EACH ROW";

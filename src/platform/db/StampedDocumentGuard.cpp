@@ -170,6 +170,21 @@ void addStampedDocumentGuard(sqlite3* db) {
                        "No se pudieron agregar las reglas de los documentos timbrados");
 }
 
+void pinRuleSearchPaths(engine::PgConnection& server) {
+    server.execNative(
+        "DO $pin$ DECLARE f record; BEGIN FOR f IN SELECT p.oid::regprocedure AS sig FROM pg_catalog.pg_proc AS p "
+        "INNER JOIN pg_catalog.pg_namespace AS n ON n.oid = p.pronamespace WHERE n.nspname = "
+        "pg_catalog.current_schema() AND p.prorettype = 'pg_catalog.trigger'::pg_catalog.regtype LOOP EXECUTE "
+        "pg_catalog.format('ALTER FUNCTION %s SET search_path = pg_catalog, %I, pg_temp', f.sig, "
+        "pg_catalog.current_schema()); END LOOP; END $pin$");
+}
+
+std::string pinnedSearchPath(const std::string& function) {
+    return "DO $pin$ BEGIN EXECUTE pg_catalog.format('ALTER FUNCTION %I.%I() SET search_path = pg_catalog, %I, "
+           "pg_temp', pg_catalog.current_schema(), '" +
+           function + "', pg_catalog.current_schema()); END $pin$";
+}
+
 void addServerClerkRights(engine::PgConnection& server) {
     addClerkSettingRows(server);
     bringClerksToTheirRights(server);

@@ -27,6 +27,13 @@ void addSatCancelledAndFolioGuard(sqlite3* db);
 // On a server, besides the triggers: the rows of the settings a clerk's own commands write, and
 // every clerk the database already has brought to a clerk's rights (ClerkRights.h).
 void addServerClerkRights(engine::PgConnection& server);
+// On a server, every trigger function of the schema run with a fixed search path: the catalogue,
+// the schema, and a session's temporary tables last, so that a temporary table made under a
+// table's name cannot stand in for the table a rule reads.
+void pinRuleSearchPaths(engine::PgConnection& server);
+// The statement that pins one trigger function's search path so (the converter adds it after each
+// function it makes).
+std::string pinnedSearchPath(const std::string& function);
 
 // The refusals' messages, as the database gives them.
 extern const char* const kStampKeptMessage;
