@@ -4,6 +4,7 @@
 
 #include "platform/db/ClerkRights.h"
 #include "platform/db/SqlExec.h"
+#include "platform/engine/PgConnection.h"
 
 namespace platform::db {
 
