@@ -10,7 +10,6 @@
 #include "platform/engine/DataLayer.h"
 #include "platform/engine/Lookups.h"
 #include "platform/engine/PgConnection.h"
-#include "platform/engine/Recordset.h"
 #include "platform/engine/Session.h"
 #include "platform/engine/Values.h"
 #include "runtime/DateTime.h"
@@ -86,15 +85,7 @@ std::int32_t removeSuiteUser(engine::DataLayer& db, const engine::Session& by, c
     checkedByAnAdministrator(db, by, login, "quitar");
     engine::Transaction tx(db);
     const rt::Variant name(login);
-    // The login as stored, exactly: the comparison of text may ignore case, a role's name does not.
-    std::int32_t id = 0;
-    {
-        auto rs = db.GetRecordset("SELECT Login, UserID FROM engUserLogin WHERE Login=?", {name});
-        engine::requireOpen(db, rs);
-        for (; !rs->eof(); rs->MoveNext())
-            if (engine::textOf(rs->value(0)) == login) id = engine::toId(rs->value(1));
-        db.Dispose(rs);
-    }
+    const std::int32_t id = engine::userOfLogin(db, login);
     if (id == 0) refuseUser("«" + login + "» no es usuario de la suite.");
     if (login == engine::connectionLogin(db))
         refuseUser("No puede quitarse a sí mismo: pídaselo a otro administrador.");

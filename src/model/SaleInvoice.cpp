@@ -8,6 +8,7 @@
 #include "model/RecordStore.h"
 #include "platform/engine/CatalogueIds.h"
 #include "platform/engine/DataLayer.h"
+#include "platform/engine/DocumentReference.h"
 #include "platform/engine/Recordset.h"
 #include "platform/engine/Values.h"
 #include "runtime/Text.h"
@@ -156,7 +157,7 @@ std::map<std::int32_t, SaleInvoice> liveInvoices(engine::DataLayer& db, const Id
             invoice.DocumentID = engine::toId(rs->value(0));
             invoice.DocumentTypeName = engine::textOf(rs->value(1));
             if (invoice.DocumentTypeName.empty()) invoice.DocumentTypeName = "Factura";
-            invoice.Folio = rt::Trim(engine::textOf(rs->value(2)) + engine::textOf(rs->value(3)));
+            invoice.Folio = engine::folioText(rs->value(2), rs->value(3));
             if (invoice.Folio.empty()) invoice.Folio = "ID " + std::to_string(invoice.DocumentID);
             invoice.reach = reach;
             out.emplace(invoice.DocumentID, invoice);
@@ -263,7 +264,7 @@ std::string documentName(engine::DataLayer& db, std::int32_t documentID) {
     std::string type = "Documento", folio;
     if (!rs->eof()) {
         if (const std::string t = engine::textOf(rs->value(0)); !t.empty()) type = t;
-        folio = rt::Trim(engine::textOf(rs->value(1)) + engine::textOf(rs->value(2)));
+        folio = engine::folioText(rs->value(1), rs->value(2));
     }
     return type + " " + (folio.empty() ? "ID " + std::to_string(documentID) : folio);
 }
