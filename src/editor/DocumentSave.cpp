@@ -314,16 +314,25 @@ void DocumentSave::writeRow(engine::Recordset& row, std::int32_t id) {
     row.Update();
 }
 
+namespace {
+
+// The CFDi receiver fields of the window: their combo, the caption a refusal names, and the
+// catalogue view their keys come from.
+struct ReceiverCombo {
+    const char* combo;
+    const char* caption;
+    const char* view;
+};
+constexpr ReceiverCombo kReceiverCombos[] = {{"cboPaymentCondition", "Método Pago", "vwcboAnexo20v33_MetodoDePago"},
+                                             {"cboFormaDePago", "Forma de pago", "vwcboAnexo20v33_FormaPago"},
+                                             {"cboUsoCFDIReceptor", "Uso CFDi Receptor", "vwcboAnexo20v33_UsoCFDI"}};
+
+}  // namespace
+
 // Before anything is written, each CFDi receiver field takes the entry its text names, so that the
 // document and its CFDi row store the same code; a text naming no entry refuses the save.
 void DocumentSave::receiverFields() {
-    const struct {
-        const char* combo;
-        const char* caption;
-    } fields[] = {{"cboPaymentCondition", "Método Pago"},
-                  {"cboFormaDePago", "Forma de pago"},
-                  {"cboUsoCFDIReceptor", "Uso CFDi Receptor"}};
-    for (const auto& f : fields)
+    for (const ReceiverCombo& f : kReceiverCombos)
         if (!view_.syncFromText(f.combo))
             rt::raise(rt::err::ApplicationDefined, std::string(f.caption) + ": '" + view_.text(f.combo) +
                                                        "' no está en la lista. Escoja una entrada o escriba su clave.");
@@ -345,14 +354,8 @@ void DocumentSave::cfdiData(std::int32_t id) {
                        engine::idText(engine::cfdStatus::kStamped) + ")",
                    {key});
     }
-    const struct {
-        const char* combo;
-        const char* view;
-    } keys[] = {{"cboPaymentCondition", "vwcboAnexo20v33_MetodoDePago"},
-                {"cboFormaDePago", "vwcboAnexo20v33_FormaPago"},
-                {"cboUsoCFDIReceptor", "vwcboAnexo20v33_UsoCFDI"}};
     engine::Params values{view_.windowMember("CFDIAnexo20")};
-    for (const auto& k : keys) {
+    for (const ReceiverCombo& k : kReceiverCombos) {
         values.push_back(view_.hasSelection(k.combo)
                              ? db.DLookup("Clave", k.view, "ID=?", {Variant(view_.selectedID(k.combo))})
                              : Variant::null());
