@@ -82,12 +82,15 @@ Workbook readWorkbook(const std::string& path, const WorkbookLimits& limits, con
         "es un libro protegido con contraseña: quite la contraseña en Excel y vuelva a intentarlo.";
 
     if (startsWith(bytes, kZip)) {
-        switch (checkZipUnpackedSize(bytes, limits.maxUnpackedBytes)) {
+        switch (checkZipUnpackedSize(bytes, limits.maxUnpackedBytes, limits.maxPartBytes)) {
             case ZipUnpackResult::Fits:
                 break;
             case ZipUnpackResult::TooLarge:
                 refuseWorkbook(
                     path, "se descomprime en más de " + workbookMegabytes(limits.maxUnpackedBytes) + " MB; no se lee.");
+            case ZipUnpackResult::PartTooLarge:
+                refuseWorkbook(path, "tiene una hoja o parte que se descomprime en más de " +
+                                         workbookMegabytes(limits.maxPartBytes) + " MB; no se lee.");
             case ZipUnpackResult::Damaged:
                 refuseWorkbook(path, notAWorkbook);
         }

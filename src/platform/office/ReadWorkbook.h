@@ -21,6 +21,10 @@ namespace office {
 struct WorkbookLimits {
     std::uint64_t maxFileBytes = 30ull << 20;       // the file itself
     std::uint64_t maxUnpackedBytes = 300ull << 20;  // an .xlsx archive's parts, unpacked together
+    // One part unpacked (a sheet, its shared texts), which the parser holds whole while it reads:
+    // about 64 bytes of markup for every place a sheet may hold (kMaxSheetCells), so that a sheet
+    // of blanks, or of one cell written over and over, costs no more than a full one.
+    std::uint64_t maxPartBytes = 64ull << 20;
 };
 
 // The settings that hold the two caps, in whole MB.

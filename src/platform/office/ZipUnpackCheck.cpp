@@ -20,7 +20,8 @@ struct ZipUnpackFileClose {
 
 }  // namespace
 
-ZipUnpackResult checkZipUnpackedSize(std::string_view bytes, std::uint64_t maxUnpackedBytes) {
+ZipUnpackResult checkZipUnpackedSize(std::string_view bytes, std::uint64_t maxUnpackedBytes,
+                                     std::uint64_t maxPartBytes) {
     zip_error_t error;
     zip_error_init(&error);
     zip_source_t* source = zip_source_buffer_create(bytes.data(), bytes.size(), 0, &error);
@@ -43,7 +44,10 @@ ZipUnpackResult checkZipUnpackedSize(std::string_view bytes, std::uint64_t maxUn
         zip_stat_t st;
         zip_stat_init(&st);
         if (zip_stat_index(archive.get(), static_cast<zip_uint64_t>(i), 0, &st) != 0) return ZipUnpackResult::Damaged;
-        if (st.valid & ZIP_STAT_SIZE) stated += st.size;
+        if (st.valid & ZIP_STAT_SIZE) {
+            if (st.size > maxPartBytes) return ZipUnpackResult::PartTooLarge;
+            stated += st.size;
+        }
         if (stated > maxUnpackedBytes) return ZipUnpackResult::TooLarge;
     }
 
@@ -54,11 +58,14 @@ ZipUnpackResult checkZipUnpackedSize(std::string_view bytes, std::uint64_t maxUn
         std::unique_ptr<zip_file_t, ZipUnpackFileClose> part(
             zip_fopen_index(archive.get(), static_cast<zip_uint64_t>(i), 0));
         if (!part) return ZipUnpackResult::Damaged;
+        std::uint64_t partBytes = 0;
         for (;;) {
             const zip_int64_t n = zip_fread(part.get(), buffer.data(), buffer.size());
             if (n < 0) return ZipUnpackResult::Damaged;
             if (n == 0) break;
             total += static_cast<std::uint64_t>(n);
+            partBytes += static_cast<std::uint64_t>(n);
+            if (partBytes > maxPartBytes) return ZipUnpackResult::PartTooLarge;
             if (total > maxUnpackedBytes) return ZipUnpackResult::TooLarge;
         }
     }

@@ -374,6 +374,14 @@ TEST_F(WorkbookReader, FilesThatAreNotGoodWorkbooksAreRefusedNamingTheFile) {
     large.write(path("grande.xlsx"));
     office::WorkbookLimits small;
     small.maxUnpackedBytes = 64 * 1024;  // the large workbook's sheet unpacks to about 300 KB
+    office::WorkbookLimits smallPart;
+    smallPart.maxPartBytes = 64 * 1024;
+    // One cell written over and over: few cells, a long sheet.
+    xlsxbuild::Book rewritten;
+    xlsxbuild::Sheet& again = rewritten.sheet("Clientes");
+    again.row(1, {xlsxbuild::text("RFC")});
+    for (int n = 0; n < 20000; ++n) again.rows += "<row r=\"2\"><c r=\"A2\"><v>1</v></c></row>";
+    rewritten.write(path("reescrito.xlsx"));
 
     const std::string notAWorkbook = "' no es un libro de Excel (.xlsx o .xls) que se pueda leer, o está dañado.";
     const struct {
@@ -391,6 +399,8 @@ TEST_F(WorkbookReader, FilesThatAreNotGoodWorkbooksAreRefusedNamingTheFile) {
         {"ruido.xlsx", notAWorkbook, {}},
         {"ruido.xlsx", "' pasa de 5 MB, el tamaño más grande de un libro que se importa.", {5u << 20, 300u << 20}},
         {"grande.xlsx", "' se descomprime en más de 1 MB; no se lee.", small},
+        {"grande.xlsx", "' tiene una hoja o parte que se descomprime en más de 1 MB; no se lee.", smallPart},
+        {"reescrito.xlsx", "' tiene una hoja o parte que se descomprime en más de 1 MB; no se lee.", smallPart},
         {"no-existe.xlsx", "' no existe.", {}},
         {"", "' no es un archivo.", {}},  // the folder itself
     };
