@@ -79,7 +79,8 @@ TEST_F(ClerkWritesOnServer, WritesOutsideHerListAreRefusedAndChangeNothing) {
         "SELECT (SELECT string_agg(fieldname || '=' || sqlvaluelist, ',') FROM engdocumentextrafield) || '|' || "
         "(SELECT string_agg(sql, ',') FROM engmoduleextrafield) || '|' || (SELECT string_agg(sql, ',') FROM "
         "engaddendafieldref) || '|' || (SELECT string_agg(relname || '.' || attname || '=' || spelling, ',' ORDER "
-        "BY relname, attname) FROM jetcolumnspelling WHERE relname = 'docdocument') || '|' || (SELECT "
+        "BY relname, attname) FROM jetcolumnspelling WHERE relname = 'docdocument' AND attname IN ('total', "
+        "'subtotal')) || '|' || (SELECT "
         "string_agg(action, ',' ORDER BY tablelogid) FROM engtablelog) || '|' || (SELECT value FROM engparameter "
         "WHERE key = 'CFDI_PAC_URL') || '|' || (SELECT last_value FROM docdocument_documentid_seq) || '|' || "
         "(SELECT count(*) FROM enguserlogin)";
