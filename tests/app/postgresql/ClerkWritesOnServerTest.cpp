@@ -11,6 +11,7 @@
 #include <atomic>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "ServerRoles.h"
 #include "platform/db/ClerkRights.h"
@@ -129,6 +130,26 @@ TEST_F(ClerkWritesOnServer, HerSaveTakesAKeyPastRowsStoredWithTheirOwn) {
     auto db = engine::DataLayer::openServer(addressAs(clerk, database));
     const std::int32_t key = db->reserveKey("docDocument");
     EXPECT_EQ(key, std::stoi(next) + 1);
+}
+
+TEST_F(ClerkWritesOnServer, ATableAnUpgradeAddsIsWrittenOnlyWhenListed) {
+    // An upgrade that makes a table of her list anew (the cost recalculation's scratch rows) and a
+    // table of its own: she writes the first, and only reads the second.
+    admin->execNative("DROP TABLE docrecalccostpricetmp");
+    std::vector<platform::db::Migration> upgrade = platform::db::builtinMigrations();
+    upgrade.push_back(platform::db::Migration{
+        upgrade.back().version + 1, "later_tables",
+        "CREATE TABLE docRecalcCostPriceTMP (UserID INTEGER, DocumentID INTEGER, Poliza INTEGER);"
+        "CREATE TABLE engLaterSetting (LaterSettingID INTEGER PRIMARY KEY, Value TEXT);"
+        "INSERT INTO engLaterSetting (LaterSettingID, Value) VALUES (1, 'de la empresa');"});
+    platform::db::PgSchemaConnection schema(*admin);
+    ASSERT_EQ(platform::db::applyMigrations(schema, upgrade), 1);
+    auto raw = engine::PgConnection::open(addressAs(clerk, database));
+    EXPECT_NO_THROW(raw->execNative("INSERT INTO docrecalccostpricetmp (userid, documentid) VALUES (3, 1)"));
+    EXPECT_EQ(readFirst(*raw, "SELECT value FROM englatersetting"), "de la empresa");
+    EXPECT_THROW(raw->execNative("UPDATE englatersetting SET value = 'de Eva'"), rt::Error);
+    EXPECT_EQ(raw->lastSqlState(), "42501");
+    EXPECT_EQ(readFirst(*admin, "SELECT value FROM englatersetting"), "de la empresa");
 }
 
 TEST_F(ClerkWritesOnServer, TakingHerRightsLeavesHerNothing) {
