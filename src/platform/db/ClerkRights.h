@@ -1,10 +1,11 @@
-// A clerk's rights on a PostgreSQL server, from the suite's own security model: her role reads
-// every table of the database's schema and writes what a clerk changes through the program. The
-// settings (engParameter, the modules' parameters, the company's CFDi data) and the users and
-// their groups' rights are the administrators'; of the settings, a clerk's role writes only the
-// rows her own commands write (the row-level policies addClerkSettingRows makes); of the SAT
-// register, not the columns of a stamp (its UUID, the parties, dates and total). The stamped
-// documents' own rules hold for every role (StampedDocumentGuard.h).
+// A clerk's rights on a PostgreSQL server, as an allow-list: her role reads every table of the
+// database's schema and writes only what her own commands write, table by table and where needed
+// column by column (the list is in ClerkRights.cpp). Everything else she only reads: the settings
+// (but for the rows her commands write, the row-level policies addClerkSettingRows makes), the
+// users and their groups' rights, the catalogues the administrator keeps, every table holding SQL
+// text or column names the program runs, the log's rows once written, the columns of a stamp in
+// the SAT register. Key sequences she takes keys from, never sets. The stamped documents' own
+// rules hold for every role (StampedDocumentGuard.h).
 #pragma once
 
 #include <string>
@@ -15,8 +16,8 @@ class PgConnection;
 
 namespace platform::db {
 
-// Gives the role `login` a clerk's rights in the connection's schema (again, for one who had
-// others). Names are quoted by the server, never pasted as typed.
+// Gives the role `login` a clerk's rights in the connection's schema, and nothing more (what she
+// held before is taken first). Names are quoted by the server, never pasted as typed.
 void grantClerkRights(engine::PgConnection& server, const std::string& login);
 
 // Takes from the role `login` every right it holds in the connection's schema: on its tables

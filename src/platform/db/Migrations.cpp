@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <cctype>
 
+#include "platform/db/ClerkRights.h"
 #include "platform/db/CustomColumnMigration.h"
 #include "platform/db/DocumentVersionHoldMigration.h"
 #include "platform/db/EmbeddedFiles.h"
@@ -14,6 +15,7 @@
 #include "platform/db/SqliteSchemaConnection.h"
 #include "platform/db/StampedDocumentGuard.h"
 #include "platform/db/TextCollationMigration.h"
+#include "platform/engine/PgJetDialect.h"
 #include "platform/engine/TextCollation.h"
 #include "runtime/Error.h"
 
@@ -116,6 +118,17 @@ const std::vector<Migration>& builtinMigrations() {
                                  addSatCancelledAndFolioGuard,
                                  satCancelledAndFolioGuardScript()});
         list.push_back(Migration{129, "0129_rules_search_path", {}, [](sqlite3*) {}, {}, pinRuleSearchPaths});
+        // The clerks' rights as the list of their writes, and the dialect's key functions that
+        // move a sequence for them (they may not set one); a file has no roles.
+        list.push_back(Migration{140,
+                                 "0140_clerk_writes_list",
+                                 {},
+                                 [](sqlite3*) {},
+                                 {},
+                                 [](engine::PgConnection& server) {
+                                     engine::installPgJetDialect(server);
+                                     bringClerksToTheirRights(server);
+                                 }});
         std::sort(list.begin(), list.end(),
                   [](const Migration& a, const Migration& b) { return a.version < b.version; });
         return list;
@@ -182,6 +195,13 @@ int applyMigrations(SchemaConnection& db, const std::vector<Migration>& list) {
         db.execBound(kRecordVersion, {Param(std::int64_t{m->version}), Param(std::string_view(m->name))});
         transaction.commit();
         ++applied;
+    }
+    // A table an upgrade adds is only read by the clerks (the schema's default rights) until they
+    // are brought to their list again, which gives them its writes when it is listed.
+    if (applied > 0 && db.server() && db.tableExists("engUserLogin") && db.tableExists("engUser")) {
+        SchemaTransaction transaction(db, "clerk_rights");
+        bringClerksToTheirRights(*db.server());
+        transaction.commit();
     }
     return applied;
 }

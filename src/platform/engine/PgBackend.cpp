@@ -502,10 +502,23 @@ std::int32_t PgBackend::reserveKey(const TableInfo& t) {
                     break;
                 }
                 if (attempt == 3) rt::raise(DatabaseError, "No se reservó ninguna clave para " + t.name, "DataLayer");
-                server_->queryNative(
-                    "SELECT setval($1::regclass, greatest($2::bigint, "
-                    "coalesce(pg_sequence_last_value($1::regclass), 0)))",
-                    {rt::Variant(t.sequence), rt::Variant(static_cast<double>(stored))});
+                // Through the administrator's catch-up where the database has it (a clerk may
+                // take keys, never set a sequence), else set here.
+                if (keysCatchUp_ < 0)
+                    keysCatchUp_ =
+                        server_->queryNative("SELECT to_regprocedure('jetkeyscatchup(regclass)') IS NOT NULL")
+                                    .rows.at(0)
+                                    .at(0)
+                                    .toDouble() != 0
+                            ? 1
+                            : 0;
+                if (keysCatchUp_ == 1)
+                    server_->queryNative("SELECT jetkeyscatchup($1::regclass)", {rt::Variant(t.sequence)});
+                else
+                    server_->queryNative(
+                        "SELECT setval($1::regclass, greatest($2::bigint, "
+                        "coalesce(pg_sequence_last_value($1::regclass), 0)))",
+                        {rt::Variant(t.sequence), rt::Variant(static_cast<double>(stored))});
             }
         }
         if (held) ++held->handedOut;

@@ -103,6 +103,7 @@ private:
     const PgRows* lastGot_ = nullptr;
     std::uint64_t lastDescribed_ = 0;
     bool keySequenceReady_ = false;  // the server's engKeySequence is known to exist
+    int keysCatchUp_ = -1;           // whether the server has jetkeyscatchup: -1 not yet asked
     int spellingTable_ = -1;         // whether the server has jetcolumnspelling: -1 not yet asked
     // Keys of a sequence taken ahead on the server, for the transaction that took them only.
     struct HeldKeys {

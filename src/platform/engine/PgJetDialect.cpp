@@ -346,14 +346,50 @@ BEGIN
 END $$;
 
 -- A key an INSERT gave itself moves its table's key sequence past it (never back), so that the
--- next key the server gives is above every key stored, as a database file gives it.
+-- next key the server gives is above every key stored, as a database file gives it. Run with the
+-- rights of the administrator who made it, and only for a key its table holds: a clerk's role
+-- takes keys but may not set a sequence where it likes.
 CREATE OR REPLACE FUNCTION jetsynckey(seq regclass, k bigint) RETURNS bigint
-LANGUAGE plpgsql AS $$
+LANGUAGE plpgsql SECURITY DEFINER SET search_path = pg_catalog, pg_temp AS $$
+DECLARE
+    owner record;
+    held boolean;
 BEGIN
     IF k > coalesce(pg_sequence_last_value(seq), 0) THEN
-        PERFORM setval(seq, greatest(k, coalesce(pg_sequence_last_value(seq), 0)));
+        SELECT d.refobjid::regclass AS owner_table, a.attname AS key_column INTO owner
+        FROM pg_depend AS d INNER JOIN pg_class AS s ON s.oid = d.objid AND s.relkind = 'S'
+        INNER JOIN pg_attribute AS a ON a.attrelid = d.refobjid AND a.attnum = d.refobjsubid
+        WHERE d.objid = seq AND d.classid = 'pg_class'::regclass AND d.refclassid = 'pg_class'::regclass
+          AND d.deptype IN ('a', 'i');
+        IF NOT FOUND THEN RETURN k; END IF;
+        EXECUTE format('SELECT EXISTS (SELECT 1 FROM %s WHERE %I = $1)', owner.owner_table, owner.key_column)
+            INTO held USING k;
+        IF held THEN
+            PERFORM setval(seq, greatest(k, coalesce(pg_sequence_last_value(seq), 0)));
+        END IF;
     END IF;
     RETURN k;
+END $$;
+
+-- A key sequence left behind the keys its table holds (rows written with their own keys) moved up
+-- to the highest of them, never back and never further; with the administrator's rights, as
+-- jetsynckey.
+CREATE OR REPLACE FUNCTION jetkeyscatchup(seq regclass) RETURNS bigint
+LANGUAGE plpgsql SECURITY DEFINER SET search_path = pg_catalog, pg_temp AS $$
+DECLARE
+    owner record;
+    top bigint;
+BEGIN
+    SELECT d.refobjid::regclass AS owner_table, a.attname AS key_column INTO owner
+        FROM pg_depend AS d INNER JOIN pg_class AS s ON s.oid = d.objid AND s.relkind = 'S'
+        INNER JOIN pg_attribute AS a ON a.attrelid = d.refobjid AND a.attnum = d.refobjsubid
+        WHERE d.objid = seq AND d.classid = 'pg_class'::regclass AND d.refclassid = 'pg_class'::regclass
+          AND d.deptype IN ('a', 'i');
+    IF NOT FOUND THEN
+        RAISE EXCEPTION 'No es la secuencia de claves de una tabla: %', seq;
+    END IF;
+    EXECUTE format('SELECT max(%I) FROM %s', owner.key_column, owner.owner_table) INTO top;
+    RETURN setval(seq, greatest(top, pg_sequence_last_value(seq), 1));
 END $$;
 
 -- The engine's own look-ups of what the database holds: the tables and views of the schema, and
