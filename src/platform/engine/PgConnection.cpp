@@ -179,7 +179,7 @@ std::optional<int> PgConnection::executeRows(std::string_view jet, std::size_t r
     if (rows <= 1) return changedRows(one, run(one, values.data(), values.size(), nullptr));
     std::unique_ptr<Prepared>& many = one.rowsOf[rows];
     if (!many) {
-        std::optional<Translation> text = PgStatementCache::manyRows(one.tr, rows);
+        std::optional<Translation> text = PgStatementCache::manyRows(one, rows);
         if (!text) return std::nullopt;
         auto p = std::make_unique<Prepared>();
         p->jet = one.jet;

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cctype>
+#include <charconv>
 
 namespace engine {
 
@@ -67,34 +68,52 @@ void PgStatementCache::registerView(std::string_view name, std::string sql) {
     clear();
 }
 
-std::optional<Translation> PgStatementCache::manyRows(const Translation& one, std::size_t rows) {
-    const auto per = static_cast<std::size_t>(one.userParams);
-    std::string row = "(";
-    for (std::size_t i = 1; i <= per; ++i) {
-        if (i > 1) row += ", ";
-        row += '$';
-        row += std::to_string(i);
+std::optional<Translation> PgStatementCache::manyRows(PgPrepared& one, std::size_t rows) {
+    const auto per = static_cast<std::size_t>(one.tr.userParams);
+    const std::string& sql = one.tr.sql;
+    std::string& text = one.rowsText;
+    std::vector<std::size_t>& ends = one.rowEnds;
+    if (ends.empty()) {
+        std::string row = "(";
+        for (std::size_t i = 1; i <= per; ++i) {
+            if (i > 1) row += ", ";
+            row += '$';
+            row += std::to_string(i);
+        }
+        row += ')';
+        if (one.tr.viewParam != 0 || per == 0 || sql.size() < row.size() ||
+            sql.compare(sql.size() - row.size(), row.size(), row) != 0)
+            return std::nullopt;
+        text = sql;
+        ends.push_back(text.size());
     }
-    row += ')';
-    const std::string& sql = one.sql;
-    if (one.viewParam != 0 || per == 0 || sql.size() < row.size() ||
-        sql.compare(sql.size() - row.size(), row.size(), row) != 0)
-        return std::nullopt;
+    if (ends.size() < rows) {
+        // Each further row as ", ($n, $n+1, …)", its numbers written in place.
+        constexpr std::size_t kMostPerValue = 2 + 1 + 10;  // ", $" and the digits
+        std::size_t n = per * ends.size();
+        std::size_t at = text.size();
+        text.resize(at + (rows - ends.size()) * (per * kMostPerValue + 4));
+        char* out = text.data();
+        while (ends.size() < rows) {
+            out[at++] = ',';
+            out[at++] = ' ';
+            out[at++] = '(';
+            for (std::size_t i = 0; i < per; ++i) {
+                if (i) {
+                    out[at++] = ',';
+                    out[at++] = ' ';
+                }
+                out[at++] = '$';
+                at = static_cast<std::size_t>(std::to_chars(out + at, out + text.size(), ++n).ptr - out);
+            }
+            out[at++] = ')';
+            ends.push_back(at);
+        }
+        text.resize(at);
+    }
     Translation many;
     many.userParams = static_cast<int>(per * rows);
-    std::string& out = many.sql;
-    out.reserve(sql.size() + rows * row.size() * 2);
-    out = sql;
-    std::size_t n = per;
-    for (std::size_t r = 1; r < rows; ++r) {
-        out += ", (";
-        for (std::size_t i = 0; i < per; ++i) {
-            if (i) out += ", ";
-            out += '$';
-            out += std::to_string(++n);
-        }
-        out += ')';
-    }
+    many.sql.assign(text, 0, ends[rows - 1]);
     return many;
 }
 

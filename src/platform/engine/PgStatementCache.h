@@ -35,10 +35,11 @@ public:
     // forgotten: those that used the old text are gone.
     void registerView(std::string_view name, std::string sql);
 
-    // The text of `rows` rows of an INSERT of one row whose translation ends with that row's
-    // parameters in order, "($1, $2, …)": the rows after it take the next numbers. Nothing when
-    // it does not end so.
-    static std::optional<Translation> manyRows(const Translation& one, std::size_t rows);
+    // The text of `rows` rows of `one`, an INSERT of one row whose translation ends with that
+    // row's parameters in order, "($1, $2, …)": the rows after it take the next numbers. Nothing
+    // when it does not end so. The text is made once for the most rows asked (kept in `one`):
+    // fewer rows are its beginning.
+    static std::optional<Translation> manyRows(PgPrepared& one, std::size_t rows);
     // A name as the server folds it when unquoted.
     static std::string folded(std::string_view name);
 
