@@ -10,6 +10,7 @@
 #include <libxml/tree.h>
 #include <unistd.h>
 
+#include <charconv>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
@@ -235,20 +236,23 @@ template <class Work, class... Args>
     return work(args...);
 }
 
+// The new lines saved (one transaction) and the document's lines loaded back into a new list,
+// which is freed inside the pass, as raw libpq frees the rows it read: the lines loaded.
+std::size_t saveAndLoadPass(model::clsDocumentItems& lines) {
+    lines.Save(kDocument);
+    auto back = std::make_unique<model::clsDocumentItems>();
+    back->Load(kDocument);
+    const auto count = static_cast<std::size_t>(back->Count());
+    back.reset();
+    return count;
+}
+
 void saveAndLoadLines(benchmark::State& state, engine::DataLayer& db, ServerCpu* server = nullptr) {
     // The first pass on a connection translates and prepares its statements and learns the
-    // columns they give, as raw libpq prepares its own before its loop: it is made once, untimed,
-    // so that every pass timed does the same work.
-    // The new lines saved (one transaction) and the document's lines loaded back into a new list,
-    // handed back so that it is freed outside.
-    auto work = [](model::clsDocumentItems& lines) {
-        lines.Save(kDocument);
-        auto back = std::make_unique<model::clsDocumentItems>();
-        back->Load(kDocument);
-        return back;
-    };
+    // columns they give: it is made once, untimed, so that every pass timed is a later one
+    // (BM_PgLineListSaveAndLoadFirstPass counts the first).
     clearLines(db);
-    work(*newLines());
+    saveAndLoadPass(*newLines());
     for (auto _ : state) {
         state.PauseTiming();
         clearLines(db);
@@ -256,16 +260,14 @@ void saveAndLoadLines(benchmark::State& state, engine::DataLayer& db, ServerCpu*
         if (server) server->start();
         state.ResumeTiming();
 
-        auto back = timedPass(work, *lines);
-        if (back->Count() != kLines) state.SkipWithError("lines lost");
-        benchmark::DoNotOptimize(back->Count());
-        back.reset();
+        const std::size_t loaded = timedPass(saveAndLoadPass, *lines);
+        if (loaded != kLines) state.SkipWithError("lines lost");
+        benchmark::DoNotOptimize(loaded);
 
-        if (server) {
-            state.PauseTiming();
-            server->stop();
-            state.ResumeTiming();
-        }
+        state.PauseTiming();
+        if (server) server->stop();
+        lines.reset();
+        state.ResumeTiming();
     }
     state.SetItemsProcessed(state.iterations() * kLines);
     if (server) server->report(state);
@@ -365,6 +367,223 @@ void BM_RawLibpqSaveAndLoad(benchmark::State& state) {
     server.report(state);
 }
 BENCHMARK(BM_RawLibpqSaveAndLoad)->Unit(benchmark::kMillisecond);
+
+// A user's first save after opening the database: each pass on a connection opened for it
+// (untimed), so that the pass translates and prepares its statements and learns their columns.
+void BM_PgLineListSaveAndLoadFirstPass(benchmark::State& state) {
+    auto database = std::make_unique<ServerModel>(0);
+    for (auto _ : state) {
+        state.PauseTiming();
+        clearLines(*database->db);
+        database.reset();
+        database = std::make_unique<ServerModel>(0);
+        auto lines = newLines();
+        state.ResumeTiming();
+
+        const std::size_t loaded = timedPass(saveAndLoadPass, *lines);
+        if (loaded != kLines) state.SkipWithError("lines lost");
+        benchmark::DoNotOptimize(loaded);
+
+        state.PauseTiming();
+        lines.reset();
+        state.ResumeTiming();
+    }
+    state.SetItemsProcessed(state.iterations() * kLines);
+}
+BENCHMARK(BM_PgLineListSaveAndLoadFirstPass)->Unit(benchmark::kMillisecond);
+
+// ---- raw libpq writing as the suite writes -----------------------------------------------------
+
+// The lines as a raw client holds them: each line's values of the columns written, made once
+// (their parameters' texts are made inside each pass).
+struct RawLines {
+    std::vector<std::string> names;
+    std::vector<std::vector<rt::Variant>> values;
+};
+
+RawLines rawLines() {
+    RawLines out;
+    const model::ColumnSet& cols = model::clsDocumentItem::columns().set();
+    for (int i = 1; i < cols.size(); ++i) {
+        const std::string& n = cols.at(i).name;
+        if (n == "ExpenseName" || n == "PayrollType" || n == "Cuota" || n == "CuotaIVAsIEPS") continue;
+        out.names.push_back(n);
+    }
+    for (int n = 0; n < kLines; ++n) {
+        model::clsDocumentItem line;
+        bench::fillLine(line, n);
+        line.DocumentID = kDocument;
+        line.LineNumber = static_cast<std::int16_t>(n + 1);
+        line.QuantityInit = line.Quantity;  // as the save sets it
+        auto& row = out.values.emplace_back();
+        for (const std::string& c : out.names) row.push_back(line.Value(rt::Variant(c)));
+    }
+    return out;
+}
+
+// A raw client that writes as the suite does: its new lines 64 to an INSERT, the rest in
+// statements of 32, 16, … rows (each statement's shape prepared when first needed), the keys read
+// back (RETURNING), in one transaction; each value's text made in the pass (numbers by
+// std::to_chars, texts where they are, Booleans -1 and 0); then the load's SELECT, every column
+// read into values and freed.
+class RawBatchedLines {
+public:
+    RawBatchedLines(RawPg& pg, const RawLines& lines) : pg_(pg), lines_(lines) {}
+
+    // One pass: the keys' sum and the rows read.
+    std::pair<std::int64_t, std::size_t> pass() {
+        std::int64_t keys = 0;
+        pg_.exec("BEGIN");
+        const std::size_t columns = lines_.names.size();
+        for (std::size_t at = 0; at < lines_.values.size();) {
+            const std::size_t left = lines_.values.size() - at;
+            std::size_t rows = kRowsAStatement;
+            while (rows > left) rows /= 2;
+            const char* name = statement(rows);
+            rooms_.resize(rows * columns * kRoom);
+            texts_.resize(rows * columns);
+            char* room = rooms_.data();
+            const char** text = texts_.data();
+            for (std::size_t r = 0; r < rows; ++r)
+                for (const rt::Variant& v : lines_.values[at + r]) {
+                    *text++ = rawText(v, room);
+                    room += kRoom;
+                }
+            PGresult* res = pg_.run(name, texts_);
+            for (int k = 0; k < PQntuples(res); ++k) keys += std::strtoll(PQgetvalue(res, k, 0), nullptr, 10);
+            PQclear(res);
+            at += rows;
+        }
+        pg_.exec("COMMIT");
+        if (!selectReady_) {
+            pg_.prepare("raw_batched_select", kLinesSelect);
+            selectReady_ = true;
+        }
+        PGresult* res = pg_.run("raw_batched_select", {document_.c_str()});
+        const std::size_t read = rawReadAll(res);
+        PQclear(res);
+        return {keys, read};
+    }
+
+    static constexpr const char* kLinesSelect =
+        "SELECT docdocumentitem.*, orgproduct.cuota, orgproduct.cuotaivasieps, coalesce(e.categoryname, '') "
+        "|| CASE WHEN coalesce(e.itemname, '') <> '' THEN ' - ' ELSE '' END || coalesce(e.itemname, '') AS "
+        "expensename, p.value AS payrolltype FROM docdocumentitem "
+        "LEFT JOIN vwqtvfinancialrefexpenselist e ON docdocumentitem.expensetypeid = e.expenseid "
+        "LEFT JOIN vwcbopayrolltype p ON docdocumentitem.payrolltypeid = p.id "
+        "LEFT JOIN orgproduct ON docdocumentitem.productid = orgproduct.productid "
+        "WHERE docdocumentitem.deletedon IS NULL AND docdocumentitem.documentid = $1 "
+        "ORDER BY docdocumentitem.linenumber";
+
+private:
+    static constexpr std::size_t kRowsAStatement = 64;
+    static constexpr std::size_t kRoom = 32;
+
+    // A value's parameter text: in `room` for a number or a flag, where it is for a text, null
+    // for NULL.
+    static const char* rawText(const rt::Variant& v, char* room) {
+        switch (v.type()) {
+            case rt::VarType::String:
+                return v.str().c_str();
+            case rt::VarType::Integer:
+                *std::to_chars(room, room + kRoom - 1, v.intValue()).ptr = '\0';
+                return room;
+            case rt::VarType::Long:
+                *std::to_chars(room, room + kRoom - 1, v.longValue()).ptr = '\0';
+                return room;
+            case rt::VarType::Double:
+                *std::to_chars(room, room + kRoom - 1, v.doubleValue()).ptr = '\0';
+                return room;
+            case rt::VarType::Boolean:
+                return v.boolValue() ? "-1" : "0";
+            default:
+                return nullptr;
+        }
+    }
+
+    // The prepared INSERT of `rows` rows, prepared when first needed.
+    const char* statement(std::size_t rows) {
+        std::string& name = names_[rows];
+        if (name.empty()) {
+            const std::size_t columns = lines_.names.size();
+            std::string sql = "INSERT INTO docdocumentitem (";
+            for (std::size_t i = 0; i < columns; ++i) sql += (i ? ", " : "") + lines_.names[i];
+            sql += ") VALUES ";
+            std::size_t n = 0;
+            for (std::size_t r = 0; r < rows; ++r) {
+                sql += r ? ", (" : "(";
+                for (std::size_t i = 0; i < columns; ++i) sql += (i ? ", $" : "$") + std::to_string(++n);
+                sql += ')';
+            }
+            sql += " RETURNING documentitemid";
+            name = "raw_batched_insert_" + std::to_string(rows);
+            pg_.prepare(name.c_str(), sql);
+        }
+        return name.c_str();
+    }
+
+    RawPg& pg_;
+    const RawLines& lines_;
+    const std::string document_ = std::to_string(kDocument);
+    std::map<std::size_t, std::string> names_;  // rows -> prepared name
+    bool selectReady_ = false;
+    std::vector<char> rooms_;
+    std::vector<const char*> texts_;
+};
+
+// One raw pass, as timedPass takes it.
+std::pair<std::int64_t, std::size_t> rawBatchedPass(RawBatchedLines& raw) { return raw.pass(); }
+
+void BM_RawLibpqBatchedSaveAndLoad(benchmark::State& state) {
+    ServerModel database(0);  // the lines' values are read through the model's records
+    const RawLines lines = rawLines();
+    RawPg pg(state);
+    RawBatchedLines raw(pg, lines);
+    ServerCpu server(pg.handle());
+    // One pass untimed, as the suite's later passes: its statements prepared.
+    clearLines(*database.db);
+    raw.pass();
+    for (auto _ : state) {
+        state.PauseTiming();
+        clearLines(*database.db);
+        server.start();
+        state.ResumeTiming();
+
+        const auto [keys, read] = timedPass(rawBatchedPass, raw);
+        if (read != kLines) state.SkipWithError("rows lost");
+        benchmark::DoNotOptimize(keys);
+
+        state.PauseTiming();
+        server.stop();
+        state.ResumeTiming();
+    }
+    state.SetItemsProcessed(state.iterations() * kLines);
+    server.report(state);
+}
+BENCHMARK(BM_RawLibpqBatchedSaveAndLoad)->Unit(benchmark::kMillisecond);
+
+// The same on a connection opened for each pass (untimed): its statements prepared in the pass.
+void BM_RawLibpqBatchedSaveAndLoadFirstPass(benchmark::State& state) {
+    ServerModel database(0);
+    const RawLines lines = rawLines();
+    for (auto _ : state) {
+        state.PauseTiming();
+        clearLines(*database.db);
+        auto pg = std::make_unique<RawPg>(state);
+        RawBatchedLines raw(*pg, lines);
+        state.ResumeTiming();
+
+        const auto [keys, read] = timedPass(rawBatchedPass, raw);
+        if (read != kLines) state.SkipWithError("rows lost");
+        benchmark::DoNotOptimize(keys);
+
+        state.PauseTiming();
+        pg.reset();
+        state.ResumeTiming();
+    }
+    state.SetItemsProcessed(state.iterations() * kLines);
+}
+BENCHMARK(BM_RawLibpqBatchedSaveAndLoadFirstPass)->Unit(benchmark::kMillisecond);
 
 // ---- 1,000 received CFDi recorded in the SAT register ------------------------------------------
 

@@ -306,6 +306,13 @@ public:
         : v_(v), it_(it), k_(b), e_(e) {}
 
     NodeP parseAll() {
+        // A lone value or bracketed name (a statement's parameters, one after another) is the
+        // atom the climb would reach through every level.
+        if (e_ - k_ == 1) {
+            const K kind = peek()->k;
+            if (kind == K::Param || kind == K::Number || kind == K::String || kind == K::Date || kind == K::Bracket)
+                return atomAt(k_++);
+        }
         NodeP n = imp();
         if (!n || k_ != e_) return nullptr;
         return n;

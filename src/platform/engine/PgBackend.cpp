@@ -141,7 +141,7 @@ namespace {
 class PgRow final : public PgConnection::ResultRow {
 public:
     PgRow(std::shared_ptr<const ColumnSet> columns, const PgConnection::Values& values)
-        : ResultRow(values, conversions(*columns)), columns_(std::move(columns)) {}
+        : PgResultRow(values, conversions(*columns)), columns_(std::move(columns)) {}
 
     int fieldCount() const override { return static_cast<int>(columns_->cols.size()); }
     const std::string& fieldName(int index) const override { return columns_->cols[checked(index)].name; }

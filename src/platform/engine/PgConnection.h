@@ -4,46 +4,27 @@
 // through savepoints.
 #pragma once
 
-#include <array>
 #include <atomic>
 #include <cstdint>
-#include <deque>
 #include <functional>
 #include <memory>
 #include <optional>
 #include <string>
 #include <string_view>
-#include <unordered_map>
 #include <vector>
 
 #include "platform/engine/DataLayer.h"
 #include "platform/engine/JetTranslator.h"
-#include "platform/engine/RowValues.h"
+#include "platform/engine/PgParamTexts.h"
+#include "platform/engine/PgResultRow.h"
+#include "platform/engine/PgRows.h"
+#include "platform/engine/PgStatementCache.h"
+#include "platform/engine/PgValues.h"
 #include "runtime/Variant.h"
 
 struct pg_conn;
 
 namespace engine {
-
-// The rows of a query: the column names as the server gives them and each row's values
-// (int2/int4 -> Long, int8 -> Long or Double, float/numeric -> Double, bool -> Boolean,
-// NULL -> Null, anything else -> String), with each column's origin: the number (oid) of the
-// table or view it comes from and its column number there (0 and 0 for an expression).
-struct PgRows {
-    std::vector<std::string> names;
-    std::vector<std::vector<rt::Variant>> rows;
-    std::vector<unsigned> tables;
-    std::vector<int> tableColumns;
-
-    PgRows() = default;
-    PgRows(const PgRows&) = default;
-    PgRows(PgRows&&) noexcept = default;
-    PgRows& operator=(const PgRows&) = default;
-    PgRows& operator=(PgRows&&) noexcept = default;
-    // Its vectors' room is kept by the thread for the next query's rows (a few of each, none
-    // large), so that a look-up in a loop does not allocate it again.
-    ~PgRows();
-};
 
 // How long past the wait limit the program still waits for an answer, in seconds: the server's
 // own timeout, which tells what happened, comes first.
@@ -90,54 +71,10 @@ public:
                         std::string_view keySequence = {});
     // A query naming a registered parameter view ("[name] [#Parameter]"), `value` bound to it.
     PgRows queryWithParameter(std::string_view jet, const rt::Variant& value);
-    // A result's values where libpq holds them, each made as a PgRows would hold it when asked:
-    // for a caller that reads each value once, into a place of its own.
-    class Values {
-    public:
-        using Found = RowValues::Found;
-        std::size_t rows() const noexcept { return rows_; }
-        rt::Variant value(std::size_t row, std::size_t column) const;
-        // A text value where libpq holds it, when value() would give a text (see RowValues).
-        Found text(std::size_t row, std::size_t column, std::string_view& out) const;
-        // The same values with how each column is read kept in `room`: they stay readable while
-        // other statements run on the connection (which may drop this statement's own).
-        Values keptIn(std::vector<unsigned char>& room) const;
-
-    private:
-        friend class PgConnection;
-        const void* result_ = nullptr;
-        const unsigned char* reads_ = nullptr;  // how each column is read
-        std::size_t rows_ = 0;
-    };
-    // One row of such values as RowValues, its typed reads made here, where libpq's accessors are
-    // (one call a value). Its user names the columns and gives value(), converting each value of a
-    // column `converted` marks (one mark per column) as a date or a flag: a typed read of such a
-    // column gives Null or Other, but a flag's read of a flag column, which takes the server's
-    // flag or a number (not 0: true).
-    class ResultRow : public RowValues {
-    public:
-        static constexpr unsigned char kAsGiven = 0, kDate = 1, kFlag = 2;
-        void at(std::size_t row) noexcept { row_ = row; }
-        Found wholeNumber(int index, std::int32_t& out) const final;
-        Found number(int index, double& out) const final;
-        Found text(int index, std::string_view& out) const final;
-        Found flag(int index, bool& out) const final;
-
-    protected:
-        ResultRow(const Values& values, std::vector<unsigned char> converted)
-            : values_(values), converted_(std::move(converted)) {}
-        // The column of `index`; raises as a recordset does for one it does not have.
-        std::size_t checked(int index) const {
-            if (index < 0 || static_cast<std::size_t>(index) >= converted_.size()) [[unlikely]]
-                outOfRange(index);
-            return static_cast<std::size_t>(index);
-        }
-        [[noreturn]] static void outOfRange(int index);
-
-        Values values_;
-        std::vector<unsigned char> converted_;
-        std::size_t row_ = 0;
-    };
+    // A result's values where libpq holds them (PgValues.h), and one row of them as RowValues
+    // (PgResultRow.h).
+    using Values = PgValues;
+    using ResultRow = PgResultRow;
     // The same rows never gathered into a PgRows: `read` takes the column names and origins (no
     // rows; kept with the prepared statement, so `read` changes no schema through this connection)
     // and the values. `viewValue`, when given, is bound to the parameter view.
@@ -230,7 +167,7 @@ public:
 
 private:
     explicit PgConnection(pg_conn* conn) : conn_(conn) {}
-    struct Prepared;
+    using Prepared = PgPrepared;
     Prepared& prepared(std::string_view jet);
     // Prepares `p` under a name of its own; raises with the server's message.
     void prepareNamed(Prepared& p);
@@ -244,12 +181,6 @@ private:
     // The rows an executed statement changed (its result cleared); after DDL the prepared
     // statements are dropped.
     int changedRows(Prepared& p, void* result);
-    // The values as the parameters' texts (null for NULL), `viewValue` at `viewParam` (from 1)
-    // when that is not 0: valid until the next call, and while the values live.
-    const char* const* paramTexts(const rt::Variant* const* params, std::size_t size, int viewParam,
-                                  const rt::Variant* viewValue, int count);
-    // A parameter's text by pgWriteParamText: in `room` when it fits, else kept in paramLonger_.
-    const char* longerParamText(char* room, const rt::Variant& v);
     // `jet`, the statement's Jet text when there is one, spells the names the message quotes as
     // the statement writes them (the server quotes them folded).
     [[noreturn]] void raise(const std::string& what, void* result = nullptr, std::string_view jet = {});
@@ -284,17 +215,8 @@ private:
     int survivable_ = 0;                 // Survivable scopes alive
     std::uint64_t sent_ = 0;             // messages sent (messagesSent)
     std::uint64_t describedSerial_ = 0;  // describedSerial
-    std::unordered_map<std::string, std::shared_ptr<Prepared>> statements_;  // Jet text -> prepared
-    // The last few prepared() gave (of statements_), the latest first: a text asked for again
-    // among other statements (a long INSERT between key look-ups) is found without hashing it.
-    std::array<Prepared*, 4> lastPrepared_{};
-    std::unordered_map<std::string, std::string> views_;  // folded name -> SQL
-    // The last statement's parameters: the numbers', flags' and dates' texts, each in a room of
-    // its own at the parameter's place (the few longer ones apart), and the texts libpq takes.
-    std::vector<const rt::Variant*> paramRefs_;  // the values of a Params, by address
-    std::string paramText_;
-    std::deque<std::string> paramLonger_;  // texts longer than a room: a deque never moves them
-    std::vector<const char*> paramValues_;
+    PgStatementCache statements_;        // Jet text -> translated and prepared
+    PgParamTexts params_;                // the last statement's parameters' texts
 };
 
 }  // namespace engine

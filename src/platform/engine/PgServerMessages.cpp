@@ -3,6 +3,8 @@
 #include <cctype>
 #include <cstdlib>
 
+#include "platform/engine/JetTranslator.h"
+
 namespace engine {
 
 namespace {
@@ -74,6 +76,36 @@ std::string pgFailureText(std::string_view sqlState, bool connectionLost, bool n
                "esos datos (los usuarios, sus permisos y la configuración de la empresa solo los cambia un "
                "administrador).";
     return {};
+}
+
+std::string pgTrimmed(std::string message) {
+    while (!message.empty() && std::isspace(static_cast<unsigned char>(message.back()))) message.pop_back();
+    return message;
+}
+
+std::string pgSpelledMessage(std::string message, std::string_view jet) {
+    if (jet.empty()) return message;
+    const WrittenNames written = writtenNames(jet);
+    auto folded = [](const std::string& name) {
+        std::string out(name);
+        for (char& c : out) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+        return out;
+    };
+    auto spelling = [&](const std::string& quoted) -> const std::string* {
+        for (const auto* list : {&written.names, &written.aliases})
+            for (const std::string& name : *list)
+                if (folded(name) == quoted) return &name;
+        return nullptr;
+    };
+    for (std::size_t open = message.find('"'); open != std::string::npos;) {
+        const std::size_t close = message.find('"', open + 1);
+        if (close == std::string::npos) break;
+        if (const std::string* name = spelling(message.substr(open + 1, close - open - 1)))
+            message.replace(open + 1, close - open - 1, *name);
+        open = message.find('"', open + 1);
+        if (open != std::string::npos) open = message.find('"', open + 1);
+    }
+    return message;
 }
 
 }  // namespace engine

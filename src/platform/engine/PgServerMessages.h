@@ -24,4 +24,11 @@ std::string pgConnectFailureText(std::string_view libpqMessage, std::string_view
 // `noAnswer`: the program stopped waiting after the wait limit.
 std::string pgFailureText(std::string_view sqlState, bool connectionLost, bool noAnswer, int waitSeconds);
 
+// libpq's or the server's message without the blanks and line ends that close it.
+std::string pgTrimmed(std::string message);
+
+// The server's message with the names it quotes ("docdocumenttax", folded) spelled as `jet`, the
+// statement's Jet text, writes them; as it is when there is no Jet text.
+std::string pgSpelledMessage(std::string message, std::string_view jet);
+
 }  // namespace engine

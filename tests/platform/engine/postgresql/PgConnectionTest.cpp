@@ -286,6 +286,29 @@ TEST(PgConnection, AnInsertOfOneRowRunsForSeveralRows) {
     const rt::Variant more[] = {rt::Variant(4), rt::Variant(5)};
     EXPECT_FALSE(db.executeRows("INSERT INTO docNote (NoteID, Body) VALUES (?, 'fijo')", 2, {&more[0], &more[1]}));
     EXPECT_EQ(rt::CStr(db.scalar("SELECT Count(*) FROM docNote")), "3");
+
+    // Fewer rows than a statement made before, then more: each row still takes its own values.
+    int next = 10;
+    for (const std::size_t rows : {std::size_t{2}, std::size_t{5}, std::size_t{4}}) {
+        SCOPED_TRACE(rows);
+        db.execute("DELETE FROM docNote");
+        std::vector<rt::Variant> batch;
+        std::vector<std::string> want;
+        for (std::size_t r = 0; r < rows; ++r, ++next) {
+            batch.insert(batch.end(),
+                         {rt::Variant(next), rt::Variant("n" + std::to_string(next)), rt::Variant(next / 4.0)});
+            want.push_back(std::to_string(next) + "|n" + std::to_string(next) + "|" +
+                           rt::CStr(rt::Variant(next / 4.0)));
+        }
+        std::vector<const rt::Variant*> batchRefs;
+        for (const rt::Variant& v : batch) batchRefs.push_back(&v);
+        EXPECT_EQ(db.executeRows("INSERT INTO docNote (NoteID, Body, Amount) VALUES (?, ?, ?)", rows, batchRefs),
+                  static_cast<int>(rows));
+        std::vector<std::string> stored;
+        for (const auto& row : db.query("SELECT NoteID, Body, Amount FROM docNote ORDER BY NoteID").rows)
+            stored.push_back(rt::CStr(row[0]) + "|" + rt::CStr(row[1]) + "|" + rt::CStr(row[2]));
+        EXPECT_EQ(stored, want);
+    }
 }
 
 TEST(PgConnection, StatementsInsideATransactionRunUnderTheirOwnSavepoint) {
