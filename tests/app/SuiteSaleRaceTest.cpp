@@ -1,6 +1,7 @@
 // Two clerks converting the same quote into an invoice at the same instant, each in a program of
 // their own on one database file: the sale gets one invoice, and the clerk who came second is told
-// so (the refusal naming the invoice, or the quote changed since it opened), never a second one.
+// so (a refusal naming the invoice, whichever rule saw it first, or the quote changed since it
+// opened), never a second one.
 #include <gtest/gtest.h>
 
 #include <string>
@@ -44,8 +45,11 @@ TEST(SuiteSaleRace, TwoClerksConvertingOneQuoteMakeOneInvoice) {
         // One made it; the other was told why not, in Spanish, and failed or was refused.
         const std::string told = a.out + a.err + b.out + b.err;
         EXPECT_EQ((a.exitCode == 0) + (b.exitCode == 0) >= 1, true) << told;
-        EXPECT_TRUE(told.find("modificado por otro usuario o proceso") != std::string::npos ||
-                    told.find("ya se copió a Factura") != std::string::npos)
+        EXPECT_TRUE(
+            told.find("modificado por otro usuario o proceso") != std::string::npos ||
+            told.find("ya se copió a Factura") != std::string::npos ||
+            told.find("Ya se creó una factura y la configuración no permite copiar de uno a varios (Factura F") !=
+                std::string::npos)
             << told;
     }
 }
