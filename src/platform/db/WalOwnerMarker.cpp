@@ -77,9 +77,9 @@ void releaseFile(dev_t device, ino_t inode) {
 }
 
 // ---- What identifies the file ------------------------------------------------------------------
-// Its size and its first bytes: the header, with the identity the program writes into it at every
-// change of the file (see renewIdentity), and the schema's first page. A file as big as a few
-// hundred megabytes is told apart by these alone, read in constant time.
+// Its size and its first bytes: the header, with the identity the program writes into it before it
+// folds a log into the file (see renewIdentity), and the schema's first page. A file as big as a
+// few hundred megabytes is told apart by these alone, read in constant time.
 
 // The largest page SQLite makes: the whole first page at any page size.
 constexpr std::size_t kIdentityBytes = 64 * 1024;
