@@ -239,12 +239,22 @@ constexpr int kCheckpointPages = 1000;
 // A new identity in the file's header, in its user version (a field SQLite leaves to applications,
 // which the program uses for nothing else): committed just before the log is folded into the
 // file, so that the file differs from then on, in the bytes its identity is read from, from every
-// copy of it taken before. Not being able to write it (the file busy beyond the wait, or moved)
-// only leaves the identity as it was.
-void renewIdentity(sqlite3* db) {
+// copy of it taken before. Without waiting for another writer, whose transaction would hold back
+// this one's save: false when it could not be written now (the file busy, or moved).
+bool renewIdentity(sqlite3* db) {
+    sqlite3_stmt* stmt = nullptr;
+    int wait = 0;
+    if (sqlite3_prepare_v2(db, "PRAGMA busy_timeout", -1, &stmt, nullptr) == SQLITE_OK &&
+        sqlite3_step(stmt) == SQLITE_ROW)
+        wait = sqlite3_column_int(stmt, 0);
+    sqlite3_finalize(stmt);
+    sqlite3_busy_timeout(db, 0);
     std::random_device random;
     const std::uint32_t value = (random() & 0x7fffffffU) | 1U;
-    sqlite3_exec(db, ("PRAGMA main.user_version = " + std::to_string(value)).c_str(), nullptr, nullptr, nullptr);
+    const bool written = sqlite3_exec(db, ("PRAGMA main.user_version = " + std::to_string(value)).c_str(), nullptr,
+                                      nullptr, nullptr) == SQLITE_OK;
+    sqlite3_busy_timeout(db, wait);
+    return written;
 }
 
 }  // namespace
@@ -444,10 +454,12 @@ void WalOwnerMarker::endChange() {
 int WalOwnerMarker::afterCommit(void* marker, sqlite3* db, const char* schema, int pages) {
     auto& owner = *static_cast<WalOwnerMarker*>(marker);
     if (owner.renewing_) return SQLITE_OK;  // the identity's own commit
-    if (pages >= kCheckpointPages || owner.firstCommitOfLog()) {
-        if (std::strcmp(schema, "main") == 0) {
+    const bool renew = std::strcmp(schema, "main") == 0;
+    if (pages >= kCheckpointPages || owner.firstCommitOfLog() || (renew && owner.renewalDue_)) {
+        // Another writer in the way: the identity is written after this connection's next commit.
+        if (renew) {
             owner.renewing_ = true;
-            renewIdentity(db);
+            owner.renewalDue_ = !renewIdentity(db);
             owner.renewing_ = false;
         }
         owner.beginChange();

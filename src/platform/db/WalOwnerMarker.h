@@ -99,7 +99,8 @@ private:
     bool writable_ = false;
     bool changing_ = false;  // between beginChange and endChange, the record lock held
     bool foldFirstCommit_ = false;
-    bool renewing_ = false;  // while the identity's own commit is made
+    bool renewing_ = false;    // while the identity's own commit is made
+    bool renewalDue_ = false;  // the last fold could not write a new identity
 };
 
 }  // namespace platform::db
