@@ -1,5 +1,6 @@
 // Opening a suite database as the program does: the checks of the file and SQLite's quick check
-// of every page, on the demo database and on one grown to tens of megabytes.
+// of every page, on the demo database and on one grown to tens of megabytes; and a save on it,
+// whose first commit is folded into the file with a new identity in its header.
 #include <benchmark/benchmark.h>
 #include <sqlite3.h>
 #include <unistd.h>
@@ -48,6 +49,18 @@ void BM_OpenSuiteDatabase(benchmark::State& state) {
     state.counters["MB"] = static_cast<double>(fs::file_size(file)) / 1e6;
 }
 BENCHMARK(BM_OpenSuiteDatabase)->Arg(0)->Arg(50)->Unit(benchmark::kMillisecond);
+
+// Open, one save (the first commit of a new log, folded into the file at once), close.
+void BM_OpenSaveClose(benchmark::State& state) {
+    const std::string file = database(static_cast<int>(state.range(0)));
+    int saves = 0;
+    for (auto _ : state) {
+        auto db = platform::db::openSuiteDatabase(file);
+        db->ExecuteNonQuery("UPDATE docDocument SET Title = ? WHERE DocumentID = 1",
+                            {rt::Variant("Título " + std::to_string(++saves))});
+    }
+}
+BENCHMARK(BM_OpenSaveClose)->Arg(0)->Arg(50)->Unit(benchmark::kMillisecond);
 
 // The same file opened without any check, for comparison.
 void BM_OpenWithoutChecks(benchmark::State& state) {

@@ -34,7 +34,7 @@ std::string setAsideForeignWal(const std::string& file);
 // When F was renamed (or moved within its folder) while a program that wrote it was killed, its
 // last saves are in the log beside the former name (which may since name another file, when the
 // two were swapped). Finds such a log, left by no live process, whose
-// marker records F itself (device, inode and contents) and puts it beside F (F-wal, F-shm), so
+// marker records F itself (device, inode, size and first bytes) and puts it beside F (F-wal, F-shm), so
 // that the saves are read in F. `owner` is F's marker, held alone, and F has no log of its own.
 // Returns the Spanish message naming what was moved, "" when nothing was.
 std::string takeBackLogOfFormerName(const std::string& file, const WalOwnerMarker& owner);

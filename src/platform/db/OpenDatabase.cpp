@@ -205,7 +205,6 @@ std::shared_ptr<engine::DataLayer> openSuiteDatabase(const std::string& file,
                    file + "-wal y " + file + "-shm.");
     }
     const bool hadLog = fs::exists(file + "-wal", ec) || fs::exists(file + "-shm", ec);
-    const bool logWasEmpty = fs::file_size(file + "-wal", ec) == 0 || ec;
     bool checked = false;
     try {
         CheckingConnection check(readOnlyUri(uri), file);
@@ -227,6 +226,9 @@ std::shared_ptr<engine::DataLayer> openSuiteDatabase(const std::string& file,
     // layer, closing last, removes it.
     firstValue(db->nativeHandle(), file, "PRAGMA schema_version");
     if (owner) {
+        // Looked at once the connection is open: a log that a last writer closing meanwhile folded
+        // in and removed is gone by now, and the first commit of the new one is folded too.
+        const bool logWasEmpty = fs::file_size(file + "-wal", ec) == 0 || ec;
         owner->record();
         owner->watch(db->nativeHandle(), logWasEmpty);
         WalOwnerMarker* marker = owner.get();

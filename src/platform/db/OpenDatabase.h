@@ -24,7 +24,7 @@ inline constexpr std::int32_t kSuiteApplicationId = 0x53444F43;  // "SDOC"
 // write-ahead log of its own over the one file). The checks run on a read-only connection, so a
 // refused file is left as it was, byte for byte. A file or folder without write permission is
 // opened read-only.
-// A write-ahead log (F-wal) written for another file (F's contents replaced since, as the
+// A write-ahead log (F-wal) written for another file (F replaced or restored since, as the
 // WalOwnerMarker beside it tells; permissions, owner and times do not count) is moved aside, never
 // replayed, and `notice` (may be empty) is given the Spanish message that names it and says how to
 // get it back. A file that a live process has open under another name (renamed or moved under

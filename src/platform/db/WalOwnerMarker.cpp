@@ -7,6 +7,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <atomic>
 #include <cerrno>
 #include <cstdint>
 #include <cstdio>
@@ -15,6 +16,7 @@
 #include <fstream>
 #include <map>
 #include <mutex>
+#include <random>
 #include <utility>
 #include <vector>
 
@@ -74,7 +76,15 @@ void releaseFile(dev_t device, ino_t inode) {
     openFiles().erase(it);
 }
 
-// ---- What identifies the file: its contents ----------------------------------------------------
+// ---- What identifies the file ------------------------------------------------------------------
+// Its size and its first bytes: the header, with the identity the program writes into it before it
+// folds a log into the file (see renewIdentity), and the schema's first page. A file as big as a
+// few hundred megabytes is told apart by these alone, read in constant time.
+
+// The largest page SQLite makes: the whole first page at any page size.
+constexpr std::size_t kIdentityBytes = 64 * 1024;
+
+std::atomic<std::uint64_t> bytesReadForIdentity{0};
 
 std::uint64_t rotate(std::uint64_t v, int by) { return (v << by) | (v >> (64 - by)); }
 
@@ -86,23 +96,26 @@ std::uint64_t finish(std::uint64_t h) {
     return h ^ (h >> 33);
 }
 
-// A 128-bit digest of every byte of the file (not a secret: it tells one file's contents from
-// another's), or "" when the file cannot be read.
-std::string contentDigest(int fd) {
+// A 128-bit digest of the file's first `limit` bytes (not a secret: it tells one file's contents
+// from another's), or "" when the file cannot be read.
+std::string contentDigest(int fd, std::uint64_t limit) {
     constexpr std::uint64_t kPrime1 = 0x9E3779B185EBCA87ULL, kPrime2 = 0xC2B2AE3D27D4EB4FULL;
     std::uint64_t lanes[4] = {kPrime1 + kPrime2, kPrime2, 0, 0 - kPrime1};
-    std::vector<unsigned char> buffer(1 << 20);
+    std::vector<unsigned char> buffer((static_cast<std::size_t>(std::min<std::uint64_t>(limit, 1 << 20)) + 31) / 32 *
+                                      32);
     std::uint64_t total = 0;
-    for (;;) {
+    while (total < limit) {
+        const std::size_t wanted = static_cast<std::size_t>(std::min<std::uint64_t>(buffer.size(), limit - total));
         std::size_t filled = 0;
-        while (filled < buffer.size()) {
+        while (filled < wanted) {
             const ssize_t got =
-                ::pread(fd, buffer.data() + filled, buffer.size() - filled, static_cast<off_t>(total + filled));
+                ::pread(fd, buffer.data() + filled, wanted - filled, static_cast<off_t>(total + filled));
             if (got < 0 && errno == EINTR) continue;
             if (got < 0) return {};
             if (got == 0) break;
             filled += static_cast<std::size_t>(got);
         }
+        bytesReadForIdentity += filled;
         if (filled == 0) break;
         const std::size_t padded = (filled + 31) / 32 * 32;
         std::fill(buffer.begin() + static_cast<std::ptrdiff_t>(filled),
@@ -114,7 +127,7 @@ std::string contentDigest(int fd) {
                 lanes[lane] = rotate(lanes[lane] + word * kPrime2, 31) * kPrime1;
             }
         total += filled;
-        if (filled < buffer.size()) break;
+        if (filled < wanted) break;
     }
     const std::uint64_t first =
         finish(rotate(lanes[0], 1) + rotate(lanes[1], 7) + rotate(lanes[2], 12) + rotate(lanes[3], 18) + total);
@@ -223,14 +236,25 @@ constexpr char kChanging[] = "changing\n";
 
 constexpr int kCheckpointPages = 1000;
 
-int afterCommit(void* marker, sqlite3* db, const char* schema, int pages) {
-    auto& owner = *static_cast<WalOwnerMarker*>(marker);
-    if (pages >= kCheckpointPages || owner.firstCommitOfLog()) {
-        owner.beginChange();
-        sqlite3_wal_checkpoint_v2(db, schema, SQLITE_CHECKPOINT_PASSIVE, nullptr, nullptr);
-        owner.endChange();
-    }
-    return SQLITE_OK;
+// A new identity in the file's header, in its user version (a field SQLite leaves to applications,
+// which the program uses for nothing else): committed just before the log is folded into the
+// file, so that the file differs from then on, in the bytes its identity is read from, from every
+// copy of it taken before. Without waiting for another writer, whose transaction would hold back
+// this one's save: false when it could not be written now (the file busy, or moved).
+bool renewIdentity(sqlite3* db) {
+    sqlite3_stmt* stmt = nullptr;
+    int wait = 0;
+    if (sqlite3_prepare_v2(db, "PRAGMA busy_timeout", -1, &stmt, nullptr) == SQLITE_OK &&
+        sqlite3_step(stmt) == SQLITE_ROW)
+        wait = sqlite3_column_int(stmt, 0);
+    sqlite3_finalize(stmt);
+    sqlite3_busy_timeout(db, 0);
+    std::random_device random;
+    const std::uint32_t value = (random() & 0x7fffffffU) | 1U;
+    const bool written = sqlite3_exec(db, ("PRAGMA main.user_version = " + std::to_string(value)).c_str(), nullptr,
+                                      nullptr, nullptr) == SQLITE_OK;
+    sqlite3_busy_timeout(db, wait);
+    return written;
 }
 
 }  // namespace
@@ -292,18 +316,42 @@ bool WalOwnerMarker::holdAlone() { return hold(LOCK_EX | LOCK_NB); }
 
 void WalOwnerMarker::holdShared() { hold(LOCK_SH); }
 
-// "v2 DEVICE INODE SIZE DIGEST": the file as this process has it open ("" when it cannot be read).
-std::string WalOwnerMarker::identity() const {
+// "v3 DEVICE INODE SIZE DIGEST": the file as this process has it open, its digest of the first
+// bytes ("" when it cannot be read). With `wholeFile`, the "v2" record an earlier version of the
+// program wrote, whose digest is of every byte.
+std::string WalOwnerMarker::identity(bool wholeFile) const {
     struct stat st {};
     if (file_ < 0 || ::fstat(file_, &st) != 0) return {};
-    const std::string digest = contentDigest(file_);
+    const std::string digest = contentDigest(file_, wholeFile ? UINT64_MAX : kIdentityBytes);
     if (digest.empty()) return {};
-    return "v2 " + std::to_string(static_cast<unsigned long long>(st.st_dev)) + " " +
+    return std::string(wholeFile ? "v2 " : "v3 ") + std::to_string(static_cast<unsigned long long>(st.st_dev)) + " " +
            std::to_string(static_cast<unsigned long long>(st.st_ino)) + " " +
            std::to_string(static_cast<unsigned long long>(st.st_size)) + " " + digest + "\n";
 }
 
-// The record as the marker holds it, "" for none (or one an earlier version of the program wrote,
+namespace {
+
+struct Record {
+    char version = 0;  // '3', or '2' for an earlier version's, or 0 for none
+    unsigned long long device = 0, inode = 0, size = 0;
+    std::string digest;
+};
+
+Record parse(const std::string& text) {
+    Record r;
+    char version = 0;
+    char digest[40] = {};
+    if (std::sscanf(text.c_str(), "v%c %llu %llu %llu %39s", &version, &r.device, &r.inode, &r.size, digest) != 5 ||
+        (version != '2' && version != '3'))
+        return {};
+    r.version = version;
+    r.digest = digest;
+    return r;
+}
+
+}  // namespace
+
+// The record as the marker holds it, "" for none (or one of an earlier version of the program,
 // with times counted in it, which tells nothing).
 std::string WalOwnerMarker::recorded() const {
     if (fd_ < 0) return {};
@@ -311,40 +359,31 @@ std::string WalOwnerMarker::recorded() const {
     lockRecords(fd_, F_RDLCK);
     const ssize_t got = ::pread(fd_, text, sizeof text - 1, 0);
     lockRecords(fd_, F_UNLCK);
-    unsigned long long device = 0, inode = 0, size = 0;
-    char digest[40] = {};
-    if (got <= 0 || std::sscanf(text, "v2 %llu %llu %llu %39s", &device, &inode, &size, digest) != 4) return {};
+    if (got <= 0 || parse(text).version == 0) return {};
     return text;
 }
 
-namespace {
-
-// What a record says of the contents: the size and the digest (the device and inode do not count:
-// a file restored by a tool that writes a new one is the same file).
-std::string contentsOf(const std::string& record) {
-    unsigned long long device = 0, inode = 0, size = 0;
-    char digest[40] = {};
-    if (std::sscanf(record.c_str(), "v2 %llu %llu %llu %39s", &device, &inode, &size, digest) != 4) return {};
-    return std::to_string(size) + " " + digest;
-}
-
-}  // namespace
-
+// A record written by the earlier version, whose digest is of every byte (a writer of it killed
+// before this version first opened the file), is checked as that version checked it, reading the
+// whole file once: taken as nothing recorded, the log of a file restored since would be replayed
+// onto the restore; taken as another file, the saves of the file's own log would be set aside.
+// The next record is this version's.
 WalOwnerMarker::Match WalOwnerMarker::compare() const {
-    const std::string before = contentsOf(recorded());
-    if (before.empty()) return Match::NothingRecorded;
-    const std::string now = contentsOf(identity());
-    if (now.empty()) return Match::NothingRecorded;
-    return now == before ? Match::Same : Match::Replaced;
+    const Record before = parse(recorded());
+    if (before.version == 0) return Match::NothingRecorded;
+    const Record now = parse(identity(before.version == '2'));
+    if (now.version == 0) return Match::NothingRecorded;
+    // The device and inode do not count: a file restored by a tool that writes a new one is the same file.
+    return now.size == before.size && now.digest == before.digest ? Match::Same : Match::Replaced;
 }
 
 bool WalOwnerMarker::recordedUnder(const WalOwnerMarker& former) const {
     const std::string record = former.recorded();
-    unsigned long long device = 0, inode = 0;
-    if (record.empty() || file_ < 0 || std::sscanf(record.c_str(), "v2 %llu %llu", &device, &inode) != 2 ||
-        device != static_cast<unsigned long long>(device_) || inode != static_cast<unsigned long long>(inode_))
+    const Record r = parse(record);
+    if (r.version == 0 || file_ < 0 || r.device != static_cast<unsigned long long>(device_) ||
+        r.inode != static_cast<unsigned long long>(inode_))
         return false;  // another file: its contents need not be read
-    return record == identity();
+    return record == identity(r.version == '2');
 }
 
 std::string WalOwnerMarker::openUnderAnotherName() const {
@@ -412,10 +451,30 @@ void WalOwnerMarker::endChange() {
     lockRecords(fd_, F_UNLCK);
 }
 
+int WalOwnerMarker::afterCommit(void* marker, sqlite3* db, const char* schema, int pages) {
+    auto& owner = *static_cast<WalOwnerMarker*>(marker);
+    if (owner.renewing_) return SQLITE_OK;  // the identity's own commit
+    const bool renew = std::strcmp(schema, "main") == 0;
+    if (pages >= kCheckpointPages || owner.firstCommitOfLog() || (renew && owner.renewalDue_)) {
+        // Another writer in the way: the identity is written after this connection's next commit.
+        if (renew) {
+            owner.renewing_ = true;
+            owner.renewalDue_ = !renewIdentity(db);
+            owner.renewing_ = false;
+        }
+        owner.beginChange();
+        sqlite3_wal_checkpoint_v2(db, schema, SQLITE_CHECKPOINT_PASSIVE, nullptr, nullptr);
+        owner.endChange();
+    }
+    return SQLITE_OK;
+}
+
 void WalOwnerMarker::watch(sqlite3* db, bool logWasEmpty) {
     foldFirstCommit_ = logWasEmpty;
     sqlite3_wal_hook(db, afterCommit, this);
 }
+
+std::uint64_t WalOwnerMarker::bytesRead() { return bytesReadForIdentity; }
 
 bool WalOwnerMarker::firstCommitOfLog() { return std::exchange(foldFirstCommit_, false); }
 

@@ -1,9 +1,11 @@
 // The small file beside a database file F ("F-wal-owner") in which the processes that write F
-// record which file F's write-ahead log (F-wal) was written for: a digest of the file's contents
-// after their last change to it (with its device, inode and size, to tell the user). A log found
-// beside a file whose contents differ was written for another file (F was restored or replaced
-// since); replayed, its pages would overwrite the file. Permissions, owner and times are not
-// looked at: a chmod, chown or touch, or the file restored together with its own log, keeps it.
+// record which file F's write-ahead log (F-wal) was written for: F's size and a digest of its first
+// bytes after their last change to it (with its device and inode, to tell the user), read in
+// constant time whatever F's size. Every change this program makes to F writes a new identity into
+// F's header first (its user version), so that those bytes tell F from any earlier copy of it. A
+// log found beside a file whose identity differs was written for another file (F was restored or
+// replaced since); replayed, its pages would overwrite the file. Permissions, owner and times are
+// not looked at: a chmod, chown or touch, or the file restored together with its own log, keeps it.
 // A process that writes F holds the marker shared (flock) while it has F open, so that holding it
 // alone tells that nobody is writing F through this program. The last to close F removes it.
 // While it writes F a process also holds two record locks: on F itself, one that stands for the
@@ -13,6 +15,7 @@
 
 #include <sys/types.h>
 
+#include <cstdint>
 #include <string>
 
 struct sqlite3;
@@ -38,11 +41,12 @@ public:
     void holdShared();
 
     enum class Match { NothingRecorded, Same, Replaced };
-    // Whether the database file's contents are still those the marker records. While a writer is
-    // changing the file (or was killed doing so) nothing is recorded: its log must then be replayed.
+    // Whether the database file is still the one the marker records (its size and first bytes).
+    // While a writer is changing the file (or was killed doing so) nothing is recorded: its log must
+    // then be replayed.
     Match compare() const;
     // Whether `former`, the marker of another name, records this very file as it is now (the same
-    // device, inode and contents): its log was written for this file under that name.
+    // device, inode, size and first bytes): its log was written for this file under that name.
     bool recordedUnder(const WalOwnerMarker& former) const;
     // Records the database file as it is now.
     void record();
@@ -51,11 +55,12 @@ public:
     void beginChange();
     void endChange();
     // Installs on `db` the write-ahead log's automatic checkpoint (after 1000 pages, as SQLite's
-    // own) inside beginChange/endChange: the marker follows every change this connection makes to
-    // the file. When the log was empty as the connection opened, its first commit is folded into
-    // the file at once too: the file the log goes on from then differs from any copy of it taken
-    // before (a backup copied over it later is told apart from the file itself, even one taken as
-    // a plain copy while it was closed). The marker must outlive the connection; beginChange
+    // own) inside beginChange/endChange, each one after a commit of a new identity into the file's
+    // header: the marker follows every change this connection makes to the file. When the log was
+    // empty as the connection opened, its first commit is folded into the file at once too: the
+    // file the log goes on from then differs from any copy of it taken before (a backup copied over
+    // it later is told apart from the file itself, even one taken as a plain copy while it was
+    // closed). The marker must outlive the connection; beginChange
     // before the connection closes covers the checkpoint of its close, which the marker's
     // destruction ends.
     void watch(sqlite3* db, bool logWasEmpty);
@@ -74,12 +79,16 @@ public:
     // into place by this process, whose connections under the old name write nothing more.
     static void letGoOfNames(const std::string& database);
 
+    // Bytes read from database files to tell their identity, by every marker of the process.
+    static std::uint64_t bytesRead();
+
 private:
+    static int afterCommit(void* marker, sqlite3* db, const char* schema, int pages);
     void openMarker();
     bool stillNamed() const;
     bool hold(int how);
     void write(const std::string& text);
-    std::string identity() const;
+    std::string identity(bool wholeFile = false) const;
     std::string recorded() const;
 
     std::string database_;
@@ -90,6 +99,8 @@ private:
     bool writable_ = false;
     bool changing_ = false;  // between beginChange and endChange, the record lock held
     bool foldFirstCommit_ = false;
+    bool renewing_ = false;    // while the identity's own commit is made
+    bool renewalDue_ = false;  // the last fold could not write a new identity
 };
 
 }  // namespace platform::db
