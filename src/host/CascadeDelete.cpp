@@ -203,7 +203,7 @@ bool AllowDeleteRecords() {
                 engineNumber(engineCall("DLookup", {rt::Variant("CFDStatusID"), rt::Variant("docDocumentCFD"),
                                                     rt::Variant("DocumentID=?"), idValue}));
             // Sent to be stamped or stamped: never deleted, with a register row or without.
-            if (status > 1) {
+            if (status >= engine::cfdStatus::kUnderWay) {
                 ui::tellFailure("El documento " + engine::documentReference(db, id, "ID: ") +
                                     " no se puede eliminar porque ya fue enviado para generar el CFD",
                                 "CFD");

@@ -507,11 +507,11 @@ void deleteDocument(frmMain& w) {
         "docDocumentCFD.CFDStatusID In (" +
             engine::idText(engine::cfdStatus::kUnderWay) + "," + engine::idText(engine::cfdStatus::kStamped) + ")",
         {rt::Variant(id)})));
-    if (status == 3) {
+    if (status == engine::cfdStatus::kStamped) {
         ui::tellFailure("No se pueden suprimir documentos timbrados", "Suprimir");
         return;
     }
-    if (status == 2) {
+    if (status == engine::cfdStatus::kUnderWay) {
         ui::tellFailure(
             "No se puede suprimir el documento: se envió a timbrar y todavía no se sabe si el proveedor "
             "lo timbró. Tímbrelo de nuevo para conocer su timbre.",

@@ -224,8 +224,9 @@ void reactivate() {
         "SELECT docDocument.DocumentID AS ID, docDocument.FolioPrefix, docDocument.Folio FROM docDocument "
         "INNER JOIN docDocumentCFD "
         "ON docDocument.DocumentID = docDocumentCFD.DocumentID "
-        "WHERE docDocumentCFD.CFDCancelledStatusID = 3 AND docDocument.DocumentID IN (" +
-            in + ") ORDER BY docDocument.DocumentID");
+        "WHERE docDocumentCFD.CFDCancelledStatusID = " +
+            engine::idText(engine::cfdCancelStatus::kCancelled) + " AND docDocument.DocumentID IN (" + in +
+            ") ORDER BY docDocument.DocumentID");
     if (!lines.empty()) {
         ui::showInfo(
             "Los siguientes documentos no se pueden reactivar porque el SAT ya canceló su CFDi:\r\n\r\n" + lines,
@@ -268,7 +269,7 @@ void reactivate() {
             if (engine::toNumber(invoice) <= 0) continue;
             const double cancelStatus = engine::toNumber(
                 db.DLookup("CFDCancelledStatusID", "docDocumentCFD", "DocumentID=?", {rt::Variant(id)}));
-            if (cancelStatus >= 2) {
+            if (cancelStatus >= engine::cfdCancelStatus::kRequested) {
                 ui::showInfo("No se puede reactivar el documento " + engine::documentReference(db, id, "ID: "), "CFD");
                 return;
             }

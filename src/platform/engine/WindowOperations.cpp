@@ -43,8 +43,8 @@ std::string cancelledCfdiLines(DataLayer& db, std::int32_t id) {
     RecordsetRef rs = db.GetRecordset(
         "SELECT docDocument.DocumentID AS ID, docDocument.FolioPrefix, docDocument.Folio FROM docDocument INNER JOIN "
         "docDocumentCFD ON "
-        "docDocument.DocumentID = docDocumentCFD.DocumentID WHERE docDocumentCFD.CFDCancelledStatusID=3 AND "
-        "docDocument.DocumentID=?",
+        "docDocument.DocumentID = docDocumentCFD.DocumentID WHERE docDocumentCFD.CFDCancelledStatusID=" +
+            idText(cfdCancelStatus::kCancelled) + " AND docDocument.DocumentID=?",
         {rt::Variant(id)});
     for (; !rs->eof(); rs->MoveNext()) {
         const std::string folio = folioText(rs->value(1), rs->value(2));
@@ -84,7 +84,7 @@ void FormServices::DeleteRecord(const rt::Variant& window) {
         if (!doc->eof()) {
             const std::int32_t type = toId(doc->value(0));
             const std::int32_t source = toId(doc->value(1));
-            if ((type == 3 || type == 22) && source > 0) updateStatusDelivery(eng, source);
+            if (documentType::deliversAnOrder(type) && source > 0) updateStatusDelivery(eng, source);
         }
     }
     tx.commit();
