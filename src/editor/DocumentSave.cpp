@@ -492,7 +492,7 @@ bool DocumentSave::linesLocked(std::int32_t id) {
     if (off) return true;
     if (!view_.stampsCFDi()) return false;
     const std::int32_t status = idOf(db.DLookup("CFDStatusID", "docDocumentCFD", "DocumentID=?", {Variant(id)}));
-    return status == 2 || status == 3;
+    return engine::cfdStatus::underWayOrStamped(status);
 }
 
 // Step 29: the saved document's lot rows take its depot (not those of a transfer).
