@@ -210,7 +210,8 @@ private:
         const double total = engine::roundValue(subTotal + tax - retention, 2);
         db_.ExecuteNonQuery(
             "UPDATE docDocument SET SubTotal = ?, SubTotalWithDiscount = ?, TotalTax = ?, TotalRetention = ?, Total = "
-            "?, Balance = ?, StatusPaidID = 3 WHERE DocumentID = ?",
+            "?, Balance = ?, StatusPaidID = " +
+                engine::idText(engine::paidStatus::kUnpaid) + " WHERE DocumentID = ?",
             {rt::Variant(subTotal), rt::Variant(subTotal), rt::Variant(tax), rt::Variant(retention), rt::Variant(total),
              rt::Variant(total), rt::Variant(documentID)});
         version.release();

@@ -109,7 +109,7 @@ private:
             const std::int32_t documentID = engine::toId(rs.value(id));
             std::string key = "DocID" + std::to_string(documentID);
             auto row = list_.Add(key);
-            row->DocumentTypeID = 1;
+            row->DocumentTypeID = paymentRow::kDocument;
             row->DocTransDocID = documentID;
             row->DocTransDate = paymentDate(rs.value(date));
             row->DocTransName =
@@ -169,7 +169,7 @@ private:
             const auto operation = row->FinancialOperation();
             operation->FinancialOperationID = operationID;
             operation->Load();
-            row->DocumentTypeID = 2;
+            row->DocumentTypeID = paymentRow::kOperation;
             row->DocTransDocID = operationID;
             row->DocTransDate = paymentDate(rs.value(date));
             const double total = paymentNumber(rs.value(amount));

@@ -5,6 +5,7 @@
 
 #include "generation/GeneratedInvoiceCfdi.h"
 #include "host/IdList.h"
+#include "model/DocumentKinds.h"
 #include "model/EngineAccess.h"
 #include "model/RecordStore.h"
 #include "model/SaleInvoice.h"
@@ -78,8 +79,8 @@ std::int32_t invoiceInstalment(engine::Engine& eng, std::int32_t module, const I
     const std::string now = rt::isoDateTime(rt::Now());
     model::clsDocument doc;
     doc.ModuleID = module;
-    doc.DocumentTypeID = 5;
-    doc.DocRecipientID = 1;
+    doc.DocumentTypeID = engine::documentType::kInvoice;
+    doc.DocRecipientID = model::Recipient::Customer;
     doc.BusinessEntityID = i.customer;
     doc.CurrencyID = i.currency;
     doc.DepotID = i.depot;
