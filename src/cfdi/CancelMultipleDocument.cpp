@@ -258,8 +258,8 @@ void settleSent(engine::Engine& eng, const std::vector<DocumentToCancel>& docs) 
             if (status == engine::cfdStatus::kUnderWay)
                 unknown += "\n" + folioOf(eng.db(), id);
             else if (status == engine::cfdStatus::kStamped &&
-                     engine::toNumber(
-                         eng.Dlookupvalue("CFDCancelledStatusID", "docDocumentCFD", "DocumentID=?", {key})) != 3)
+                     engine::toNumber(eng.Dlookupvalue("CFDCancelledStatusID", "docDocumentCFD", "DocumentID=?",
+                                                       {key})) != engine::cfdCancelStatus::kCancelled)
                 refused += "\n" + folioOf(eng.db(), id);
         }
     }

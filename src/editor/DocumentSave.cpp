@@ -258,7 +258,7 @@ void DocumentSave::writeRow(engine::Recordset& row, std::int32_t id) {
         row.setValue("TotalRetention", amount(f.TotalRetention));
         row.setValue("TotalDiscount", amount(f.TotalDiscount));
         row.setValue("TotalCost", amount(f.TotalCost));
-        if (idOf(view_.windowMember("DocumentTypeID")) == 63) {
+        if (idOf(view_.windowMember("DocumentTypeID")) == engine::documentType::kPayrollReceipt) {
             if (f.PayrollRetentionTotal > 0) row.setValue("TotalRetention", amount(f.PayrollRetentionTotal));
             if (f.PayrollDiscountTotal > 0) row.setValue("TotalDiscount", amount(f.PayrollDiscountTotal));
         }
@@ -371,7 +371,8 @@ void DocumentSave::cfdiData(std::int32_t id) {
 // Step 27: the lines and what hangs off them, up to the stock effect.
 void DocumentSave::lineSteps(std::int32_t id) {
     SaveSteps& steps = view_.steps();
-    if (idOf(view_.windowMember("DocumentTypeID")) == 19 && steps.CalculateInventoryDifferences)
+    if (idOf(view_.windowMember("DocumentTypeID")) == engine::documentType::kInventoryCount &&
+        steps.CalculateInventoryDifferences)
         titled("Cálculo de diferencias", steps.CalculateInventoryDifferences);
     model::clsDocumentItems& lines = view_.lines();
     lines.AssignLotToEachItem = static_cast<std::int16_t>(view_.numericModuleParameter("AssignLotToEachItem"));
@@ -396,7 +397,7 @@ void DocumentSave::lineSteps(std::int32_t id) {
 // entries and the follow-up documents and statuses.
 void DocumentSave::followUps(std::int32_t id, std::int32_t destinationID) {
     SaveSteps& steps = view_.steps();
-    if (idOf(view_.windowMember("DocumentTypeID")) == 3) {
+    if (idOf(view_.windowMember("DocumentTypeID")) == engine::documentType::kDelivery) {
         const std::int32_t source =
             idOf(eng_.Dlookupvalue("SourceDocumentID", "docDocument", "DocumentID=?", {Variant(id)}));
         view_.setOwnSourceDocumentID(source);

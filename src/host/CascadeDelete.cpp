@@ -75,10 +75,10 @@ void cascadeDocuments(engine::DataLayer& db, const std::string& in, std::vector<
         requireOpen(db, rs);
         std::vector<std::int32_t> sources;
         try {
-            if (!rs->eof() && engineNumber(rs->value("DocumentTypeID")) == 3) {
+            if (!rs->eof() && engineNumber(rs->value("DocumentTypeID")) == engine::documentType::kDelivery) {
                 for (; !rs->eof(); rs->MoveNext()) {
                     const double source = engineNumber(rs->value("SourceDocumentID"));
-                    if (engineNumber(rs->value("DocumentTypeID")) == 3 && source > 0)
+                    if (engineNumber(rs->value("DocumentTypeID")) == engine::documentType::kDelivery && source > 0)
                         sources.push_back(rt::CLng(rt::Variant(source)));
                 }
             }

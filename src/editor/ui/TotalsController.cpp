@@ -14,6 +14,7 @@
 #include "model/TotalsCalculator.h"
 #include "model/clsDocumentItem.h"
 #include "model/clsDocumentItems.h"
+#include "platform/engine/CatalogueIds.h"
 #include "platform/engine/Engine.h"
 #include "platform/engine/Values.h"
 #include "platform/ui/EngineForms.h"
@@ -82,7 +83,7 @@ void TotalsController::UpdateTotal(bool) {
     try {
         g.setRedraw(false);
         ui::RefreshGrid(&g);
-        if (windowId(p_.form(), "DocumentTypeID") == 63) {
+        if (windowId(p_.form(), "DocumentTypeID") == engine::documentType::kPayrollReceipt) {
             UpdateTotalPayroll(true);
             return;
         }

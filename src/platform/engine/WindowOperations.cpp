@@ -126,8 +126,8 @@ bool FormServices::ReactivateDocument(const rt::Variant& window) {
             const bool issuesCfdi =
                 toNumber(db.DLookup("CFDIBusinessEntityID", "orgBusinessEntityCFD", "BusinessEntityID=?",
                                     {rt::Variant(eng.OwnedBusinessEntityID())})) != 0;
-            if (issuesCfdi &&
-                toNumber(db.DLookup("CFDCancelledStatusID", "docDocumentCFD", "DocumentID=?", {id})) >= 2) {
+            if (issuesCfdi && toNumber(db.DLookup("CFDCancelledStatusID", "docDocumentCFD", "DocumentID=?", {id})) >=
+                                  cfdCancelStatus::kRequested) {
                 notify("No se puede reactivar el documento " + documentReference(db, r.id, "ID: "), "CFD");
                 return false;
             }
