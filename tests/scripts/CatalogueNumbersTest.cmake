@@ -33,7 +33,9 @@ set(refused
     "auto sql = \"UPDATE docDocument SET StatusExtraID=1 WHERE DocumentID=?\""
     "void mark(Check& c) { c.LastStatusID = 201 }"
     "constexpr int kStampedStatus = 3"
-    "bool none(const Order& o) { return engine::toId(o.StatusDeliveredID) != 3 }")
+    "bool none(const Order& o) { return engine::toId(o.StatusDeliveredID) != 3 }"
+    "bool stamped(int id) { return toNumber(db.DLookup(\"CFDStatusID\", \"docDocumentCFD\", \"DocumentID=?\", {id})) == 3 }"
+    "bool payroll() { return windowId(form, \"DocumentTypeID\") == 63 }")
 set(n 0)
 foreach(line IN LISTS refused)
   math(EXPR n "${n} + 1")
@@ -50,7 +52,9 @@ file(WRITE "${scratch}/passed/Named.cpp"
      "bool reached(long httpStatus) { return httpStatus == 200; }\n"
      "bool chosen(int statusIndex) { return statusIndex >= 0; }\n"
      "// status == 3 is stamped\n"
-     "struct Row { std::int16_t StatusPaidID = 0; };\n")
+     "struct Row { std::int16_t StatusPaidID = 0; };\n"
+     "bool typed(Form f) { return f.has(\"DocumentTypeID\") && f.count() == 1; }\n"
+     "bool shown(Form f) { return GetNumericModuleParameter(\"StatusExtra\", f) != 1; }\n")
 file(WRITE "${scratch}/passed/left/Rewritten.cpp" "auto sql = \"WHERE CFDStatusID = 3\";\n")
 check("${scratch}/passed" 0 "named ids and other numbers" left/Rewritten.cpp)
 check("${scratch}/passed" 1 "a file not left out" )
