@@ -6,8 +6,9 @@
 
 // The kinds of document and the recipients a document module works with, as the DocumentType and
 // DocRecipient catalogues number them. The kinds are the engine's document types under the model's
-// names (one list of ids, engine::documentType). Plain int32 constants: the code compares them with
-// the int16/int32 ids read from the module's parameters and the document rows.
+// names (one list of ids, engine::documentType), the recipients the engine's recipients
+// (engine::docRecipient). Plain int32 constants: the code compares them with the int16/int32 ids
+// read from the module's parameters and the document rows.
 namespace model {
 
 namespace DocKind {
@@ -70,17 +71,17 @@ inline constexpr std::int32_t PeriodicTemplate = engine::documentType::kPeriodic
 }  // namespace DocKind
 
 namespace Recipient {
-inline constexpr std::int32_t Company = 0;
-inline constexpr std::int32_t Customer = 1;
-inline constexpr std::int32_t Supplier = 2;
-inline constexpr std::int32_t Depot = 3;
-inline constexpr std::int32_t TwoDepots = 4;
-inline constexpr std::int32_t Account = 5;
-inline constexpr std::int32_t Contact = 6;
-inline constexpr std::int32_t Employee = 7;
-inline constexpr std::int32_t Vehicle = 8;
-inline constexpr std::int32_t Creditor = 9;
-inline constexpr std::int32_t Debtor = 10;
+inline constexpr std::int32_t Company = engine::docRecipient::kCompany;
+inline constexpr std::int32_t Customer = engine::docRecipient::kCustomer;
+inline constexpr std::int32_t Supplier = engine::docRecipient::kSupplier;
+inline constexpr std::int32_t Depot = engine::docRecipient::kDepot;
+inline constexpr std::int32_t TwoDepots = engine::docRecipient::kTwoDepots;
+inline constexpr std::int32_t Account = engine::docRecipient::kAccount;
+inline constexpr std::int32_t Contact = engine::docRecipient::kContact;
+inline constexpr std::int32_t Employee = engine::docRecipient::kEmployee;
+inline constexpr std::int32_t Vehicle = engine::docRecipient::kVehicle;
+inline constexpr std::int32_t Creditor = engine::docRecipient::kCreditor;
+inline constexpr std::int32_t Debtor = engine::docRecipient::kDebtor;
 }  // namespace Recipient
 
 }  // namespace model

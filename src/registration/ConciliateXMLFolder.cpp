@@ -103,7 +103,7 @@ bool conciliateRow(engine::DataLayer& db, const RegisteredRow& row, model::clsDo
         "ConciliationError=?, XMLFileName=?, SubTotal=?, Descuento=?, IVA0=?, IVA16=?, IEPS=?, IVARetenido=?, "
         "ISRRetenido=?, IVAReconstituida=?, ErrorIVAReconstituida=?, Serie=?, Folio=?, Moneda=?, TipoCambio=?, "
         "FormaDePago=?, CondicionesDePago=?, MetodoDePago=? WHERE DocSATID=?",
-        {rt::Variant(static_cast<std::int32_t>(received ? 0 : 1)),
+        {rt::Variant(received ? engine::cfdiEmission::kReceived : engine::cfdiEmission::kIssued),
          rt::Variant(differences.empty() ? engine::conciliationStatus::kConciliated
                                          : engine::conciliationStatus::kDiffers),
          textOrNull(differences),

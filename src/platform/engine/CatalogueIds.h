@@ -1,7 +1,8 @@
 // The ids of the catalogues and statuses the code compares with or writes, by name: a CFDi's stamp
 // and cancellation status (docDocumentCFD), document types (the "DocumentType" rows of
 // engRefCombo), a document's delivery, payment and extra status (docDocument), the SAT register's
-// conciliation (docDocumentCFDiSAT), a customer's black list (orgCustomer), a cheque's status
+// conciliation and whether a register row was issued or received (docDocumentCFDiSAT), recipients
+// (the "DocRecipient" rows), a customer's black list (orgCustomer), a cheque's status
 // (the "CheckStatus" rows) and product types (orgProduct.ProductTypeID). SQL text writes them with
 // `idText`:
 //
@@ -94,6 +95,28 @@ inline constexpr std::int32_t kPeriodicalTemplate = 200;
 // A delivery or a reception: its save moves the delivery status of the order it was made from.
 inline constexpr bool deliversAnOrder(std::int32_t type) { return type == kDelivery || type == kReception; }
 }  // namespace documentType
+
+// The "DocRecipient" catalogue: whom a document is addressed to (docDocument.DocRecipientID, a
+// module's "DocRecipient"); model::Recipient names the same ids.
+namespace docRecipient {
+inline constexpr std::int32_t kCompany = 0;
+inline constexpr std::int32_t kCustomer = 1;
+inline constexpr std::int32_t kSupplier = 2;
+inline constexpr std::int32_t kDepot = 3;
+inline constexpr std::int32_t kTwoDepots = 4;
+inline constexpr std::int32_t kAccount = 5;
+inline constexpr std::int32_t kContact = 6;
+inline constexpr std::int32_t kEmployee = 7;
+inline constexpr std::int32_t kVehicle = 8;
+inline constexpr std::int32_t kCreditor = 9;
+inline constexpr std::int32_t kDebtor = 10;
+}  // namespace docRecipient
+
+// docDocumentCFDiSAT.TipoEmisionID: whether the SAT register's CFDi was received or issued.
+namespace cfdiEmission {
+inline constexpr std::int32_t kReceived = 0;
+inline constexpr std::int32_t kIssued = 1;
+}  // namespace cfdiEmission
 
 // docDocument.StatusDeliveryID (clsDocument.StatusDeliveredID), as vwQTVDocumentStatusDelivered
 // works it out.
