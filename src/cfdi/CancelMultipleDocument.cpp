@@ -89,8 +89,8 @@ std::vector<DocumentToCancel> readDocuments(engine::Engine& eng, const std::stri
             eng.Dlookupvalue("CFDStatusID", "docDocumentCFD", "DocumentID=?", {rt::Variant(d.DocumentID)}));
         d.stamped = status == engine::cfdStatus::kStamped;
         d.sent = status == engine::cfdStatus::kUnderWay;
-        d.satCandidate =
-            issuesCFDi && document::IsCFDDocumentType(d.DocumentTypeID) && idOf(rs->value("DocRecipientID")) == 1;
+        d.satCandidate = issuesCFDi && document::IsCFDDocumentType(d.DocumentTypeID) &&
+                         idOf(rs->value("DocRecipientID")) == engine::docRecipient::kCustomer;
         d.cancelledHere = !rs->value("CancelledOn").isNull();
         docs.push_back(d);
     }

@@ -471,7 +471,8 @@ void DocumentSave::recheckFolio(std::int32_t id) {
     if (!folioMandatoryOn(view_.moduleParameter("FolioMandatory"))) return;
     std::int32_t number = 0;
     if (!folioAsLong(view_.text("txtFolio"), number)) return;
-    const char* depotCombo = idOf(view_.windowMember("DocRecipient")) == 3 ? "cboDepotFrom" : "cboDepot";
+    const char* depotCombo =
+        idOf(view_.windowMember("DocRecipient")) == engine::docRecipient::kDepot ? "cboDepotFrom" : "cboDepot";
     rt::Args args{Variant(idOf(view_.windowMember("ModuleID"))), Variant(view_.text("cboFolioPrefix")), Variant(number),
                   Variant(id)};
     if (view_.hasSelection(depotCombo)) args.push_back(Variant(view_.selectedID(depotCombo)));

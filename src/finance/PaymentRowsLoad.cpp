@@ -238,9 +238,10 @@ private:
         std::string sql = "SELECT * FROM [vwQTVFinancePaymentDocumentBalance]  WHERE  (Balance > 0.01 ";
         if (!links_.payingDocuments.empty())
             sql += " or DocumentID in(" + document::JoinIds(links_.payingDocuments) + ")";
-        sql +=
-            ") AND DocCoef=? AND DocRecipient in(1,2) AND BusinessEntityID=? AND "
-            "vwQTVFinancePaymentDocumentBalance.OwnedBusinessEntityID=? ORDER BY DateDocument";
+        sql += ") AND DocCoef=? AND DocRecipient in(" + engine::idText(engine::docRecipient::kCustomer) + ", " +
+               engine::idText(engine::docRecipient::kSupplier) +
+               ") AND BusinessEntityID=? AND "
+               "vwQTVFinancePaymentDocumentBalance.OwnedBusinessEntityID=? ORDER BY DateDocument";
         auto rs = db_.GetRecordset(sql, {rt::Variant(static_cast<std::int32_t>(-list_.Coef)),
                                          rt::Variant(list_.BusinessEntityID), rt::Variant(owned_)});
         engine::requireOpen(db_, rs);

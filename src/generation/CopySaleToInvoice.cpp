@@ -143,9 +143,10 @@ void refuseInvoicedSale(engine::DataLayer& db, std::int32_t saleID, model::Invoi
 Plan plan(engine::Engine& eng, std::int32_t saleID, bool byAgenda) {
     engine::DataLayer& db = eng.db();
     Plan out;
-    out.invoiceModule = engine::toId(engine::getValue(
-        db.DLookup("ModuleID", "vwQTVDocumentMainParameters",
-                   "DocumentTypeID=" + engine::idText(engine::documentType::kInvoice) + " AND docRecipient=1")));
+    out.invoiceModule = engine::toId(
+        engine::getValue(db.DLookup("ModuleID", "vwQTVDocumentMainParameters",
+                                    "DocumentTypeID=" + engine::idText(engine::documentType::kInvoice) +
+                                        " AND docRecipient=" + engine::idText(engine::docRecipient::kCustomer))));
     if (out.invoiceModule == 0) {
         out.refusal = Refusal::NoInvoiceModule;
         return out;

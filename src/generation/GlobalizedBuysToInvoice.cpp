@@ -219,9 +219,10 @@ void GlobalizedBuysToInvoice(std::string_view AllIDs, const GlobalizeInvoiceAske
     engine::DataLayer& db = eng.db();
     int made = 0;
     try {
-        const std::int32_t module = engine::toId(engine::getValue(
-            db.DLookup("ModuleID", "vwQTVDocumentMainParameters",
-                       "DocumentTypeID=" + engine::idText(engine::documentType::kInvoice) + " AND docRecipient=2")));
+        const std::int32_t module = engine::toId(
+            engine::getValue(db.DLookup("ModuleID", "vwQTVDocumentMainParameters",
+                                        "DocumentTypeID=" + engine::idText(engine::documentType::kInvoice) +
+                                            " AND docRecipient=" + engine::idText(engine::docRecipient::kSupplier))));
         if (module == 0) {
             ui::showInfo("No se encontró un módulo de Factura proveedor en el sistema", kBuysTitle);
             return;

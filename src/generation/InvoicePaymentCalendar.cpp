@@ -142,9 +142,10 @@ std::int32_t InvoicePaymentCalendar(std::string_view AllIDs, const FolioServices
     if (sales.empty()) return 0;
     engine::Engine& eng = model::currentEngine();
     engine::DataLayer& db = eng.db();
-    const std::int32_t module = engine::toId(engine::getValue(
-        db.DLookup("ModuleID", "vwQTVDocumentMainParameters",
-                   "DocumentTypeID=" + engine::idText(engine::documentType::kInvoice) + " AND DocRecipient=1")));
+    const std::int32_t module = engine::toId(
+        engine::getValue(db.DLookup("ModuleID", "vwQTVDocumentMainParameters",
+                                    "DocumentTypeID=" + engine::idText(engine::documentType::kInvoice) +
+                                        " AND DocRecipient=" + engine::idText(engine::docRecipient::kCustomer))));
     if (module <= 0) {
         ui::showInfo("No existe un módulo de facturas de clientes. No se generaron facturas.", kPaymentCalendarTitle);
         return 0;

@@ -195,7 +195,8 @@ bool AllowDeleteRecords() {
                 engine::idText(engine::documentType::kInvoice) + ", " +
                 engine::idText(engine::documentType::kCreditNote) + ", " +
                 engine::idText(engine::documentType::kLeaseReceipt) +
-                ") And DocRecipient = 1 "
+                ") And DocRecipient = " + engine::idText(engine::docRecipient::kCustomer) +
+                " "
                 "And DocumentID =?",
             {idValue}));
         if (customerInvoice > 0 && s.CFDIEnabled) {

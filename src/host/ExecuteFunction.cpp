@@ -503,8 +503,10 @@ void deleteDocument(frmMain& w) {
     const double status = engine::toNumber(engine::getValue(db().ExecuteScalar(
         "SELECT docDocumentCFD.CFDStatusID FROM docDocument INNER JOIN docDocumentCFD ON docDocument.DocumentID = "
         "docDocumentCFD.DocumentID WHERE docDocumentCFD.DocumentID=? AND docDocument.DeletedOn Is Null AND "
-        "docDocumentCFD.FinancialOperationID=0 AND docDocument.DocRecipientID In (1,7) AND "
-        "docDocumentCFD.CFDStatusID In (" +
+        "docDocumentCFD.FinancialOperationID=0 AND docDocument.DocRecipientID In (" +
+            engine::idText(engine::docRecipient::kCustomer) + ", " + engine::idText(engine::docRecipient::kEmployee) +
+            ") AND "
+            "docDocumentCFD.CFDStatusID In (" +
             engine::idText(engine::cfdStatus::kUnderWay) + "," + engine::idText(engine::cfdStatus::kStamped) + ")",
         {rt::Variant(id)})));
     if (status == engine::cfdStatus::kStamped) {

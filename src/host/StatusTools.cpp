@@ -245,8 +245,10 @@ void reactivate() {
     // One sale, one invoice: a cancelled customer invoice comes back only while its sale has no
     // other live invoice.
     for (std::int32_t id : ids) {
-        if (engine::toNumber(db.DLookup("DocumentTypeID", "docDocument", "DocumentID=? AND DocRecipientID=1",
-                                        {rt::Variant(id)})) != engine::documentType::kInvoice)
+        if (engine::toNumber(
+                db.DLookup("DocumentTypeID", "docDocument",
+                           "DocumentID=? AND DocRecipientID=" + engine::idText(engine::docRecipient::kCustomer),
+                           {rt::Variant(id)})) != engine::documentType::kInvoice)
             continue;
         if (const auto invoiced = model::liveInvoiceOfSale(db, id, 1)) {
             ui::showInfo("No se puede reactivar " + model::documentName(db, id) + " porque " + invoiced->reason() + ".",
@@ -264,7 +266,8 @@ void reactivate() {
                     " OR docDocument.DocumentTypeID = " + engine::idText(engine::documentType::kCreditNote) +
                     " OR "
                     "docDocument.DocumentTypeID = " +
-                    engine::idText(engine::documentType::kLeaseReceipt) + ") AND DocRecipient = 1 AND DocumentID = ?",
+                    engine::idText(engine::documentType::kLeaseReceipt) +
+                    ") AND DocRecipient = " + engine::idText(engine::docRecipient::kCustomer) + " AND DocumentID = ?",
                 {rt::Variant(id)});
             if (engine::toNumber(invoice) <= 0) continue;
             const double cancelStatus = engine::toNumber(

@@ -269,7 +269,7 @@ bool clsDocuments::AsignarDocAOrdenDecompra() {
         }
         request.FormCaption = "UUID " + doc->UUID;
         request.BusinessEntityID = doc->BusinessEntityID;
-        request.DocRecipient = 2;
+        request.DocRecipient = Recipient::Supplier;
         OrderChooserAnswer answer;
         try {
             answer = chooser->ChooseOrder(request);

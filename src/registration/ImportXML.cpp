@@ -256,8 +256,10 @@ DocumentTypeChoice proposalFor(model::clsDocuments& list) {
         const std::vector<OptionEntry> receiving = DocumentTypeOptions::receivingModules();
         engine::DataLayer& db = eng.db();
         engine::RecordsetRef rs = db.GetRecordset(
-            "SELECT ModuleID FROM vwQTVDocumentMainParameters WHERE DocumentTypeID=? AND DocRecipient=2 ORDER BY "
-            "ModuleID",
+            "SELECT ModuleID FROM vwQTVDocumentMainParameters WHERE DocumentTypeID=? AND DocRecipient=" +
+                engine::idText(engine::docRecipient::kSupplier) +
+                " ORDER BY "
+                "ModuleID",
             {rt::Variant(type)});
         engine::requireOpen(db, rs);
         for (; !rs->eof() && proposal.ModuleID == 0; rs->MoveNext()) {
@@ -330,7 +332,7 @@ void applyChoice(model::clsDocuments& list, const DocumentTypeChoice& choice) {
 void completeModules(model::clsDocuments& list, std::int16_t chosenType) {
     auto& eng = model::currentEngine();
     for (const auto& doc : list) {
-        if (doc->DocRecipientID == 0)
+        if (doc->DocRecipientID == engine::docRecipient::kNotChosen)
             doc->DocRecipientID = static_cast<std::int16_t>(
                 lookupId("DocRecipientID", "vwcboXMLImportType", "ID=?", {rt::Variant(chosenType)}));
         if (doc->ModuleID != 0) continue;

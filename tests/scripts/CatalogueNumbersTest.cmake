@@ -35,7 +35,9 @@ set(refused
     "constexpr int kStampedStatus = 3"
     "bool none(const Order& o) { return engine::toId(o.StatusDeliveredID) != 3 }"
     "bool stamped(int id) { return toNumber(db.DLookup(\"CFDStatusID\", \"docDocumentCFD\", \"DocumentID=?\", {id})) == 3 }"
-    "bool payroll() { return windowId(form, \"DocumentTypeID\") == 63 }")
+    "bool payroll() { return windowId(form, \"DocumentTypeID\") == 63 }"
+    "auto sql = \"SELECT 1 FROM docDocument WHERE docDocument.DocRecipientID In (1,7)\""
+    "auto sql = \"SELECT 1 FROM docDocumentCFDiSAT WHERE TipoEmisionID=0\"")
 set(n 0)
 foreach(line IN LISTS refused)
   math(EXPR n "${n} + 1")

@@ -210,7 +210,7 @@ void TotalsController::UpdateTotalPayroll(bool redrawOn) {
 void TotalsController::SetNumDecimales() {
     const std::shared_ptr<engine::Engine> eng = p_.engineInUse();
     if (!eng) rt::raise(rt::err::ObjectVariableNotSet, {}, "SetNumDecimales");
-    if (windowId(p_.form(), "DocRecipient") == 1) {
+    if (windowId(p_.form(), "DocRecipient") == engine::docRecipient::kCustomer) {
         const std::int32_t id = windowId(p_.form(), "ID");
         const double before200 =
             engine::toNumber(engine::getValue(rt::Variant(eng->GetDefaultValue("LastDocumentIDBefore200"))));

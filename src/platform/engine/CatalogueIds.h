@@ -110,6 +110,9 @@ inline constexpr std::int32_t kEmployee = 7;
 inline constexpr std::int32_t kVehicle = 8;
 inline constexpr std::int32_t kCreditor = 9;
 inline constexpr std::int32_t kDebtor = 10;
+// A document read from a CFDi file holds 0, the company's number, until its recipient is chosen:
+// there 0 reads "not chosen yet".
+inline constexpr std::int32_t kNotChosen = kCompany;
 }  // namespace docRecipient
 
 // docDocumentCFDiSAT.TipoEmisionID: whether the SAT register's CFDi was received or issued.

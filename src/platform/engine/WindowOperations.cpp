@@ -119,8 +119,9 @@ bool FormServices::ReactivateDocument(const rt::Variant& window) {
                 engine::idText(engine::documentType::kInvoice) +
                 " OR docDocument.DocumentTypeID "
                 "= " +
-                engine::idText(engine::documentType::kCreditNote) + " OR docDocument.DocumentTypeID = " +
-                engine::idText(engine::documentType::kLeaseReceipt) + ") AND DocRecipient = 1 AND DocumentID=?",
+                engine::idText(engine::documentType::kCreditNote) +
+                " OR docDocument.DocumentTypeID = " + engine::idText(engine::documentType::kLeaseReceipt) +
+                ") AND DocRecipient = " + engine::idText(engine::docRecipient::kCustomer) + " AND DocumentID=?",
             {id}));
         if (customerInvoice > 0) {
             const bool issuesCfdi =
