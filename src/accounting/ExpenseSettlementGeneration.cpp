@@ -2,6 +2,7 @@
 
 #include <stdexcept>
 
+#include "model/DocumentKinds.h"
 #include "model/DocumentVersionHold.h"
 #include "model/EngineAccess.h"
 #include "model/clsDocument.h"
@@ -23,7 +24,7 @@ namespace {
 
 constexpr std::int32_t kExpenseType = engine::documentType::kExpenseToVerify;
 constexpr std::int32_t kSettlementDocType = engine::documentType::kExpenseSettlement;
-constexpr std::int32_t kRefundType = 67;
+constexpr std::int32_t kRefundType = engine::documentType::kRefund;
 constexpr const char* kCash = "Efectivo";
 
 std::int32_t settlementModuleOf(std::int32_t type) {
@@ -36,10 +37,10 @@ std::int32_t settlementKindOf(std::int32_t type) {
                                                             "DocumentTypeID=?", {rt::Variant(type)}));
 }
 
-// The person's account a header of the kind is charged to: 10 debtor, 9 creditor, else 0.
+// The person's account a header of the recipient kind is charged to: a debtor's, a creditor's, else 0.
 std::int32_t settlementAccount(std::int32_t kind, const SettlementAnswer& answer) {
-    if (kind == 10) return answer.DeudorFinancialEntityID;
-    if (kind == 9) return answer.AcreedorFinancialEntityID;
+    if (kind == model::Recipient::Debtor) return answer.DeudorFinancialEntityID;
+    if (kind == model::Recipient::Creditor) return answer.AcreedorFinancialEntityID;
     return 0;
 }
 
@@ -137,7 +138,8 @@ SettlementResult ExpenseSettlementGeneration::generate(const std::vector<Settlem
         return result;
     }
     const std::int32_t settlementAccountID = settlementAccount(settlementKindOf(kSettlementDocType), answer);
-    if (settlementKindOf(kSettlementDocType) != 9 && settlementKindOf(kSettlementDocType) != 10) {
+    if (settlementKindOf(kSettlementDocType) != model::Recipient::Creditor &&
+        settlementKindOf(kSettlementDocType) != model::Recipient::Debtor) {
         ui::showInfo("El destinatario del módulo de comprobación de gastos debe ser un acreedor o un deudor.", kTitle);
         result.stopped = true;
         return result;

@@ -132,15 +132,15 @@ SaldosTypeDefaults SaldosInicialesForm::typeDefaults(const std::string& recipien
     const std::int32_t bank = saldosId(saldosLookup(
         "SELECT FinancialEntityID FROM vwQTVFinanceBankAccountList WHERE RFC=?", {rt::Variant(issuerRFC)}));
     // A module of a document type: the types' own modules, as the document generation takes them.
-    const auto moduleOfType = [](std::int32_t type, const char* recipientCriteria) {
+    const auto moduleOfType = [](std::int32_t type, const std::string& recipientCriteria) {
         return saldosId(saldosLookup(std::string("SELECT ModuleID FROM vwQTVDocumentMainParameters WHERE "
                                                  "DocumentTypeID=?") +
                                          recipientCriteria + " ORDER BY ModuleID",
                                      {rt::Variant(type)}));
     };
     if (bank > 0) {
-        defaults.ingreso = moduleOfType(29, "");
-        defaults.egreso = moduleOfType(35, "");
+        defaults.ingreso = moduleOfType(engine::documentType::kBankDeposit, "");
+        defaults.egreso = moduleOfType(engine::documentType::kBankWithdrawal, "");
         return defaults;
     }
     BusinessEntityID = saldosId(
@@ -150,7 +150,8 @@ SaldosTypeDefaults SaldosInicialesForm::typeDefaults(const std::string& recipien
         defaults.ingreso =
             saldosId(saldosLookup("SELECT XMLImportDocumentTypeID FROM orgBusinessEntity WHERE BusinessEntityID=?",
                                   {rt::Variant(BusinessEntityID)}));
-    defaults.egreso = moduleOfType(6, " AND DocRecipient=2");
+    defaults.egreso = moduleOfType(engine::documentType::kCreditNote,
+                                   " AND DocRecipient=" + engine::idText(engine::docRecipient::kSupplier));
     return defaults;
 }
 

@@ -6,6 +6,7 @@
 #include "model/DocumentKinds.h"
 #include "model/EngineAccess.h"
 #include "model/clsDocument.h"
+#include "platform/engine/CatalogueIds.h"
 #include "platform/engine/Engine.h"
 #include "platform/engine/Values.h"
 #include "registration/CounterpartRecords.h"
@@ -14,7 +15,7 @@ namespace accounting {
 
 bool SynchronizeDocSATBusinessEntity(model::clsDocument& doc) {
     engine::Engine& eng = model::currentEngine();
-    if (doc.DocRecipientID == 0)
+    if (doc.DocRecipientID == engine::docRecipient::kNotChosen)
         doc.DocRecipientID = static_cast<std::int16_t>(engine::toId(
             eng.Dlookupvalue("DocRecipientID", "vwcboXMLImportType", "ID=?", {rt::Variant(doc.DocumentTypeID)})));
     switch (doc.DocRecipientID) {

@@ -2,6 +2,7 @@
 
 #include "model/EngineAccess.h"
 #include "model/RecordStore.h"
+#include "platform/engine/CatalogueIds.h"
 #include "platform/engine/Engine.h"
 #include "platform/engine/Recordset.h"
 #include "registration/SatRegisterLink.h"
@@ -39,12 +40,13 @@ std::string xmlsDay(const rt::Variant& v) {
 
 void clsXMLs::Load(std::int16_t TipoEmisionID, const std::string& TipoComprobante, const std::string& RFC,
                    const rt::Variant& FechaSaldoInicial, const std::string& RazonSocial) {
-    const bool issued = TipoEmisionID == 1;
+    const bool issued = TipoEmisionID == engine::cfdiEmission::kIssued;
     std::string sql =
         "SELECT DocSATID, FechaEmision, [Serie], [Folio], UUID, Total, Moneda, TipoCambio, TipoComprobante"
         " From docDocumentCFDiSAT WHERE DocumentID=0 AND OwnedBusinessEntityID=?";
     engine::Params params{rt::Variant(model::currentEngine().OwnedBusinessEntityID())};
-    sql += issued ? " AND RFCReceptor=? AND TipoEmisionID=1" : " AND RFCEmisor=? AND TipoEmisionID=0";
+    sql += issued ? " AND RFCReceptor=? AND TipoEmisionID=" + engine::idText(engine::cfdiEmission::kIssued)
+                  : " AND RFCEmisor=? AND TipoEmisionID=" + engine::idText(engine::cfdiEmission::kReceived);
     sql += " AND DeletedOn Is Null";
     params.emplace_back(RFC);
     if (RazonSocial.empty()) {

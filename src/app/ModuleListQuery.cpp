@@ -99,15 +99,15 @@ ModuleListQuery moduleListQuery(const std::string& tableName) {
         // party (RazonSocial holds the customer of an issued CFDi and the supplier of a received
         // one) and what it became. The kind reads as the catalogue writes it whether the row kept
         // the SAT's letter or its text.
-        q.sql =
-            "SELECT r.DocSATID, r.UUID, IIf(r.TipoEmisionID = 1, 'Emitido', 'Recibido') AS Emision, r.RFCEmisor, "
-            "r.RFCReceptor, r.RazonSocial, r.FechaEmision, r.Total, "
-            "IIf(r.TipoComprobante = 'I', 'I - Ingreso', IIf(r.TipoComprobante = 'E', 'E - Egreso', "
-            "IIf(r.TipoComprobante = 'P', 'P - Pago', IIf(r.TipoComprobante = 'N', 'N - Nómina', "
-            "IIf(r.TipoComprobante = 'T', 'T - Traslado', r.TipoComprobante))))) AS Tipo, "
-            "r.Status, IIf(Nz(r.DocumentID, 0) > 0, r.DocumentID, Null) AS Documento "
-            "FROM docDocumentCFDiSAT AS r WHERE r.OwnedBusinessEntityID=? AND r.DeletedOn Is Null "
-            "ORDER BY r.FechaEmision DESC, r.DocSATID DESC";
+        q.sql = "SELECT r.DocSATID, r.UUID, IIf(r.TipoEmisionID = " + engine::idText(engine::cfdiEmission::kIssued) +
+                ", 'Emitido', 'Recibido') AS Emision, r.RFCEmisor, "
+                "r.RFCReceptor, r.RazonSocial, r.FechaEmision, r.Total, "
+                "IIf(r.TipoComprobante = 'I', 'I - Ingreso', IIf(r.TipoComprobante = 'E', 'E - Egreso', "
+                "IIf(r.TipoComprobante = 'P', 'P - Pago', IIf(r.TipoComprobante = 'N', 'N - Nómina', "
+                "IIf(r.TipoComprobante = 'T', 'T - Traslado', r.TipoComprobante))))) AS Tipo, "
+                "r.Status, IIf(Nz(r.DocumentID, 0) > 0, r.DocumentID, Null) AS Documento "
+                "FROM docDocumentCFDiSAT AS r WHERE r.OwnedBusinessEntityID=? AND r.DeletedOn Is Null "
+                "ORDER BY r.FechaEmision DESC, r.DocSATID DESC";
         q.columns = {{"ID", K::Id},           {"UUID", K::Uuid},         {"Emisión", K::Text},
                      {"RFC emisor", K::Text}, {"RFC receptor", K::Text}, {"Cliente o proveedor", K::Text},
                      {"Fecha", K::Date},      {"Total", K::Amount},      {"Tipo", K::Text},

@@ -11,6 +11,7 @@
 #include "model/EngineAccess.h"
 #include "model/RecordStore.h"
 #include "model/SatCancellationState.h"
+#include "platform/engine/CatalogueIds.h"
 #include "platform/engine/DataLayer.h"
 #include "platform/engine/Engine.h"
 #include "platform/engine/Recordset.h"
@@ -53,7 +54,7 @@ std::vector<Collection> liveCollections(engine::Engine& eng, const std::vector<s
     }
     for (Collection& c : out)
         c.stamped = engine::toNumber(eng.Dlookupvalue("CFDStatusID", "docDocumentCFD", "FinancialOperationID=?",
-                                                      {rt::Variant(c.id)})) == 3;
+                                                      {rt::Variant(c.id)})) == engine::cfdStatus::kStamped;
     return out;
 }
 

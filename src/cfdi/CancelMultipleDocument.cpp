@@ -87,10 +87,10 @@ std::vector<DocumentToCancel> readDocuments(engine::Engine& eng, const std::stri
         d.DocumentTypeID = idOf(rs->value("DocumentTypeID"));
         const double status = engine::toNumber(
             eng.Dlookupvalue("CFDStatusID", "docDocumentCFD", "DocumentID=?", {rt::Variant(d.DocumentID)}));
-        d.stamped = status == 3;
-        d.sent = status == 2;
-        d.satCandidate =
-            issuesCFDi && document::IsCFDDocumentType(d.DocumentTypeID) && idOf(rs->value("DocRecipientID")) == 1;
+        d.stamped = status == engine::cfdStatus::kStamped;
+        d.sent = status == engine::cfdStatus::kUnderWay;
+        d.satCandidate = issuesCFDi && document::IsCFDDocumentType(d.DocumentTypeID) &&
+                         idOf(rs->value("DocRecipientID")) == engine::docRecipient::kCustomer;
         d.cancelledHere = !rs->value("CancelledOn").isNull();
         docs.push_back(d);
     }
@@ -167,7 +167,8 @@ void cascade(engine::Engine& eng, const DocumentToCancel& d, const rt::Variant& 
         engine::textOf(db.DLookup("FolioPrefix", "docDocument", "DocumentID=?", {rt::Variant(invoice)}));
     const double status = engine::toNumber(
         engine::getValue(eng.DLookup("CFDStatusID", "docDocumentCFD", "DocumentID=?", {rt::Variant(invoice)})));
-    if (status == 3 && (prefix.empty() || prefix.front() != 'R')) after.cascadeStamped.push_back(invoice);
+    if (status == engine::cfdStatus::kStamped && (prefix.empty() || prefix.front() != 'R'))
+        after.cascadeStamped.push_back(invoice);
 }
 
 // Every local step, in the caller's transaction.
@@ -254,10 +255,11 @@ void settleSent(engine::Engine& eng, const std::vector<DocumentToCancel>& docs) 
             const rt::Variant key(id);
             const double status =
                 engine::toNumber(eng.Dlookupvalue("CFDStatusID", "docDocumentCFD", "DocumentID=?", {key}));
-            if (status == 2)
+            if (status == engine::cfdStatus::kUnderWay)
                 unknown += "\n" + folioOf(eng.db(), id);
-            else if (status == 3 && engine::toNumber(eng.Dlookupvalue("CFDCancelledStatusID", "docDocumentCFD",
-                                                                      "DocumentID=?", {key})) != 3)
+            else if (status == engine::cfdStatus::kStamped &&
+                     engine::toNumber(eng.Dlookupvalue("CFDCancelledStatusID", "docDocumentCFD", "DocumentID=?",
+                                                       {key})) != engine::cfdCancelStatus::kCancelled)
                 refused += "\n" + folioOf(eng.db(), id);
         }
     }

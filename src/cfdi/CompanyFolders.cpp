@@ -1,6 +1,7 @@
 #include "cfdi/CompanyFolders.h"
 
 #include "model/EngineAccess.h"
+#include "platform/engine/CatalogueIds.h"
 #include "platform/engine/DataLayer.h"
 #include "platform/engine/Engine.h"
 #include "platform/engine/FileSystem.h"
@@ -36,7 +37,7 @@ std::string RutaXMLCobros() {
 }
 
 std::string companyXMLFolder(std::int32_t TipoEmisionID) {
-    return TipoEmisionID == 0 ? RutaXMLRecibidos() : RutaXMLEmitidos();
+    return TipoEmisionID == engine::cfdiEmission::kReceived ? RutaXMLRecibidos() : RutaXMLEmitidos();
 }
 
 }  // namespace cfdi

@@ -59,7 +59,9 @@ std::string selectionQuery(const std::vector<std::int32_t>& ids) {
            engine::idText(engine::documentType::kDelivery) +
            " And [docDocument_1].[deletedOn] Is Null And "
            "[docDocument_1].[CancelledOn] Is Null)) AS EntregasAsociadas, "
-           "sum(abs([docDocument_1].[DocumentTypeID]=5 And [docDocument_1].[deletedOn] Is Null And "
+           "sum(abs([docDocument_1].[DocumentTypeID]=" +
+           engine::idText(engine::documentType::kInvoice) +
+           " And [docDocument_1].[deletedOn] Is Null And "
            "[docDocument_1].[CancelledOn] Is Null)) AS Facturado"
            " FROM docDocument AS docDocument_1 RIGHT JOIN (docDocument LEFT JOIN docDocumentCFDiSAT ON "
            "docDocument.DocumentID = docDocumentCFDiSAT.DocumentID) ON docDocument_1.SourceDocumentID = "
@@ -76,9 +78,8 @@ bool hasStampedPayments(engine::DataLayer& db, std::int32_t id) {
         "SELECT docDocumentPayment.DocumentID FROM docDocumentCFD INNER JOIN docDocumentPayment ON "
         "docDocumentCFD.DocumentID = docDocumentPayment.DocumentID WHERE docDocumentPayment.DocumentID=? AND "
         "docDocumentPayment.DeletedOn Is Null AND docDocumentCFD.CFDStatusID=" +
-            engine::idText(engine::cfdStatus::kStamped) +
-            " AND "
-            "docDocumentCFD.CFDCancelledStatusID<>3",
+            engine::idText(engine::cfdStatus::kStamped) + " AND docDocumentCFD.CFDCancelledStatusID<>" +
+            engine::idText(engine::cfdCancelStatus::kCancelled),
         {rt::Variant(id)});
     return engine::toNumber(v) > 0;
 }

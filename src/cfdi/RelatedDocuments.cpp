@@ -5,6 +5,7 @@
 
 #include "model/CFDUUIDRelacionados.h"
 #include "model/DocumentKinds.h"
+#include "platform/engine/CatalogueIds.h"
 #include "platform/engine/DataLayer.h"
 #include "platform/engine/Recordset.h"
 #include "platform/engine/Values.h"
@@ -79,7 +80,7 @@ bool RelationsLocked(engine::DataLayer& db, std::int32_t DocumentID) {
     if (DocumentID == 0) return false;
     const double status = engine::toNumber(
         engine::getValue(db.DLookup("CFDStatusID", "docDocumentCFD", "DocumentID=?", {rt::Variant(DocumentID)})));
-    return status == 2 || status == 3;
+    return engine::cfdStatus::underWayOrStamped(status);
 }
 
 std::vector<RelatedDocumentRow> LoadRelatedDocuments(engine::DataLayer& db, std::int32_t DocumentID) {

@@ -20,6 +20,7 @@
 #include "model/clsDocumentItem.h"
 #include "model/clsDocumentItems.h"
 #include "model/services/PrintedRepresentationService.h"
+#include "platform/engine/CatalogueIds.h"
 #include "platform/engine/DataLayer.h"
 #include "platform/engine/Engine.h"
 #include "platform/engine/FormServices.h"
@@ -121,8 +122,8 @@ void RepresentacionGraficaXML(std::int32_t& DocSATID, const std::string& XMLFile
         name = engine::textOf(db.DLookup("XMLFileName", "docDocumentCFDiSAT", "DocSATID=?", {id}));
         const bool issued =
             engine::toNumber(engine::getValue(db.DLookup("TipoEmisionID", "docDocumentCFDiSAT", "DocSATID=?", {id}))) !=
-            0;
-        folder = companyXMLFolder(issued ? 1 : 0);
+            engine::cfdiEmission::kReceived;
+        folder = companyXMLFolder(issued ? engine::cfdiEmission::kIssued : engine::cfdiEmission::kReceived);
         if (!isPrintFolder(folder)) {
             ui::showInfo("Ruta '" + folder + "' no encontrada.", "Error");
             return;
@@ -217,8 +218,10 @@ DocumentFile printDocumentFile(std::int32_t documentID, std::string& reason, boo
         const std::string name = engine::textOf(db.DLookup("XMLFileName", "docDocumentCFDiSAT", row, {rowKey}));
         if (name.empty()) return DocumentFile::None;
         const bool issued =
-            engine::toNumber(engine::getValue(db.DLookup("TipoEmisionID", "docDocumentCFDiSAT", row, {rowKey}))) != 0;
-        const std::string folder = companyXMLFolder(issued ? 1 : 0);
+            engine::toNumber(engine::getValue(db.DLookup("TipoEmisionID", "docDocumentCFDiSAT", row, {rowKey}))) !=
+            engine::cfdiEmission::kReceived;
+        const std::string folder =
+            companyXMLFolder(issued ? engine::cfdiEmission::kIssued : engine::cfdiEmission::kReceived);
         file = findCompanyXMLFile(folder, name);
         if (file.empty()) file = folder + "Procesado/" + name;
     } else if (file.find('/') == std::string::npos) {

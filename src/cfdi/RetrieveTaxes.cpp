@@ -11,6 +11,7 @@
 #include "model/EngineAccess.h"
 #include "model/clsDocument.h"
 #include "model/clsDocumentItems.h"
+#include "platform/engine/CatalogueIds.h"
 #include "platform/engine/DataLayer.h"
 #include "platform/engine/Engine.h"
 #include "platform/engine/Lookups.h"
@@ -213,11 +214,11 @@ void TaxRebuild::completeParty() {
         d.BusinessEntityID =
             engine::toId(engine::Dlookupvalue(db, "BusinessEntityID", "vwQTVBusinessEntityList",
                                               "Deleted=0 AND OfficialNumber=?", {rt::Variant(d.RFCEmisor)}));
-    if (d.DocRecipientID == 0) {
+    if (d.DocRecipientID == engine::docRecipient::kNotChosen) {
         if (d.FinancialEntityID > 0)
-            d.DocRecipientID = 5;
+            d.DocRecipientID = engine::docRecipient::kAccount;
         else if (d.BusinessEntityID > 0)
-            d.DocRecipientID = 2;
+            d.DocRecipientID = engine::docRecipient::kSupplier;
     }
 }
 

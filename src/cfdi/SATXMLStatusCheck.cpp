@@ -9,6 +9,7 @@
 #include <fstream>
 #include <optional>
 
+#include "platform/engine/CatalogueIds.h"
 #include "platform/engine/DataLayer.h"
 #include "platform/engine/Engine.h"
 #include "platform/engine/Recordset.h"
@@ -47,7 +48,8 @@ std::string statusSubject(const SATXMLStatusCheck::Row& row) { return row.UUID +
 std::vector<SATXMLStatusCheck::Row> SATXMLStatusCheck::currentRows(engine::DataLayer& db) {
     auto rs = db.GetRecordset(
         "SELECT DocSATID, FechaEmision, RazonSocial, UUID, RFCEmisor, RFCReceptor, Total FROM docDocumentCFDiSAT "
-        "WHERE Status='Vigente' AND TipoEmisionID=0 AND DeletedOn Is Null ORDER BY FechaEmision, DocSATID");
+        "WHERE Status='Vigente' AND TipoEmisionID=" +
+        engine::idText(engine::cfdiEmission::kReceived) + " AND DeletedOn Is Null ORDER BY FechaEmision, DocSATID");
     engine::requireOpen(db, rs);
     std::vector<Row> rows;
     for (; !rs->eof(); rs->MoveNext()) {

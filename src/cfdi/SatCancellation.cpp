@@ -2,6 +2,7 @@
 
 #include "model/Services.h"
 #include "model/services/StampingService.h"
+#include "platform/engine/CatalogueIds.h"
 #include "platform/engine/DataLayer.h"
 #include "platform/engine/Engine.h"
 #include "platform/engine/Values.h"
@@ -20,9 +21,9 @@ std::string CancelHereAndAtSAT(engine::Engine& eng, const char* key, std::int32_
         cancelHere();
         bool accepted = false;
         if (stamping)
-            accepted =
-                stamping->CancelAtSAT(DocumentTypeID, std::to_string(id), problem) &&
-                engine::toNumber(eng.Dlookupvalue("CFDCancelledStatusID", "docDocumentCFD", criteria, {record})) == 3;
+            accepted = stamping->CancelAtSAT(DocumentTypeID, std::to_string(id), problem) &&
+                       engine::toNumber(eng.Dlookupvalue("CFDCancelledStatusID", "docDocumentCFD", criteria,
+                                                         {record})) == engine::cfdCancelStatus::kCancelled;
         else
             problem = "El timbrado no está disponible.";
         if (accepted) {

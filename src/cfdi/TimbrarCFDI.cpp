@@ -129,7 +129,7 @@ bool stamp(std::int16_t DocumentTypeID, const std::string& IDs, bool Force, std:
                         : engine::toNumber(eng.Dlookupvalue("CFDStatusID", "docDocumentCFD",
                                                             payments ? "FinancialOperationID=?" : "DocumentID=?",
                                                             {rt::Variant(one.front())}));
-        if (status == 3) {
+        if (status == engine::cfdStatus::kStamped) {
             ui::tellFailure("Este documento ya ha sido timbrado", kStampTitle);
             return false;
         }

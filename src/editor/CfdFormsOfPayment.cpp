@@ -6,6 +6,7 @@
 
 #include "model/DocumentKinds.h"
 #include "model/RecordStore.h"
+#include "platform/engine/CatalogueIds.h"
 #include "platform/engine/DataLayer.h"
 #include "platform/engine/Recordset.h"
 #include "platform/engine/Values.h"
@@ -296,7 +297,9 @@ bool CfdFormsOfPayment::SaveCFDData(engine::DataLayer& db, const CfdSaveContext&
     // The rows of payment operations carry DocumentID 0: a document without its id writes none.
     if (c.DocumentID <= 0) return false;
     const rt::Variant id(c.DocumentID);
-    if (engine::toNumber(db.DLookup("CFDStatusID", "docDocumentCFD", "DocumentID=?", {id})) == 3) return false;
+    if (engine::toNumber(db.DLookup("CFDStatusID", "docDocumentCFD", "DocumentID=?", {id})) ==
+        engine::cfdStatus::kStamped)
+        return false;
     const std::string formOfPaymentIDs = BuildCFDFormOfPaymentIDs(db);
     std::string metodo = GetCFDMetodoDePago(db, c);
     if (metodo.empty()) metodo = NoFormOfPaymentText;

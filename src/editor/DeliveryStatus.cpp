@@ -1,6 +1,7 @@
 #include "editor/DeliveryStatus.h"
 
 #include "editor/StatusRecords.h"
+#include "platform/engine/CatalogueIds.h"
 
 namespace editor {
 
@@ -10,11 +11,11 @@ std::int16_t deliveryStatus(const std::vector<std::pair<double, double>>& ordere
         ordered += quantity;
         pending += quantity - delivered;
     }
-    if (ordered == 0) return 0;
-    if (pending < 0) return 4;
-    if (pending == 0) return 1;
-    if (pending == ordered) return 3;
-    return 2;
+    if (ordered == 0) return engine::deliveryStatus::kNone;
+    if (pending < 0) return engine::deliveryStatus::kOverDelivered;
+    if (pending == 0) return engine::deliveryStatus::kDelivered;
+    if (pending == ordered) return engine::deliveryStatus::kNotDelivered;
+    return engine::deliveryStatus::kPartlyDelivered;
 }
 
 namespace {
@@ -24,9 +25,15 @@ struct Caption {
     int red, green, blue;
 };
 
+// The payment statuses number their badges as the delivery statuses do.
+static_assert(engine::paidStatus::kPaid == engine::deliveryStatus::kDelivered &&
+              engine::paidStatus::kOverPaid == engine::deliveryStatus::kOverDelivered);
+
+// The badge of a status 1 to 4; none for 0 (nothing to deliver or pay) or a hidden one.
 StatusBadge badge(std::int16_t status, bool hidden, const Caption (&captions)[4]) {
     StatusBadge b;
-    if (hidden || status < 1 || status > 4) return b;
+    if (hidden || status < engine::deliveryStatus::kDelivered || status > engine::deliveryStatus::kOverDelivered)
+        return b;
     const Caption& c = captions[status - 1];
     b.shown = true;
     b.caption = c.text;

@@ -258,7 +258,7 @@ void DocumentSave::writeRow(engine::Recordset& row, std::int32_t id) {
         row.setValue("TotalRetention", amount(f.TotalRetention));
         row.setValue("TotalDiscount", amount(f.TotalDiscount));
         row.setValue("TotalCost", amount(f.TotalCost));
-        if (idOf(view_.windowMember("DocumentTypeID")) == 63) {
+        if (idOf(view_.windowMember("DocumentTypeID")) == engine::documentType::kPayrollReceipt) {
             if (f.PayrollRetentionTotal > 0) row.setValue("TotalRetention", amount(f.PayrollRetentionTotal));
             if (f.PayrollDiscountTotal > 0) row.setValue("TotalDiscount", amount(f.PayrollDiscountTotal));
         }
@@ -371,7 +371,8 @@ void DocumentSave::cfdiData(std::int32_t id) {
 // Step 27: the lines and what hangs off them, up to the stock effect.
 void DocumentSave::lineSteps(std::int32_t id) {
     SaveSteps& steps = view_.steps();
-    if (idOf(view_.windowMember("DocumentTypeID")) == 19 && steps.CalculateInventoryDifferences)
+    if (idOf(view_.windowMember("DocumentTypeID")) == engine::documentType::kInventoryCount &&
+        steps.CalculateInventoryDifferences)
         titled("Cálculo de diferencias", steps.CalculateInventoryDifferences);
     model::clsDocumentItems& lines = view_.lines();
     lines.AssignLotToEachItem = static_cast<std::int16_t>(view_.numericModuleParameter("AssignLotToEachItem"));
@@ -396,7 +397,7 @@ void DocumentSave::lineSteps(std::int32_t id) {
 // entries and the follow-up documents and statuses.
 void DocumentSave::followUps(std::int32_t id, std::int32_t destinationID) {
     SaveSteps& steps = view_.steps();
-    if (idOf(view_.windowMember("DocumentTypeID")) == 3) {
+    if (idOf(view_.windowMember("DocumentTypeID")) == engine::documentType::kDelivery) {
         const std::int32_t source =
             idOf(eng_.Dlookupvalue("SourceDocumentID", "docDocument", "DocumentID=?", {Variant(id)}));
         view_.setOwnSourceDocumentID(source);
@@ -470,7 +471,8 @@ void DocumentSave::recheckFolio(std::int32_t id) {
     if (!folioMandatoryOn(view_.moduleParameter("FolioMandatory"))) return;
     std::int32_t number = 0;
     if (!folioAsLong(view_.text("txtFolio"), number)) return;
-    const char* depotCombo = idOf(view_.windowMember("DocRecipient")) == 3 ? "cboDepotFrom" : "cboDepot";
+    const char* depotCombo =
+        idOf(view_.windowMember("DocRecipient")) == engine::docRecipient::kDepot ? "cboDepotFrom" : "cboDepot";
     rt::Args args{Variant(idOf(view_.windowMember("ModuleID"))), Variant(view_.text("cboFolioPrefix")), Variant(number),
                   Variant(id)};
     if (view_.hasSelection(depotCombo)) args.push_back(Variant(view_.selectedID(depotCombo)));
@@ -492,7 +494,7 @@ bool DocumentSave::linesLocked(std::int32_t id) {
     if (off) return true;
     if (!view_.stampsCFDi()) return false;
     const std::int32_t status = idOf(db.DLookup("CFDStatusID", "docDocumentCFD", "DocumentID=?", {Variant(id)}));
-    return status == 2 || status == 3;
+    return engine::cfdStatus::underWayOrStamped(status);
 }
 
 // Step 29: the saved document's lot rows take its depot (not those of a transfer).

@@ -6,6 +6,7 @@
 
 #include "editor/PassOver.h"
 #include "model/DocumentKinds.h"
+#include "platform/engine/CatalogueIds.h"
 #include "platform/engine/DataLayer.h"
 #include "platform/engine/Recordset.h"
 #include "platform/engine/Values.h"
@@ -114,7 +115,8 @@ private:
     }
 
     void partyLayout() {
-        if (ctx_.DocRecipient < 0 || ctx_.DocRecipient > 10) return;
+        if (ctx_.DocRecipient < engine::docRecipient::kCompany || ctx_.DocRecipient > engine::docRecipient::kDebtor)
+            return;
         layout_ = kPartyLayouts[ctx_.DocRecipient];
         c_.at("lblBusinessEntityType").Caption = layout_.caption;
         auto partyCombo = [&](bool shown) {

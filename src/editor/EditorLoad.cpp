@@ -5,6 +5,7 @@
 
 #include "model/DocumentKinds.h"
 #include "model/RecordStore.h"
+#include "platform/engine/CatalogueIds.h"
 #include "platform/engine/DocumentReference.h"
 #include "platform/engine/Lookups.h"
 #include "platform/engine/Recordset.h"
@@ -64,7 +65,7 @@ void withDocumentRow(engine::DataLayer& db, std::int32_t documentID,
 std::string cfdiVersion(bool stored, const std::string& installationDefault, std::int32_t cfdStatusID,
                         const std::string& storedVersion) {
     if (!stored) return installationDefault;
-    if (installationDefault == "3.3" && cfdStatusID != 3) return "3.3";
+    if (installationDefault == "3.3" && cfdStatusID != engine::cfdStatus::kStamped) return "3.3";
     return storedVersion.empty() ? "3.2" : storedVersion;
 }
 

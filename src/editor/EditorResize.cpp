@@ -5,6 +5,7 @@
 #include "editor/TextFit.h"
 #include "editor/TotalsLayout.h"
 #include "model/DocumentKinds.h"
+#include "platform/engine/CatalogueIds.h"
 
 namespace editor {
 
@@ -85,7 +86,7 @@ void placeAdditionalFields(EditorControls& c) {
 }
 
 bool cfdiListsEnabled(std::int32_t cfdStatusID, std::int32_t documentID) noexcept {
-    return cfdStatusID != 3 || documentID == 0;
+    return cfdStatusID != engine::cfdStatus::kStamped || documentID == 0;
 }
 
 }  // namespace editor

@@ -72,9 +72,9 @@ std::int32_t GenerateCreditNote(const ConversionSource& s, const ConversionServi
         engine::DataLayer& db = eng.db();
         if (engine::toNumber(db.DLookup("Globalized", "docDocument", "DocumentID=?", {rt::Variant(s.DocumentID)})) == 0)
             return 0;
-        target = engine::toId(
-            db.DLookup("ModuleID", "vwQTVDocumentMainParameters",
-                       "DocumentTypeID=" + engine::idText(engine::documentType::kCreditNote) + " AND docRecipient=1"));
+        target = engine::toId(db.DLookup("ModuleID", "vwQTVDocumentMainParameters",
+                                         "DocumentTypeID=" + engine::idText(engine::documentType::kCreditNote) +
+                                             " AND docRecipient=" + engine::idText(engine::docRecipient::kCustomer)));
         // Without a credit-note module the note would be stored without a module.
         if (target == 0) {
             ui::showInfo("No existe un módulo de notas de crédito de clientes. No se realizará ninguna acción.",

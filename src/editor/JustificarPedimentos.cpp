@@ -8,6 +8,7 @@
 #include "model/DocumentKinds.h"
 #include "model/EngineAccess.h"
 #include "model/RecordStore.h"
+#include "platform/engine/CatalogueIds.h"
 #include "platform/engine/DataLayer.h"
 #include "platform/engine/Recordset.h"
 #include "platform/engine/Values.h"
@@ -141,7 +142,9 @@ void rebuildFromViews(engine::DataLayer& db, std::int32_t documentID) {
         return;
     const rt::Variant id(documentID);
     // A stamped document keeps the assignment it was stamped with.
-    if (engine::toNumber(db.DLookup("CFDStatusID", "docDocumentCFD", "DocumentID=?", {id})) == 3) return;
+    if (engine::toNumber(db.DLookup("CFDStatusID", "docDocumentCFD", "DocumentID=?", {id})) ==
+        engine::cfdStatus::kStamped)
+        return;
 
     const double stockAffectation = engine::toNumber(db.ExecuteScalar(
         "SELECT engModuleParameter.Value FROM docDocument INNER JOIN engModuleParameter ON docDocument.ModuleID = "

@@ -312,7 +312,7 @@ bool LineValidation::stock(const ValidationWindow& window) {
     for (const auto& line : view_.lines()) {
         if (line->ProductID <= 0) continue;
         const std::int32_t type = products[line->ProductID].type;
-        if (type == 4) continue;
+        if (type == engine::productType::kUnchecked) continue;
         key.assign("ID")
             .append(std::to_string(line->ProductID))
             .append("-")
@@ -537,8 +537,9 @@ bool LineValidation::cfdi33(const ValidationWindow& window) {
     const std::string formOfPayment = form.size() < 2 ? "99" : form.substr(0, 2);
     const std::string paymentMethod = method.size() < 3 ? "PUE" : method.substr(0, 3);
     if (formOfPayment != "99" || paymentMethod != "PUE") return true;
-    if (window.ID > 0 && rt::CLng(engine::getValue(eng_.Dlookupvalue("CFDStatusID", "docDocumentCFD", "DocumentID=?",
-                                                                     {Variant(window.ID)}))) == 3)
+    if (window.ID > 0 &&
+        rt::CLng(engine::getValue(eng_.Dlookupvalue("CFDStatusID", "docDocumentCFD", "DocumentID=?",
+                                                    {Variant(window.ID)}))) == engine::cfdStatus::kStamped)
         return true;
     return ui::askYesNo(
         std::string("Se ha seleccionado el método de pago PUE (Pago en una sola exhibición) y la forma de pago 99 "

@@ -1,6 +1,7 @@
 #include "editor/PartyRoleRows.h"
 
 #include "model/DocumentKinds.h"
+#include "platform/engine/CatalogueIds.h"
 #include "platform/engine/DataLayer.h"
 #include "platform/engine/Engine.h"
 #include "platform/engine/Recordset.h"
@@ -197,9 +198,9 @@ bool PartyRoleRows::applyCustomer(std::int32_t party, const std::string& partyNa
     if (window.ID == 0) {
         const std::int32_t status = roleIdOf(
             eng_.DLookup("BlackListStatusID", "OrgCustomer", "CustomerID=?", {rt::Variant(state_.CustomerID)}));
-        if (status == 2 && editor_.inform) {
+        if (status == engine::blackListStatus::kListed && editor_.inform) {
             editor_.inform("Este cliente está en lista negra", "Aviso");
-        } else if (status == 3) {
+        } else if (status == engine::blackListStatus::kBlocked) {
             if (editor_.inform) editor_.inform("Este cliente está en lista negra y está bloqueado", "Bloqueo");
             if (editor_.removePartySelection) editor_.removePartySelection();
             state_.CustomerID = 0;

@@ -4,6 +4,7 @@
 #include "editor/ProductLineRow.h"
 #include "model/DocumentKinds.h"
 #include "model/Lookups.h"
+#include "platform/engine/CatalogueIds.h"
 #include "platform/engine/DataLayer.h"
 #include "platform/engine/Engine.h"
 #include "platform/engine/Recordset.h"
@@ -63,7 +64,7 @@ void ProductLineFill::palletAndPieces(const Product& p) {
 }
 
 void ProductLineFill::stockWarnings(const Product& p) {
-    if (engine::toId(engine::getValue(p.ProductTypeID)) == 4) return;
+    if (engine::toId(engine::getValue(p.ProductTypeID)) == engine::productType::kUnchecked) return;
     const std::string key1 = text("MatrixKey1");
     const std::string key2 = text("MatrixKey2");
     const bool keysMissing = (key1.empty() && p.MatrixID1 > 0) || (key2.empty() && p.MatrixID2 > 0);

@@ -8,6 +8,7 @@
 
 #include "model/DocumentTotals.h"
 #include "model/DocumentVersionHold.h"
+#include "model/TotalsCalculator.h"
 #include "platform/engine/CatalogueIds.h"
 #include "platform/engine/DataLayer.h"
 #include "platform/engine/Engine.h"
@@ -176,6 +177,8 @@ private:
         // The count's lines and totals move its version once.
         model::DocumentVersionHold version(db_, documentID);
         std::vector<model::TotalsLine> totalsLines;
+        const int priceDecimals =
+            model::TotalsCalculator::UnitPriceDecimalsFor(static_cast<std::int16_t>(recipientID_));
         for (const StockLine& line : depot.lines) {
             const StockProduct& product = productOf(line);
             // The kardex is read for the staged id, the stock the workbook counted.
@@ -185,7 +188,8 @@ private:
                 "Null",
                 {rt::Variant(line.date + " 23:59:59"), rt::Variant(depotID), rt::Variant(line.stagedProductID)}));
             const double quantity = line.Cantidad - kardex;
-            const double total = engine::roundValue(quantity * line.Costo, 2);
+            const double total =
+                engine::roundValue(model::TotalsCalculator::LineTotal(quantity, line.Costo, priceDecimals), 2);
             db_.ExecuteNonQuery(
                 "INSERT INTO docDocumentItem (DocumentItemID, DocumentID, QuantityInventory, Quantity, ProductID, "
                 "Description, TaxTypeID, TaxPerc, UnitPrice, Total, LineNumber) VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, "
@@ -210,7 +214,8 @@ private:
         const double total = engine::roundValue(subTotal + tax - retention, 2);
         db_.ExecuteNonQuery(
             "UPDATE docDocument SET SubTotal = ?, SubTotalWithDiscount = ?, TotalTax = ?, TotalRetention = ?, Total = "
-            "?, Balance = ?, StatusPaidID = 3 WHERE DocumentID = ?",
+            "?, Balance = ?, StatusPaidID = " +
+                engine::idText(engine::paidStatus::kUnpaid) + " WHERE DocumentID = ?",
             {rt::Variant(subTotal), rt::Variant(subTotal), rt::Variant(tax), rt::Variant(retention), rt::Variant(total),
              rt::Variant(total), rt::Variant(documentID)});
         version.release();

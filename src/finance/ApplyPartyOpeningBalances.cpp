@@ -10,6 +10,7 @@
 #include "finance/CreateSaldoInicialDocument.h"
 #include "finance/clsFinancialOperation.h"
 #include "finance/clsPaymentTransaction.h"
+#include "platform/engine/CatalogueIds.h"
 #include "platform/engine/DataLayer.h"
 #include "platform/engine/DocumentServices.h"
 #include "platform/engine/Engine.h"
@@ -180,7 +181,9 @@ private:
         int previousKind = 0;
         const std::string* previousRFC = nullptr;
         for (PartyDocument& d : documents_) {
-            if (d.claimed || (d.DocRecipientID != 1 && d.DocRecipientID != 2)) continue;
+            if (d.claimed || (d.DocRecipientID != engine::docRecipient::kCustomer &&
+                              d.DocRecipientID != engine::docRecipient::kSupplier))
+                continue;
             if (!previousRFC || d.DocRecipientID != previousKind || d.RFC != *previousRFC) {
                 operation = newOperation(d.DocRecipientID);
                 previousKind = d.DocRecipientID;

@@ -4,6 +4,7 @@
 #include "finance/clsFinancialOperation.h"
 #include "model/DocumentKinds.h"
 #include "model/EngineAccess.h"
+#include "platform/engine/CatalogueIds.h"
 #include "platform/engine/DataLayer.h"
 #include "platform/engine/Engine.h"
 #include "platform/engine/Recordset.h"
@@ -76,10 +77,10 @@ FinancialOperationFill::Result FinancialOperationFill::apply(clsFinancialOperati
         check->CheckRecipient = Beneficiary;
         if (DocRecipient == model::Recipient::Customer) {
             check->CheckTypeID = 2;
-            check->LastStatusID = 201;
+            check->LastStatusID = engine::checkStatus::kReceived;
         } else if (DocRecipient == model::Recipient::Supplier) {
             check->CheckTypeID = 1;
-            check->LastStatusID = 101;
+            check->LastStatusID = engine::checkStatus::kIssued;
         }
         check->BankCode = 0;
         check->AccountNumber.clear();
@@ -88,7 +89,7 @@ FinancialOperationFill::Result FinancialOperationFill::apply(clsFinancialOperati
         if (check->CheckID < 1) {
             check->CreatedBy = eng.UserID();
             check->CreatedOn = rt::Variant(rt::isoDateTime(rt::Now()));
-            check->StatusID = check->CheckTypeID == 1 ? 101 : 201;
+            check->StatusID = check->CheckTypeID == 1 ? engine::checkStatus::kIssued : engine::checkStatus::kReceived;
         }
     } else if (PaymentMethodID == 3 || (cfdi33 && PaymentFormRules::isCard(PaymentMethodID))) {
         const auto transfer = op.BankTransfer();

@@ -5,6 +5,7 @@
 #include "host/IdList.h"
 #include "host/ModuleState.h"
 #include "model/EngineAccess.h"
+#include "platform/engine/CatalogueIds.h"
 #include "platform/engine/DataLayer.h"
 #include "platform/engine/Engine.h"
 #include "platform/engine/Recordset.h"
@@ -83,7 +84,7 @@ void MassivePayment(std::int32_t ModuleID, std::string_view AllIDs) {
         massiveOperationTitle() = kind->title;
         const std::int32_t module = engine::toId(eng.Dlookupvalue(
             "ModuleID", "vwQTVDocumentMainParameters", "DocumentTypeID=?", {rt::Variant(kind->documentTypeID)}));
-        const bool byContact = kind->docRecipient == 7;
+        const bool byContact = kind->docRecipient == engine::docRecipient::kEmployee;
         const MassiveBalance balance = massiveBalances(eng.db(), ids, byContact);
         if (balance.parties == 0) return;
 

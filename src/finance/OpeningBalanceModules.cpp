@@ -2,6 +2,7 @@
 
 #include <string>
 
+#include "platform/engine/CatalogueIds.h"
 #include "platform/engine/DataLayer.h"
 #include "platform/engine/Recordset.h"
 #include "platform/engine/Settings.h"
@@ -44,7 +45,7 @@ OpeningBalanceModules::Module openingModule(engine::DataLayer& db, const Opening
     module.DocumentTypeID = static_cast<std::int16_t>(engine::toId(rs->value(0)));
     module.DocRecipientID = static_cast<std::int16_t>(engine::toId(rs->value(1)));
     db.Dispose(rs);
-    if ((rule.documentTypeID != 0 && module.DocumentTypeID != rule.documentTypeID) ||
+    if ((rule.documentTypeID != engine::documentType::kNone && module.DocumentTypeID != rule.documentTypeID) ||
         module.DocRecipientID != rule.docRecipientID)
         rt::raise(rt::err::InvalidProcedureCall, named + " no es " + rule.kindText + ".");
     return module;

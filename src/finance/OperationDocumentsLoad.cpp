@@ -99,7 +99,7 @@ std::shared_ptr<clsPaymentTransaction> addDocumentRow(clsPaymentTransactions& li
     const std::int32_t documentID = engine::toId(rs.value(c.id));
     std::string key = "DocID" + std::to_string(documentID);
     auto row = list.Add(key);
-    row->DocumentTypeID = 1;
+    row->DocumentTypeID = paymentRow::kDocument;
     row->DocTransDocID = documentID;
     row->DocTransDate = paymentDate(rs.value(c.date));
     row->DocTransName =

@@ -10,6 +10,7 @@
 #include "host/ToolRegistry.h"
 #include "model/EngineAccess.h"
 #include "model/RecordStore.h"
+#include "platform/engine/CatalogueIds.h"
 #include "platform/engine/DataLayer.h"
 #include "platform/engine/Recordset.h"
 #include "platform/engine/Values.h"
@@ -82,7 +83,9 @@ void AlertsForPaymentReceivable() {
             }
             if (rt::Trim(to).empty()) continue;
             ui::SendMailBT(db, to, kReminderSubject, reminderWithoutMark(engine::textOf(filled)), cc, bcc);
-            db.ExecuteNonQuery("UPDATE docDocumentPaymentAgenda SET StatusID = 1 WHERE DocumentPaymentAgendaID = ?",
+            db.ExecuteNonQuery("UPDATE docDocumentPaymentAgenda SET StatusID = " +
+                                   engine::idText(engine::paymentAgendaStatus::kReminderSent) +
+                                   " WHERE DocumentPaymentAgendaID = ?",
                                {rt::Variant(r.agenda)});
         }
         if (!skipped.empty())

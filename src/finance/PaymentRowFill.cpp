@@ -1,5 +1,6 @@
 #include "finance/PaymentRowFill.h"
 
+#include "platform/engine/CatalogueIds.h"
 #include "platform/engine/Values.h"
 #include "runtime/Convert.h"
 
@@ -11,7 +12,8 @@ double paymentDate(const rt::Variant& v) { return rt::CDate(engine::getValue(v))
 
 std::string documentRowName(const rt::Variant& moduleName, const rt::Variant& docRecipient,
                             const rt::Variant& folioPrefix, const rt::Variant& folio) {
-    return engine::textOf(moduleName) + " " + (paymentNumber(docRecipient) == 1 ? "Cliente" : "Proveedor") + " No." +
+    return engine::textOf(moduleName) + " " +
+           (paymentNumber(docRecipient) == engine::docRecipient::kCustomer ? "Cliente" : "Proveedor") + " No." +
            engine::textOf(folioPrefix) + engine::textOf(folio);
 }
 

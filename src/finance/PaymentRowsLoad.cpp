@@ -27,9 +27,6 @@ namespace finance {
 
 namespace {
 
-constexpr std::int16_t kOperationRow = 2;
-constexpr std::int16_t kDocumentRow = 1;
-
 // The first link of the open document to each operation and to each paying document, with the
 // paying documents in the order of the links.
 struct DocumentLinks {
@@ -190,7 +187,7 @@ private:
             std::string key = "TransID" + std::to_string(r.id);
             auto row = list_.Add(key);
             row->setFinancialOperation(operations[i]);
-            row->DocumentTypeID = kOperationRow;
+            row->DocumentTypeID = paymentRow::kOperation;
             row->DocTransDocID = r.id;
             row->DocTransDate = rt::CDate(r.date);
             row->DocTransName = r.name.isNull() ? std::string() : rt::CStr(r.name);
@@ -241,9 +238,10 @@ private:
         std::string sql = "SELECT * FROM [vwQTVFinancePaymentDocumentBalance]  WHERE  (Balance > 0.01 ";
         if (!links_.payingDocuments.empty())
             sql += " or DocumentID in(" + document::JoinIds(links_.payingDocuments) + ")";
-        sql +=
-            ") AND DocCoef=? AND DocRecipient in(1,2) AND BusinessEntityID=? AND "
-            "vwQTVFinancePaymentDocumentBalance.OwnedBusinessEntityID=? ORDER BY DateDocument";
+        sql += ") AND DocCoef=? AND DocRecipient in(" + engine::idText(engine::docRecipient::kCustomer) + ", " +
+               engine::idText(engine::docRecipient::kSupplier) +
+               ") AND BusinessEntityID=? AND "
+               "vwQTVFinancePaymentDocumentBalance.OwnedBusinessEntityID=? ORDER BY DateDocument";
         auto rs = db_.GetRecordset(sql, {rt::Variant(static_cast<std::int32_t>(-list_.Coef)),
                                          rt::Variant(list_.BusinessEntityID), rt::Variant(owned_)});
         engine::requireOpen(db_, rs);
@@ -267,7 +265,7 @@ private:
             const std::int32_t documentID = rt::CLng(rs->value(id));
             std::string key = "DocID" + std::to_string(documentID);
             auto row = list_.Add(key);
-            row->DocumentTypeID = kDocumentRow;
+            row->DocumentTypeID = paymentRow::kDocument;
             row->DocTransDocID = documentID;
             row->DocTransDate = rt::CDate(rs->value(date));
             row->DocTransName = engine::textOf(rs->value(module)) + " " +

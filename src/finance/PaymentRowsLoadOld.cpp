@@ -20,9 +20,11 @@ namespace finance {
 
 namespace {
 
+// An invoice's counterparts are the documents of types 6 and 7, credit notes and lease receipts
+// (a debit note, 12, is not one of them); theirs are invoices.
 constexpr std::int32_t kInvoiceType = engine::documentType::kInvoice;
 constexpr std::int32_t kCreditNoteType = engine::documentType::kCreditNote;
-constexpr std::int32_t kDebitNoteType = 7;
+constexpr std::int32_t kLeaseReceiptType = engine::documentType::kLeaseReceipt;
 
 class OldPaymentRowsLoader {
 public:
@@ -73,8 +75,8 @@ private:
                                                    {rt::Variant(document::moduleState().ModuleID)})));
         std::vector<std::int32_t> counterparts;
         if (type == kInvoiceType)
-            counterparts = {kCreditNoteType, kDebitNoteType};
-        else if (type == kCreditNoteType || type == kDebitNoteType)
+            counterparts = {kCreditNoteType, kLeaseReceiptType};
+        else if (type == kCreditNoteType || type == kLeaseReceiptType)
             counterparts = {kInvoiceType};
         else
             return;
@@ -109,7 +111,7 @@ private:
             const std::int32_t documentID = engine::toId(rs.value(id));
             std::string key = "DocID" + std::to_string(documentID);
             auto row = list_.Add(key);
-            row->DocumentTypeID = 1;
+            row->DocumentTypeID = paymentRow::kDocument;
             row->DocTransDocID = documentID;
             row->DocTransDate = paymentDate(rs.value(date));
             row->DocTransName =
@@ -169,7 +171,7 @@ private:
             const auto operation = row->FinancialOperation();
             operation->FinancialOperationID = operationID;
             operation->Load();
-            row->DocumentTypeID = 2;
+            row->DocumentTypeID = paymentRow::kOperation;
             row->DocTransDocID = operationID;
             row->DocTransDate = paymentDate(rs.value(date));
             const double total = paymentNumber(rs.value(amount));

@@ -23,8 +23,6 @@ namespace finance {
 namespace {
 
 constexpr std::int32_t kNationalCurrency = 3;
-constexpr std::int16_t kDocumentRowKind = 1;
-constexpr std::int16_t kOperationRowKind = 2;
 
 bool noDate(const rt::Variant& v) { return v.isEmpty() || v.isNull() || engine::textOf(v).empty(); }
 
@@ -54,12 +52,12 @@ public:
     void save(clsPaymentTransaction& row) {
         // Money is applied by its size; a negative application would pay back what the paying
         // record never received.
-        if (row.DocumentTypeID == kOperationRowKind && row.DocPayAmount <= -0.005) refuseNegative();
+        if (row.DocumentTypeID == paymentRow::kOperation && row.DocPayAmount <= -0.005) refuseNegative();
         const auto op = row.FinancialOperation();
         if (noDate(op->DateOperation)) op->DateOperation = operationDate(row);
-        if (row.DocumentTypeID == kDocumentRowKind)
+        if (row.DocumentTypeID == paymentRow::kDocument)
             saveDocumentRow(row, op->DateOperation);
-        else if (row.DocumentTypeID == kOperationRowKind)
+        else if (row.DocumentTypeID == paymentRow::kOperation)
             saveOperationRow(row, *op);
     }
 
@@ -82,7 +80,7 @@ private:
         const auto documentDate = [&](std::int32_t id) {
             return db_.DLookup("DateDocument", "docDocument", "DocumentID=?", {rt::Variant(id)});
         };
-        if (row.DocumentTypeID != kDocumentRowKind) return creditNoteDate(list_.DocumentID);
+        if (row.DocumentTypeID != paymentRow::kDocument) return creditNoteDate(list_.DocumentID);
         rt::Variant date = creditNoteDate(row.DocTransDocID);
         if (noDate(date)) date = creditNoteDate(list_.DocumentID);
         if (noDate(date)) date = documentDate(row.DocTransDocID);

@@ -4,6 +4,7 @@
 
 #include "finance/clsPaymentTransaction.h"
 #include "finance/clsPaymentTransactions.h"
+#include "platform/engine/CatalogueIds.h"
 #include "runtime/Convert.h"
 #include "runtime/Text.h"
 
@@ -88,7 +89,8 @@ double PaymentTabRules::paidSum(const clsPaymentTransactions& rows, bool refund)
 bool PaymentTabRules::overpaid(double applied, double total) { return std::llround((applied - total) * 100) > 1; }
 
 std::int16_t PaymentTabRules::operationDocumentType(std::int16_t documentTypeID, std::int16_t docRecipient) {
-    if (documentTypeID == 26 || documentTypeID == 33) return documentTypeID;
+    if (documentTypeID == engine::documentType::kLoanGranted || documentTypeID == engine::documentType::kLoanReceived)
+        return documentTypeID;
     switch (docRecipient) {
         case 0:
             return documentTypeID;

@@ -17,11 +17,17 @@
 
 namespace finance {
 
+// The kind of a payment row, held in its DocumentTypeID (no document type: the row's kind).
+namespace paymentRow {
+inline constexpr std::int16_t kDocument = 1;   // a document of the party
+inline constexpr std::int16_t kOperation = 2;  // a financial operation
+}  // namespace paymentRow
+
 class clsPaymentTransaction : public rt::Object {
 public:
     // The fields in slot order. A new row holds 0, empty texts and the zero date.
     std::string Key;
-    std::int16_t DocumentTypeID = 0;  // 1 a document of the party, 2 a financial operation
+    std::int16_t DocumentTypeID = 0;  // the row's kind: paymentRow::kDocument or kOperation
     std::int16_t DocRecipientID = 0;
     std::int32_t DocTransDocID = 0;  // the document's or the operation's id (0: operation not stored)
     double DocTransDate = 0;         // a date serial

@@ -17,6 +17,7 @@
 #include "platform/engine/DataLayer.h"
 #include "platform/engine/DocumentReference.h"
 #include "platform/engine/Engine.h"
+#include "platform/engine/LineAmounts.h"
 #include "platform/engine/Recordset.h"
 #include "platform/engine/Values.h"
 #include "platform/ui/MessageService.h"
@@ -142,9 +143,10 @@ void refuseInvoicedSale(engine::DataLayer& db, std::int32_t saleID, model::Invoi
 Plan plan(engine::Engine& eng, std::int32_t saleID, bool byAgenda) {
     engine::DataLayer& db = eng.db();
     Plan out;
-    out.invoiceModule = engine::toId(engine::getValue(
-        db.DLookup("ModuleID", "vwQTVDocumentMainParameters",
-                   "DocumentTypeID=" + engine::idText(engine::documentType::kInvoice) + " AND docRecipient=1")));
+    out.invoiceModule = engine::toId(
+        engine::getValue(db.DLookup("ModuleID", "vwQTVDocumentMainParameters",
+                                    "DocumentTypeID=" + engine::idText(engine::documentType::kInvoice) +
+                                        " AND docRecipient=" + engine::idText(engine::docRecipient::kCustomer))));
     if (out.invoiceModule == 0) {
         out.refusal = Refusal::NoInvoiceModule;
         return out;
@@ -286,7 +288,8 @@ void scaleLines(engine::Engine& eng, std::int32_t saleID, std::int32_t newID, co
         const double price = engine::roundValue(l.unitPrice * p.share, decimals);
         db.ExecuteNonQuery(
             "UPDATE docDocumentItem SET UnitPrice=?, Total=?, LineNumber=? WHERE DocumentItemID=?",
-            {Variant(price), Variant(engine::roundValue(l.quantity * price, 2)), Variant(++counter), Variant(l.id)});
+            {Variant(price), Variant(engine::roundValue(engine::lineAmount(l.quantity, price, decimals), 2)),
+             Variant(++counter), Variant(l.id)});
     }
     if (p.m <= 1) return;
     std::string folio, saleDate;

@@ -40,9 +40,10 @@ std::string CreateLoadFromGoodItems(engine::Engine& eng, std::int32_t sourceDocu
                          "DocumentID=? AND DeletedOn Is Null",
                          {source}));
     if (good <= 0) return {};
-    const std::int32_t moduleID = engine::toId(
-        db.DLookup("ModuleID", "vwQTVDocumentMainParameters",
-                   "DocumentTypeID=" + engine::idText(engine::documentType::kLoad) + " AND DocRecipient=7"));
+    const std::int32_t moduleID =
+        engine::toId(db.DLookup("ModuleID", "vwQTVDocumentMainParameters",
+                                "DocumentTypeID=" + engine::idText(engine::documentType::kLoad) +
+                                    " AND DocRecipient=" + engine::idText(engine::docRecipient::kEmployee)));
     if (moduleID <= 0) return kNoLoadModule;
 
     model::clsDocument load;

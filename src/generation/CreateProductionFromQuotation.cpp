@@ -32,7 +32,8 @@ bool isCustomerSale(engine::DataLayer& db, std::int32_t documentID) {
                "docDocument.ModuleID = vwQTVDocumentMainParameters.ModuleID Where docDocument.DocumentTypeID = " +
                    engine::idText(engine::documentType::kOrder) +
                    " And "
-                   "DocRecipient = 1 And DocumentID=?",
+                   "DocRecipient = " +
+                   engine::idText(engine::docRecipient::kCustomer) + " And DocumentID=?",
                {Variant(documentID)})) != 0;
 }
 
@@ -84,9 +85,10 @@ void addQuotedLines(engine::DataLayer& db, model::clsDocument& production, std::
 // module (nothing written).
 bool makeProduction(engine::Engine& eng, std::int32_t saleID, const Variant& folioService) {
     engine::DataLayer& db = eng.db();
-    const std::int32_t moduleID = engine::toId(
-        db.DLookup("ModuleID", "vwQTVDocumentMainParameters",
-                   "DocumentTypeID=" + engine::idText(engine::documentType::kProductionOrder) + " AND DocRecipient=0"));
+    const std::int32_t moduleID =
+        engine::toId(db.DLookup("ModuleID", "vwQTVDocumentMainParameters",
+                                "DocumentTypeID=" + engine::idText(engine::documentType::kProductionOrder) +
+                                    " AND DocRecipient=" + engine::idText(engine::docRecipient::kCompany)));
     if (moduleID <= 0) return false;
     model::clsDocument production;
     {

@@ -10,6 +10,7 @@
 #include "model/EngineAccess.h"
 #include "model/Lookups.h"
 #include "model/RecordStore.h"
+#include "model/TotalsCalculator.h"
 #include "model/clsDocument.h"
 #include "model/clsDocumentItem.h"
 #include "model/clsDocumentItems.h"
@@ -72,13 +73,15 @@ double addEntranceLines(engine::DataLayer& db, model::clsDocumentItems& items, s
                 "vwQTVDocProductionIN.ProductID",
                 {Variant(DocumentID)})};
     engine::requireOpen(db, rs.rs);
+    const int decimals = model::TotalsCalculator::CostDecimalsSetting();
     double standard = 0;
     for (; !rs->eof(); rs->MoveNext()) {
         std::string key = "IDNew";
         const auto line = items.Add(key, 0);
         for (int i = 0; i < rs->fieldCount(); ++i) line->setValue(Variant(rs->fieldName(i)), rs->value(i));
-        standard += engine::toNumber(engine::getValue(rs->value("Quantity"))) *
-                    engine::toNumber(engine::getValue(rs->value("CostPrice")));
+        standard +=
+            model::TotalsCalculator::LineCost(engine::toNumber(engine::getValue(rs->value("Quantity"))),
+                                              engine::toNumber(engine::getValue(rs->value("CostPrice"))), decimals);
     }
     return standard;
 }
@@ -86,10 +89,11 @@ double addEntranceLines(engine::DataLayer& db, model::clsDocumentItems& items, s
 // Spreads the real total over the lines in proportion to their standard value, then carries each
 // line to its product's purchase unit when a conversion is known.
 void spreadRealCost(engine::DataLayer& db, model::clsDocumentItems& items, double standard, double real) {
+    const int decimals = model::TotalsCalculator::CostDecimalsSetting();
     for (const auto& item : items) {
         model::clsDocumentItem& line = *item;
         if (line.Quantity == 0) continue;
-        line.TotalCost = real * (line.Quantity * line.CostPrice / standard);
+        line.TotalCost = real * (model::TotalsCalculator::LineCost(line.Quantity, line.CostPrice, decimals) / standard);
         line.CostPrice = line.TotalCost / line.Quantity;
         if (line.ProductID <= 0) continue;
         const std::string unitBuy =

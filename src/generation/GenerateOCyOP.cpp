@@ -14,6 +14,7 @@
 #include "model/DocumentVersionHold.h"
 #include "model/EngineAccess.h"
 #include "model/RecordStore.h"
+#include "platform/engine/CatalogueIds.h"
 #include "platform/engine/DataLayer.h"
 #include "platform/engine/LineTaxCatalogue.h"
 #include "platform/engine/Recordset.h"
@@ -162,7 +163,9 @@ std::int32_t GenerateOCyOP(const FolioServices& folio) {
         {
             engine::Transaction unit(db);
             db.ExecuteNonQuery(
-                "UPDATE docDocument SET StatusExtraID=1 WHERE DeletedOn is Null AND StatusExtraID=0 AND ModuleID=?",
+                "UPDATE docDocument SET StatusExtraID=" + engine::idText(engine::extraStatus::kRequestProcessed) +
+                    " WHERE DeletedOn is Null AND StatusExtraID=" + engine::idText(engine::extraStatus::kOpen) +
+                    " AND ModuleID=?",
                 {Variant(ReplenishmentModules::productRequests())});
             unit.commit();
         }

@@ -7,6 +7,7 @@
 
 #include "generation/AppendDocumentItems.h"
 #include "host/IdList.h"
+#include "model/DocumentKinds.h"
 #include "model/EngineAccess.h"
 #include "model/RecordStore.h"
 #include "model/clsDocument.h"
@@ -141,8 +142,8 @@ void writeGroupInvoice(engine::Engine& eng, std::int32_t module, const std::vect
     invoice.OwnedBusinessEntityID = eng.OwnedBusinessEntityID();
     invoice.BusinessEntityID = g.supplier;
     invoice.ModuleID = module;
-    invoice.DocumentTypeID = 5;
-    invoice.DocRecipientID = 2;
+    invoice.DocumentTypeID = engine::documentType::kInvoice;
+    invoice.DocRecipientID = model::Recipient::Supplier;
     invoice.Title = o.Title;
     invoice.CreatedOn = Variant(rt::isoDateTime(rt::Now()));
     invoice.CreatedBy = eng.UserID();
@@ -218,9 +219,10 @@ void GlobalizedBuysToInvoice(std::string_view AllIDs, const GlobalizeInvoiceAske
     engine::DataLayer& db = eng.db();
     int made = 0;
     try {
-        const std::int32_t module = engine::toId(engine::getValue(
-            db.DLookup("ModuleID", "vwQTVDocumentMainParameters",
-                       "DocumentTypeID=" + engine::idText(engine::documentType::kInvoice) + " AND docRecipient=2")));
+        const std::int32_t module = engine::toId(
+            engine::getValue(db.DLookup("ModuleID", "vwQTVDocumentMainParameters",
+                                        "DocumentTypeID=" + engine::idText(engine::documentType::kInvoice) +
+                                            " AND docRecipient=" + engine::idText(engine::docRecipient::kSupplier))));
         if (module == 0) {
             ui::showInfo("No se encontró un módulo de Factura proveedor en el sistema", kBuysTitle);
             return;
@@ -229,7 +231,8 @@ void GlobalizedBuysToInvoice(std::string_view AllIDs, const GlobalizeInvoiceAske
         const std::vector<std::int32_t> kept =
             idColumn(db, "SELECT DocumentID FROM docDocument WHERE DocumentID IN (" + document::JoinIds(ids) +
                              ") AND DocumentTypeID=" + engine::idText(engine::documentType::kOrder) +
-                             " AND DocRecipientID=2 AND Globalized=0 ORDER BY DocumentID");
+                             " AND DocRecipientID=" + engine::idText(model::Recipient::Supplier) +
+                             " AND Globalized=0 ORDER BY DocumentID");
         const std::size_t distinct = static_cast<std::size_t>(engine::toId(engine::getValue(db.ExecuteScalar(
             "SELECT Count(*) FROM docDocument WHERE DocumentID IN (" + document::JoinIds(ids) + ")"))));
         if (kept.empty()) {

@@ -5,6 +5,7 @@
 
 #include "generation/GeneratedInvoiceCfdi.h"
 #include "host/IdList.h"
+#include "model/DocumentKinds.h"
 #include "model/EngineAccess.h"
 #include "model/RecordStore.h"
 #include "model/SaleInvoice.h"
@@ -78,8 +79,8 @@ std::int32_t invoiceInstalment(engine::Engine& eng, std::int32_t module, const I
     const std::string now = rt::isoDateTime(rt::Now());
     model::clsDocument doc;
     doc.ModuleID = module;
-    doc.DocumentTypeID = 5;
-    doc.DocRecipientID = 1;
+    doc.DocumentTypeID = engine::documentType::kInvoice;
+    doc.DocRecipientID = model::Recipient::Customer;
     doc.BusinessEntityID = i.customer;
     doc.CurrencyID = i.currency;
     doc.DepotID = i.depot;
@@ -141,9 +142,10 @@ std::int32_t InvoicePaymentCalendar(std::string_view AllIDs, const FolioServices
     if (sales.empty()) return 0;
     engine::Engine& eng = model::currentEngine();
     engine::DataLayer& db = eng.db();
-    const std::int32_t module = engine::toId(engine::getValue(
-        db.DLookup("ModuleID", "vwQTVDocumentMainParameters",
-                   "DocumentTypeID=" + engine::idText(engine::documentType::kInvoice) + " AND DocRecipient=1")));
+    const std::int32_t module = engine::toId(
+        engine::getValue(db.DLookup("ModuleID", "vwQTVDocumentMainParameters",
+                                    "DocumentTypeID=" + engine::idText(engine::documentType::kInvoice) +
+                                        " AND DocRecipient=" + engine::idText(engine::docRecipient::kCustomer))));
     if (module <= 0) {
         ui::showInfo("No existe un módulo de facturas de clientes. No se generaron facturas.", kPaymentCalendarTitle);
         return 0;

@@ -222,7 +222,7 @@ bool CreateOutSuppliesOnStart(std::int32_t DocumentID, std::int32_t ModuleID, Co
         }
         exit.Save();
         eng.AffectStock(exit.DocumentID);
-        eng.UpdateStatus(ModuleID, DocumentID, 0, kProductionStarted);
+        eng.UpdateStatus(ModuleID, DocumentID, engine::statusType::kExtra, kProductionStarted);
         db.ExecuteNonQuery("UPDATE docDocument SET StatusExtraID = ? WHERE DocumentID=?",
                            {Variant(kProductionStarted), Variant(DocumentID)});
         unit.commit();

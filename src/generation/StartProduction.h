@@ -18,6 +18,7 @@
 
 #include "generation/ComponentBill.h"
 #include "generation/ProductionServices.h"
+#include "platform/engine/CatalogueIds.h"
 
 namespace model {
 class clsDocumentItems;
@@ -25,8 +26,8 @@ class clsDocumentItems;
 
 namespace generation {
 
-inline constexpr std::int16_t kProductionStarted = 2;
-inline constexpr std::int16_t kProductionEnded = 3;
+inline constexpr std::int16_t kProductionStarted = engine::extraStatus::kProductionStarted;
+inline constexpr std::int16_t kProductionEnded = engine::extraStatus::kProductionEnded;
 inline constexpr const char* kProductionOrderTitle = "Orden de producción";
 
 // The stock of products in one depot read so far by a check.

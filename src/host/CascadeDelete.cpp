@@ -75,10 +75,10 @@ void cascadeDocuments(engine::DataLayer& db, const std::string& in, std::vector<
         requireOpen(db, rs);
         std::vector<std::int32_t> sources;
         try {
-            if (!rs->eof() && engineNumber(rs->value("DocumentTypeID")) == 3) {
+            if (!rs->eof() && engineNumber(rs->value("DocumentTypeID")) == engine::documentType::kDelivery) {
                 for (; !rs->eof(); rs->MoveNext()) {
                     const double source = engineNumber(rs->value("SourceDocumentID"));
-                    if (engineNumber(rs->value("DocumentTypeID")) == 3 && source > 0)
+                    if (engineNumber(rs->value("DocumentTypeID")) == engine::documentType::kDelivery && source > 0)
                         sources.push_back(rt::CLng(rt::Variant(source)));
                 }
             }
@@ -195,7 +195,8 @@ bool AllowDeleteRecords() {
                 engine::idText(engine::documentType::kInvoice) + ", " +
                 engine::idText(engine::documentType::kCreditNote) + ", " +
                 engine::idText(engine::documentType::kLeaseReceipt) +
-                ") And DocRecipient = 1 "
+                ") And DocRecipient = " + engine::idText(engine::docRecipient::kCustomer) +
+                " "
                 "And DocumentID =?",
             {idValue}));
         if (customerInvoice > 0 && s.CFDIEnabled) {
@@ -203,7 +204,7 @@ bool AllowDeleteRecords() {
                 engineNumber(engineCall("DLookup", {rt::Variant("CFDStatusID"), rt::Variant("docDocumentCFD"),
                                                     rt::Variant("DocumentID=?"), idValue}));
             // Sent to be stamped or stamped: never deleted, with a register row or without.
-            if (status > 1) {
+            if (status >= engine::cfdStatus::kUnderWay) {
                 ui::tellFailure("El documento " + engine::documentReference(db, id, "ID: ") +
                                     " no se puede eliminar porque ya fue enviado para generar el CFD",
                                 "CFD");

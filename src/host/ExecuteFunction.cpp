@@ -503,15 +503,17 @@ void deleteDocument(frmMain& w) {
     const double status = engine::toNumber(engine::getValue(db().ExecuteScalar(
         "SELECT docDocumentCFD.CFDStatusID FROM docDocument INNER JOIN docDocumentCFD ON docDocument.DocumentID = "
         "docDocumentCFD.DocumentID WHERE docDocumentCFD.DocumentID=? AND docDocument.DeletedOn Is Null AND "
-        "docDocumentCFD.FinancialOperationID=0 AND docDocument.DocRecipientID In (1,7) AND "
-        "docDocumentCFD.CFDStatusID In (" +
+        "docDocumentCFD.FinancialOperationID=0 AND docDocument.DocRecipientID In (" +
+            engine::idText(engine::docRecipient::kCustomer) + ", " + engine::idText(engine::docRecipient::kEmployee) +
+            ") AND "
+            "docDocumentCFD.CFDStatusID In (" +
             engine::idText(engine::cfdStatus::kUnderWay) + "," + engine::idText(engine::cfdStatus::kStamped) + ")",
         {rt::Variant(id)})));
-    if (status == 3) {
+    if (status == engine::cfdStatus::kStamped) {
         ui::tellFailure("No se pueden suprimir documentos timbrados", "Suprimir");
         return;
     }
-    if (status == 2) {
+    if (status == engine::cfdStatus::kUnderWay) {
         ui::tellFailure(
             "No se puede suprimir el documento: se envió a timbrar y todavía no se sabe si el proveedor "
             "lo timbró. Tímbrelo de nuevo para conocer su timbre.",

@@ -224,8 +224,9 @@ void reactivate() {
         "SELECT docDocument.DocumentID AS ID, docDocument.FolioPrefix, docDocument.Folio FROM docDocument "
         "INNER JOIN docDocumentCFD "
         "ON docDocument.DocumentID = docDocumentCFD.DocumentID "
-        "WHERE docDocumentCFD.CFDCancelledStatusID = 3 AND docDocument.DocumentID IN (" +
-            in + ") ORDER BY docDocument.DocumentID");
+        "WHERE docDocumentCFD.CFDCancelledStatusID = " +
+            engine::idText(engine::cfdCancelStatus::kCancelled) + " AND docDocument.DocumentID IN (" + in +
+            ") ORDER BY docDocument.DocumentID");
     if (!lines.empty()) {
         ui::showInfo(
             "Los siguientes documentos no se pueden reactivar porque el SAT ya canceló su CFDi:\r\n\r\n" + lines,
@@ -244,8 +245,10 @@ void reactivate() {
     // One sale, one invoice: a cancelled customer invoice comes back only while its sale has no
     // other live invoice.
     for (std::int32_t id : ids) {
-        if (engine::toNumber(db.DLookup("DocumentTypeID", "docDocument", "DocumentID=? AND DocRecipientID=1",
-                                        {rt::Variant(id)})) != engine::documentType::kInvoice)
+        if (engine::toNumber(
+                db.DLookup("DocumentTypeID", "docDocument",
+                           "DocumentID=? AND DocRecipientID=" + engine::idText(engine::docRecipient::kCustomer),
+                           {rt::Variant(id)})) != engine::documentType::kInvoice)
             continue;
         if (const auto invoiced = model::liveInvoiceOfSale(db, id, 1)) {
             ui::showInfo("No se puede reactivar " + model::documentName(db, id) + " porque " + invoiced->reason() + ".",
@@ -263,12 +266,13 @@ void reactivate() {
                     " OR docDocument.DocumentTypeID = " + engine::idText(engine::documentType::kCreditNote) +
                     " OR "
                     "docDocument.DocumentTypeID = " +
-                    engine::idText(engine::documentType::kLeaseReceipt) + ") AND DocRecipient = 1 AND DocumentID = ?",
+                    engine::idText(engine::documentType::kLeaseReceipt) +
+                    ") AND DocRecipient = " + engine::idText(engine::docRecipient::kCustomer) + " AND DocumentID = ?",
                 {rt::Variant(id)});
             if (engine::toNumber(invoice) <= 0) continue;
             const double cancelStatus = engine::toNumber(
                 db.DLookup("CFDCancelledStatusID", "docDocumentCFD", "DocumentID=?", {rt::Variant(id)}));
-            if (cancelStatus >= 2) {
+            if (cancelStatus >= engine::cfdCancelStatus::kRequested) {
                 ui::showInfo("No se puede reactivar el documento " + engine::documentReference(db, id, "ID: "), "CFD");
                 return;
             }

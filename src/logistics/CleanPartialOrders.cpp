@@ -12,6 +12,7 @@
 #include "model/TotalsCalculator.h"
 #include "model/clsDocument.h"
 #include "model/clsDocumentItems.h"
+#include "platform/engine/CatalogueIds.h"
 #include "platform/engine/DataLayer.h"
 #include "platform/engine/Engine.h"
 #include "platform/engine/Values.h"
@@ -52,7 +53,7 @@ bool cleanOrder(engine::Engine& eng, std::int32_t id) {
     order.DocumentID = id;
     order.Load();
     bool changed = false;
-    if (order.StatusDeliveredID != 3) {
+    if (order.StatusDeliveredID != engine::deliveryStatus::kNotDelivered) {
         const std::shared_ptr<model::clsDocumentItems> lines = order.DocumentItems();
         clsDeliverItems items;
         RefreshDeliveryItems(order.DocumentID, *lines, items);

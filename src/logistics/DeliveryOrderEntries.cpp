@@ -1,5 +1,6 @@
 #include "logistics/DeliveryOrderEntries.h"
 
+#include "platform/engine/CatalogueIds.h"
 #include "platform/engine/DocumentReference.h"
 #include "platform/engine/Recordset.h"
 #include "runtime/Convert.h"
@@ -27,7 +28,9 @@ std::vector<OrderCandidate> readOrderCandidates(engine::DataLayer& db, const eng
     return out;
 }
 
-std::string orderWord(std::int32_t docRecipient) { return docRecipient == 2 ? "Orden de compra" : "Pedido"; }
+std::string orderWord(std::int32_t docRecipient) {
+    return docRecipient == engine::docRecipient::kSupplier ? "Orden de compra" : "Pedido";
+}
 
 std::string orderFolio(engine::DataLayer& db, std::int32_t documentID) {
     const engine::Params id{rt::Variant(documentID)};

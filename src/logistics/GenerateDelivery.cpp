@@ -139,7 +139,7 @@ struct NewDelivery {
     std::int32_t DocumentID = 0;
     std::int32_t TargetModuleID = 0;
     std::int32_t NewDocumentModuleID = 0;
-    std::int16_t DocumentTypeID = 3;
+    std::int16_t DocumentTypeID = engine::documentType::kDelivery;
     std::int32_t recipient = 0;
     std::int32_t DepotID = 0;
     std::int32_t SalesRepContactID = 0;
@@ -320,7 +320,7 @@ bool GenerateDelivery(const rt::ObjectRef& Frm, std::int32_t ModuleID, std::int3
         stage.n = 2;
         const std::int32_t orderType =
             num(eng.DLookup("DocumentTypeID", "vwQTVDocumentMainParameters", "ModuleID=?", module));
-        if (orderType == 0) {
+        if (orderType == engine::documentType::kNone) {
             ui::showInfo(
                 "El parámetro 'DocumentTypeID' no ha sido especificado para este módulo. El proceso no "
                 "puede continuar.",
@@ -385,12 +385,12 @@ bool GenerateDelivery(const rt::ObjectRef& Frm, std::int32_t ModuleID, std::int3
                                           "Entrega"))
             return false;
         stage.n = 13;
-        if (orderType == 21) {
+        if (orderType == engine::documentType::kOrderWithDeliveries) {
             d.NewDocumentModuleID = num(eng.DLookup(
                 "ModuleID", "vwQTVDocumentMainParameters",
                 "DocumentTypeID=" + engine::idText(engine::documentType::kReception) + " AND DocRecipient=?",
                 {rt::Variant(kind)}));
-            d.DocumentTypeID = 22;
+            d.DocumentTypeID = engine::documentType::kReception;
         } else {
             d.NewDocumentModuleID = num(eng.Dlookupvalue(
                 "Value", "engModuleParameter", "ModuleID=? AND ParameterKey='GenerateDeliveryModuleID'", module));

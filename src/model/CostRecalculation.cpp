@@ -42,7 +42,8 @@ const std::string kReceptionLinesSql =
         "[DiscountGlobalPerc])*(1-[docDocumentItem].[DiscountPerc])) as ItemTotalWithAllDiscountsMN, "
         "docDocumentItem.CostPrice") +
     kImportFrom + " AND docDocument.DocumentTypeID=" + engine::idText(engine::documentType::kDelivery) +
-    " AND docDocument.DocRecipientID=2 AND docDocumentItem.DeletedOn Is Null AND "
+    " AND docDocument.DocRecipientID=" + engine::idText(engine::docRecipient::kSupplier) +
+    " AND docDocumentItem.DeletedOn Is Null AND "
     "docDocument.DeletedOn Is Null AND docDocument.CancelledOn Is Null";
 
 // Every line of a document made from one of the import's supplier receptions takes the cost of the
@@ -57,7 +58,8 @@ const std::string kCopyCostsSql =
     "docDocumentExtra.DocumentID SET docDocumentItem_1.CostPrice = [docDocumentItem].[CostPrice] WHERE "
     "docDocument.DocumentTypeID=" +
     engine::idText(engine::documentType::kDelivery) +
-    " AND docDocument.DocRecipientID=2 AND docDocumentExtra.ProductImportID=?";
+    " AND docDocument.DocRecipientID=" + engine::idText(engine::docRecipient::kSupplier) +
+    " AND docDocumentExtra.ProductImportID=?";
 
 double number(const rt::Variant& v) { return engine::toNumber(engine::getValue(v)); }
 

@@ -8,7 +8,7 @@ namespace model {
 
 std::string stampedValidAtSatCondition(const std::string& cfd) {
     return cfd + ".CFDStatusID = " + engine::idText(engine::cfdStatus::kStamped) + " AND Nz(" + cfd +
-           ".CFDCancelledStatusID, 0) <> 3";
+           ".CFDCancelledStatusID, 0) <> " + engine::idText(engine::cfdCancelStatus::kCancelled);
 }
 
 bool CancelledOnlyInBooks(engine::DataLayer& db, std::int32_t DocumentID) {
@@ -25,8 +25,10 @@ bool CancelledOnlyInBooks(engine::DataLayer& db, std::int32_t DocumentID) {
 std::string PrintedCancellationState(engine::DataLayer& db, const std::string& UUID) {
     if (UUID.empty()) return {};
     const rt::Variant uuid(UUID);
-    if (engine::toNumber(db.ExecuteScalar(
-            "SELECT Count(*) FROM docDocumentCFD WHERE CFDIFolioFiscal=? AND CFDCancelledStatusID = 3", {uuid})) > 0)
+    if (engine::toNumber(
+            db.ExecuteScalar("SELECT Count(*) FROM docDocumentCFD WHERE CFDIFolioFiscal=? AND CFDCancelledStatusID = " +
+                                 engine::idText(engine::cfdCancelStatus::kCancelled),
+                             {uuid})) > 0)
         return kCancelledText;
     const rt::Variant inBooks = db.ExecuteScalar(
         "SELECT Count(*) FROM docDocumentCFD AS cfd WHERE cfd.CFDIFolioFiscal=? AND " +

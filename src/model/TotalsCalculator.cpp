@@ -14,6 +14,7 @@
 #include "model/clsDocumentItems.h"
 #include "model/clsDocumentTaxDetail.h"
 #include "model/clsDocumentTaxDetails.h"
+#include "platform/engine/AmountDecimals.h"
 #include "platform/engine/DataLayer.h"
 #include "platform/engine/Engine.h"
 #include "platform/engine/LineAmounts.h"
@@ -26,13 +27,8 @@ namespace model {
 
 namespace {
 
-// A decimals setting of the installation: empty reads `fallback`, and below `least` too; at most 6.
 std::int16_t decimalsSetting(std::string_view key, int least, int fallback) {
-    const std::string text = engineDefaultValue(key);
-    if (text.find_first_not_of(' ') == std::string::npos) return static_cast<std::int16_t>(fallback);
-    const int n = static_cast<int>(rt::Val(text));
-    if (n < least) return static_cast<std::int16_t>(fallback);
-    return static_cast<std::int16_t>(std::min(n, 6));
+    return engine::decimalsSetting(currentEngine(), key, least, fallback);
 }
 
 void fillDetails(TotalsTaxDetails& taxes, TotalsTaxDetails& retentions, const clsDocumentTaxDetails& lines,
@@ -70,7 +66,7 @@ std::int16_t TotalsCalculator::UnitPriceDecimalsFor(std::int16_t recipient) {
     return recipient == model::Recipient::Customer ? decimalsSetting("DocSalesUnitPriceDecimals", 0, 6) : 6;
 }
 
-std::int16_t TotalsCalculator::CostDecimalsSetting() { return decimalsSetting("DecimalsOtherAmount", 2, 6); }
+std::int16_t TotalsCalculator::CostDecimalsSetting() { return engine::costDecimals(currentEngine()); }
 
 double TotalsCalculator::StoredLineTotal(double quantity, double unitPrice, std::int32_t recipient, double factor) {
     return storedAmount(

@@ -11,6 +11,7 @@
 #include "model/RecordStore.h"
 #include "model/Services.h"
 #include "model/clsDocumentItems.h"
+#include "platform/engine/CatalogueIds.h"
 #include "platform/engine/Engine.h"
 #include "platform/engine/Values.h"
 #include "runtime/Convert.h"
@@ -71,14 +72,19 @@ constexpr const char* kIssuerProductByDescription =
     "((docDocumentItemCFDiSAT.Descripcion)=?) AND ((docDocumentItemCFDiSAT.ProductID)>0))";
 // Purchase orders of the company to a supplier, live, not yet the source of a live supplier
 // invoice.
-constexpr const char* kOpenPurchaseOrders =
+const std::string kOpenPurchaseOrders =
     "SELECT docDocument.DocumentID, docDocument.Title, docDocument.FolioPrefix, docDocument.Folio, "
     "docDocument.FolioPrefix & docDocument.Folio & ' ' & docDocument.Title as DocumentNumber"
-    " FROM docDocument WHERE (((docDocument.DocumentTypeID)=40) AND ((docDocument.DocRecipientID)=2) AND "
+    " FROM docDocument WHERE (((docDocument.DocumentTypeID)=" +
+    engine::idText(DocKind::PurchaseOrder) +
+    ") AND ((docDocument.DocRecipientID)=" + engine::idText(Recipient::Supplier) +
+    ") AND "
     "((docDocument.DeletedOn) Is Null) AND ((docDocument.CancelledOn) Is Null) AND "
     "((docDocument.OwnedBusinessEntityID)=?) AND ((docDocument.BusinessEntityID)=?) AND "
     "((docDocument.DocumentID) Not In (SELECT docDocument.SourceDocumentID From docDocument WHERE "
-    "(((docDocument.DocRecipientID)=2) AND ((docDocument.DocumentTypeID)=5) AND ((docDocument.DeletedOn) Is Null) "
+    "(((docDocument.DocRecipientID)=" +
+    engine::idText(Recipient::Supplier) + ") AND ((docDocument.DocumentTypeID)=" + engine::idText(DocKind::Invoice) +
+    ") AND ((docDocument.DeletedOn) Is Null) "
     "AND ((docDocument.CancelledOn) Is Null) AND ((docDocument.SourceDocumentID)>0)))));";
 
 // Gives each register line of the query's rows its product.
@@ -263,7 +269,7 @@ bool clsDocuments::AsignarDocAOrdenDecompra() {
         }
         request.FormCaption = "UUID " + doc->UUID;
         request.BusinessEntityID = doc->BusinessEntityID;
-        request.DocRecipient = 2;
+        request.DocRecipient = Recipient::Supplier;
         OrderChooserAnswer answer;
         try {
             answer = chooser->ChooseOrder(request);

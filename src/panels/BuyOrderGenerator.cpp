@@ -100,7 +100,8 @@ BuyOrderGenerator::Result BuyOrderGenerator::GenerateBuyOrders(const clsBuyOrder
         "SELECT ModuleID, DocumentTypeID, DocRecipient FROM vwQTVDocumentMainParameters WHERE DocumentTypeID=" +
         engine::idText(engine::documentType::kOrder) +
         " AND "
-        "DocRecipient=2 ORDER BY ModuleID");
+        "DocRecipient=" +
+        engine::idText(engine::docRecipient::kSupplier) + " ORDER BY ModuleID");
     engine::requireOpen(db, found.rs);
     if (found->eof()) return {0, kBuyOrderNoPurchasesModule};
     module_ = {engine::toId(found->value(0)), engine::toId(found->value(1)), engine::toId(found->value(2))};

@@ -11,6 +11,7 @@
 #include "host/ToolRegistry.h"
 #include "model/EngineAccess.h"
 #include "model/clsDocument.h"
+#include "platform/engine/CatalogueIds.h"
 #include "platform/engine/DataLayer.h"
 #include "platform/engine/Engine.h"
 #include "platform/engine/FileSystem.h"
@@ -102,8 +103,9 @@ bool conciliateRow(engine::DataLayer& db, const RegisteredRow& row, model::clsDo
         "ConciliationError=?, XMLFileName=?, SubTotal=?, Descuento=?, IVA0=?, IVA16=?, IEPS=?, IVARetenido=?, "
         "ISRRetenido=?, IVAReconstituida=?, ErrorIVAReconstituida=?, Serie=?, Folio=?, Moneda=?, TipoCambio=?, "
         "FormaDePago=?, CondicionesDePago=?, MetodoDePago=? WHERE DocSATID=?",
-        {rt::Variant(static_cast<std::int32_t>(received ? 0 : 1)),
-         rt::Variant(static_cast<std::int32_t>(differences.empty() ? 1 : -1)),
+        {rt::Variant(received ? engine::cfdiEmission::kReceived : engine::cfdiEmission::kIssued),
+         rt::Variant(differences.empty() ? engine::conciliationStatus::kConciliated
+                                         : engine::conciliationStatus::kDiffers),
          textOrNull(differences),
          rt::Variant(fileName),
          rt::Variant(parsed.SubTotal),
@@ -231,7 +233,8 @@ void scanFolder(const std::string& folder, bool received, ConciliationCounts& co
                                     unreadable(name);
                             }
                         }
-                    } else if (engine::toId(row->ConciliationStatusID) == 1 && !row->ConciliationStatusID.isNull()) {
+                    } else if (engine::toId(row->ConciliationStatusID) == engine::conciliationStatus::kConciliated &&
+                               !row->ConciliationStatusID.isNull()) {
                         ++counts.previous;
                         engine::MoveToProcesado(path);
                     } else if (!cfdi::LoadXML(parsed, parser)) {

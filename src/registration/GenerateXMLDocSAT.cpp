@@ -14,6 +14,7 @@
 #include "model/clsDocument.h"
 #include "model/clsPayrollItemHorasExtras.h"
 #include "model/clsPayrollItemIncapacidades.h"
+#include "platform/engine/CatalogueIds.h"
 #include "platform/engine/DataLayer.h"
 #include "platform/engine/DocumentServices.h"
 #include "platform/engine/Engine.h"
@@ -283,7 +284,7 @@ std::int32_t GenerateXMLDocSAT(model::clsDocument& XMLDocument, double PaidAmoun
                        static_cast<int>(ui::MsgIcon::Information), kGenerateTitle);
             return 0;
         }
-        if (doc.DocRecipientID == 0)
+        if (doc.DocRecipientID == engine::docRecipient::kNotChosen)
             doc.DocRecipientID = static_cast<std::int16_t>(engine::toId(
                 eng.Dlookupvalue("DocRecipientID", "vwcboXMLImportType", "ID=?", {rt::Variant(doc.DocumentTypeID)})));
         const Counterpart counterpart = counterpartOf(eng, doc);

@@ -6,6 +6,7 @@
 #include "host/ModuleState.h"
 #include "host/ToolRegistry.h"
 #include "model/EngineAccess.h"
+#include "platform/engine/CatalogueIds.h"
 #include "platform/engine/DataLayer.h"
 #include "platform/engine/Engine.h"
 #include "platform/engine/Recordset.h"
@@ -30,7 +31,8 @@ rt::Variant nameOrNull(const std::string& name) { return name.empty() ? rt::Vari
 SatListingCounts writeSatListing(engine::DataLayer& db, const std::vector<SatListingEntry>& entries,
                                  std::int16_t TipoEmisionID, std::int32_t OwnedBusinessEntityID) {
     SatListingCounts counts;
-    const rt::Variant kind(static_cast<std::int32_t>(TipoEmisionID == 1 ? 1 : 0));
+    const rt::Variant kind(TipoEmisionID == engine::cfdiEmission::kIssued ? engine::cfdiEmission::kIssued
+                                                                          : engine::cfdiEmission::kReceived);
     engine::Transaction unit(db);
     for (const SatListingEntry& e : entries) {
         // The UUID alone decides, whatever the row's kind, company or deletion.

@@ -10,6 +10,7 @@
 #include "host/IdList.h"
 #include "host/ModuleState.h"
 #include "host/ToolRegistry.h"
+#include "model/DocumentKinds.h"
 #include "model/EngineAccess.h"
 #include "model/clsDocument.h"
 #include "model/clsDocuments.h"
@@ -206,8 +207,8 @@ void paymentRun(model::clsDocuments& list) {
                                          "DocumentTypeID=" + engine::idText(engine::documentType::kCollection), {});
     for (const auto& doc : list) {
         if (!isPaymentComplement(*doc)) continue;
-        doc->DocumentTypeID = 31;
-        doc->DocRecipientID = 1;
+        doc->DocumentTypeID = engine::documentType::kCollection;
+        doc->DocRecipientID = model::Recipient::Customer;
         doc->ModuleID = module;
         doc->DocumentID = GenerateXMLDocPaymentSAT(*doc);
         if (doc->DocumentID <= 0) continue;
@@ -221,10 +222,12 @@ DocumentTypeChoice proposalFor(model::clsDocuments& list) {
     auto& eng = model::currentEngine();
     DocumentTypeChoice proposal;
     for (const auto& doc : list) {
-        if (doc->DocumentTypeID != 0) continue;
+        if (doc->DocumentTypeID != engine::documentType::kNone) continue;
         if (lookupId("FinancialEntityID", "vwQTVFinanceBankAccountList", "RFC=?", {rt::Variant(doc->RFCEmisor)}) > 0) {
-            doc->DocumentTypeID = static_cast<std::int16_t>(doc->TipoComprobante == "ingreso" ? 29 : 35);
-            doc->DocRecipientID = 5;
+            doc->DocumentTypeID =
+                static_cast<std::int16_t>(doc->TipoComprobante == "ingreso" ? engine::documentType::kBankDeposit
+                                                                            : engine::documentType::kBankWithdrawal);
+            doc->DocRecipientID = model::Recipient::Account;
             continue;
         }
         const std::int32_t issuer = issuerOf(*doc);
@@ -240,21 +243,23 @@ DocumentTypeChoice proposalFor(model::clsDocuments& list) {
     // supplier's invoice for an ingreso, a supplier's credit note for an egreso.
     for (const auto& doc : list) {
         if (proposal.ModuleID != 0) break;
-        if (doc->DocRecipientID == 5) continue;  // a bank's CFDi goes to its own module
+        if (doc->DocRecipientID == model::Recipient::Account) continue;  // a bank's CFDi goes to its own module
         // The type read from the register, else the kind: "I", "ingreso" or "I - Ingreso"; "E",
         // "egreso" or "E - Egreso".
         const std::string kind = rt::LCase(rt::Trim(doc->TipoComprobante));
-        const std::int32_t type = doc->DocumentTypeID > 0 ? doc->DocumentTypeID
-                                  : kind.empty()          ? 0
-                                  : kind[0] == 'i'        ? 5
-                                  : kind[0] == 'e'        ? 6
-                                                          : 0;
-        if (type == 0) continue;
+        const std::int32_t type = doc->DocumentTypeID > engine::documentType::kNone ? doc->DocumentTypeID
+                                  : kind.empty()                                    ? engine::documentType::kNone
+                                  : kind[0] == 'i'                                  ? engine::documentType::kInvoice
+                                  : kind[0] == 'e'                                  ? engine::documentType::kCreditNote
+                                                                                    : engine::documentType::kNone;
+        if (type == engine::documentType::kNone) continue;
         const std::vector<OptionEntry> receiving = DocumentTypeOptions::receivingModules();
         engine::DataLayer& db = eng.db();
         engine::RecordsetRef rs = db.GetRecordset(
-            "SELECT ModuleID FROM vwQTVDocumentMainParameters WHERE DocumentTypeID=? AND DocRecipient=2 ORDER BY "
-            "ModuleID",
+            "SELECT ModuleID FROM vwQTVDocumentMainParameters WHERE DocumentTypeID=? AND DocRecipient=" +
+                engine::idText(engine::docRecipient::kSupplier) +
+                " ORDER BY "
+                "ModuleID",
             {rt::Variant(type)});
         engine::requireOpen(db, rs);
         for (; !rs->eof() && proposal.ModuleID == 0; rs->MoveNext()) {
@@ -284,8 +289,8 @@ DocumentTypeChoice proposalFor(model::clsDocuments& list) {
     // The cost centre offered: the one every record shares up to the first change of type.
     std::int16_t runType = 0;
     for (const auto& doc : list) {
-        if (doc->DocumentTypeID > 0) {
-            if (runType == 0)
+        if (doc->DocumentTypeID > engine::documentType::kNone) {
+            if (runType == engine::documentType::kNone)
                 runType = doc->DocumentTypeID;
             else if (doc->DocumentTypeID != runType)
                 break;
@@ -313,7 +318,7 @@ void applyChoice(model::clsDocuments& list, const DocumentTypeChoice& choice) {
         if (doc->BusinessEntityID == 0) doc->BusinessEntityID = issuerOf(*doc);
         if (doc->BusinessEntityID == 0) cfdi::SynchronizeBusinessEntityInfo(*doc);
         const rt::Variant party(doc->BusinessEntityID);
-        if (doc->DocumentTypeID != 0)
+        if (doc->DocumentTypeID != engine::documentType::kNone)
             db.ExecuteNonQuery(
                 "UPDATE orgBusinessEntity SET XMLImportDocumentTypeID=? WHERE BusinessEntityID=? AND "
                 "(XMLImportDocumentTypeID is Null OR XMLImportDocumentTypeID = 0)",
@@ -327,7 +332,7 @@ void applyChoice(model::clsDocuments& list, const DocumentTypeChoice& choice) {
 void completeModules(model::clsDocuments& list, std::int16_t chosenType) {
     auto& eng = model::currentEngine();
     for (const auto& doc : list) {
-        if (doc->DocRecipientID == 0)
+        if (doc->DocRecipientID == engine::docRecipient::kNotChosen)
             doc->DocRecipientID = static_cast<std::int16_t>(
                 lookupId("DocRecipientID", "vwcboXMLImportType", "ID=?", {rt::Variant(chosenType)}));
         if (doc->ModuleID != 0) continue;

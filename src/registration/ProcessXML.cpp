@@ -122,7 +122,8 @@ std::int32_t bookedCollection(engine::DataLayer& db, const clsXMLCobro& r, const
     std::string sql =
         "SELECT FinancialOperationID FROM docFinancialOperation WHERE DeletedOn Is Null AND OwnedBusinessEntityID=? "
         "AND BusinessEntityID=? AND ModuleID=? AND DocumentTypeID=" +
-        engine::idText(engine::documentType::kCollection) + " AND DocRecipientID=1";
+        engine::idText(engine::documentType::kCollection) +
+        " AND DocRecipientID=" + engine::idText(engine::docRecipient::kCustomer);
     if (!r.Folio.empty()) {
         sql += " AND DocumentNumber=?";
         params.emplace_back(r.Folio);

@@ -3,6 +3,7 @@
 #include <array>
 #include <unordered_set>
 
+#include "platform/engine/CatalogueIds.h"
 #include "platform/engine/Values.h"
 #include "platform/xml/XmlDocument.h"
 #include "registration/SatRegisterRows.h"
@@ -196,7 +197,7 @@ std::vector<SatListingEntry> readSatListing(const xml::XmlDocument& doc, std::in
     const auto root = doc.selectSingleNode("/pdf2xml");
     if (!root)
         rt::raise(rt::err::ObjectVariableNotSet, "El resultado de la conversión no es un listado (falta «pdf2xml»).");
-    ListingReader reader(TipoEmisionID == 1);
+    ListingReader reader(TipoEmisionID == engine::cfdiEmission::kIssued);
     std::string text;
     for (const xml::XmlElement& page : root->children()) {
         for (const xml::XmlElement& line : page.children()) {

@@ -8,6 +8,7 @@
 #include "model/EngineAccess.h"
 #include "model/RecordStore.h"
 #include "model/clsDocument.h"
+#include "platform/engine/CatalogueIds.h"
 #include "platform/engine/DataLayer.h"
 #include "platform/engine/Engine.h"
 #include "platform/engine/FileSystem.h"
@@ -133,7 +134,7 @@ SatColumns registerRow(engine::Engine& eng, model::clsDocument& doc, const std::
         {"RFCPAC", textOrNull(doc.RFCPAC)},
         {"RFCReceptor", rt::Variant(doc.RFCReceptor)},
         {"Status", rt::Variant("Vigente")},
-        {"TipoEmisionID", rt::Variant(static_cast<std::int32_t>(received ? 0 : 1))},
+        {"TipoEmisionID", rt::Variant(received ? engine::cfdiEmission::kReceived : engine::cfdiEmission::kIssued)},
         {"XMLFileName", rt::Variant(engine::fileNameOf(XMLFile))},
         {"TipoComprobante", rt::Variant(tipoComprobante)},
         {"Serie", textOrNull(doc.FolioPrefix)},
@@ -188,7 +189,7 @@ SatRecording storeRow(model::clsDocument& doc, const std::string& XMLFile, Kind 
             values.emplace_back(eng.OwnedBusinessEntityID());
         }
         sql += "TipoEmisionID=?, DeletedOn=Null, DeletedBy=0 WHERE DocSATID=?";
-        values.emplace_back(static_cast<std::int32_t>(received ? 0 : 1));
+        values.emplace_back(received ? engine::cfdiEmission::kReceived : engine::cfdiEmission::kIssued);
         values.emplace_back(engine::toId(held));
         db.ExecuteNonQuery(sql, values);
         unit.commit();

@@ -8,6 +8,7 @@
 #include "model/EngineAccess.h"
 #include "model/Services.h"
 #include "model/clsDocument.h"
+#include "platform/engine/CatalogueIds.h"
 #include "platform/engine/DataLayer.h"
 #include "platform/engine/Engine.h"
 #include "platform/engine/Values.h"
@@ -25,7 +26,7 @@ namespace {
 using cfdi::party::textOrNull;
 
 constexpr const char* kCfdTable = "docDocumentCFD";
-constexpr std::int16_t kStampedStatus = 3;
+constexpr std::int16_t kStampedStatus = engine::cfdStatus::kStamped;
 
 // The stylesheet of a voucher version; "" for a version without one.
 std::string voucherStylesheet(const std::string& version) {

@@ -634,6 +634,22 @@ TEST_F(OpeningBalances, CountDocumentsTakeTheirTaxesFromTheTaxTypes) {
               "5/100/7/0.16 6/1000/5/0.16");
 }
 
+// A count line's total is its quantity times its cost at the depot documents' price decimals (six),
+// as the window and the CFDi work a line out. Worked by hand: 100,000 counted at 0.12345649 give
+// 100,000 x 0.123456 = 12,345.60; 3 at 2.50 give 7.50. One depot: subtotal and total 12,353.10.
+TEST_F(OpeningBalances, ACountLinesTotalIsItsQuantityTimesItsCostByTheLineArithmetic) {
+    exec("INSERT INTO orgProduct (ProductID, ProductName, TaxTypeID) VALUES (5, 'Tornillo', 1), (6, 'Tuerca', 1)");
+    xlsxbuild::Book book;
+    book.sheet("Inventarios")
+        .row(1, {str("Almacén")})
+        .row(2, {str("Central"), num(5), str("Tornillo"), num(100000), num(0.12345649), xlsxbuild::date(kBalanceDay)})
+        .row(3, {str("Central"), num(6), str("Tuerca"), num(3), num(2.5), xlsxbuild::date(kBalanceDay)});
+    ASSERT_TRUE(import(write(book))) << lastMessage();
+    EXPECT_EQ(rows("SELECT ProductID, Quantity, Total FROM docDocumentItem ORDER BY ProductID"),
+              "5/100000/12345.6 6/3/7.5");
+    EXPECT_EQ(rows("SELECT SubTotal, Total FROM docDocument WHERE ModuleID = 42"), "12353.1/12353.1");
+}
+
 // Each depot's count document takes its lines and totals under one move of its version.
 TEST_F(OpeningBalances, EachCountDocumentVersionMovesOnce) {
     if (db->server()) GTEST_SKIP() << "counted by SQLite's temporary triggers";

@@ -24,23 +24,28 @@ constexpr std::int32_t kCorrectiveInvoices = 24;   // customer invoices of anoth
 constexpr std::int32_t kSupplierCreditNotes = 33;  // type 6, sign +1
 constexpr std::int32_t kSupplierPayments = 247;
 constexpr std::int32_t kCommissions = 44;  // an employee's documents: recipient 7, sign -1
-constexpr std::int32_t kDebitNotes = 901;  // type 7, sign -1, made by the fixture
-constexpr std::int32_t kNoRate = 9;        // a currency whose rate is 0
+// Made by the fixture, as the catalogue types them: 7 "Recibo de arrendamiento" and 12 "Nota de
+// cargo", both issued to a customer with the sign of an invoice.
+constexpr std::int32_t kLeaseReceipts = 901;
+constexpr std::int32_t kDebitNotes = 902;
+constexpr std::int32_t kNoRate = 9;  // a currency whose rate is 0
 
 class OperationPayments : public PaymentEngine {
 protected:
     void SetUp() override {
         PaymentEngine::SetUp();
-        exec(
-            "INSERT INTO engModule (ModuleID, ModuleName, DLL, ModuleIDBase) VALUES (?, 'Notas de cargo', "
-            "'Document', 0)",
-            {L(kDebitNotes)});
-        param(kDebitNotes, "DocumentTypeID", "7");
-        param(kDebitNotes, "DocRecipient", "1");
-        param(kDebitNotes, "FinancialAffectation", "-1");
+        module(kLeaseReceipts, "Recibos de arrendamiento", "7");
+        module(kDebitNotes, "Notas de cargo", "12");
         exec("INSERT INTO engRefCurrency (CurrencyID, IntlSymbol, Symbol, Rate) VALUES (?, 'XXX', '¤', 0)",
              {L(kNoRate)});
         exec("UPDATE engRefCurrency SET Rate = 4 WHERE CurrencyID = ?", {L(kUSD)});
+    }
+    void module(std::int32_t id, const std::string& name, const std::string& type) {
+        exec("INSERT INTO engModule (ModuleID, ModuleName, DLL, ModuleIDBase) VALUES (?, ?, 'Document', 0)",
+             {L(id), rt::Variant(name)});
+        param(id, "DocumentTypeID", type);
+        param(id, "DocRecipient", "1");
+        param(id, "FinancialAffectation", "1");
     }
     void param(std::int32_t module, const std::string& key, const std::string& value) {
         exec("INSERT INTO engModuleParameter (ModuleID, Section, ParameterKey, Value) VALUES (?, 'Parámetro', ?, ?)",
@@ -192,7 +197,8 @@ protected:
         credit = doc(kCreditNotes, 3, 50, 0, "2024-02-01 00:00:00");
         used = doc(kCreditNotes, 3, 30, 30, "2024-02-02 00:00:00");
         link(invoice, 0, used, 30, 29, 1);
-        debit = doc(kDebitNotes, 3, 20, 0, "2024-02-03 00:00:00");
+        lease = doc(kLeaseReceipts, 3, 20, 0, "2024-02-03 00:00:00");
+        debit = doc(kDebitNotes, 3, 25, 0, "2024-02-07 00:00:00");
         supplierCredit = doc(kSupplierCreditNotes, 3, 40, 0, "2024-02-04 00:00:00");
         otherInvoice = doc(kInvoices, 3, 200, 0, "2024-02-05 00:00:00", kMXN, 1, "11");
         noRateCredit = doc(kCreditNotes, 3, 10, 0, "2024-02-06 00:00:00", kNoRate);
@@ -207,7 +213,8 @@ protected:
         l.DocumentID = invoice;
         return l;
     }
-    std::int32_t invoice = 0, credit = 0, used = 0, debit = 0, supplierCredit = 0, otherInvoice = 0, noRateCredit = 0;
+    std::int32_t invoice = 0, credit = 0, used = 0, lease = 0, debit = 0, supplierCredit = 0, otherInvoice = 0,
+                 noRateCredit = 0;
     std::int32_t collection = 0, refund = 0, payment = 0, noRateOp = 0;
 };
 
@@ -224,20 +231,23 @@ TEST_F(LoadOld, ListsTheCounterpartDocumentsOfTheServedModuleThenTheOperations) 
         std::string expected;
     };
     const Case cases[] = {
-        // Credit and debit notes of the opposite sign against an invoice, and the credit note
-        // already used on it whatever its balance, with what it applies.
+        // Documents of types 6 and 7 (credit notes and lease receipts) of the opposite sign against
+        // an invoice, and the credit note already used on it whatever its balance, with what it
+        // applies. A debit note (type 12) is never one of them.
         {"invoices", kInvoices, 1,
-         docKey(credit) + note + "0:50 " + docKey(used) + note + "30:0 " + docKey(debit) +
-             ":Notas de cargo Cliente No.NC1:0:20 " + docKey(noRateCredit) + note + "0:0 " + operations},
+         docKey(credit) + note + "0:50 " + docKey(used) + note + "30:0 " + docKey(noRateCredit) + note + "0:0 " +
+             operations},
         {"invoices of the other sign", kInvoices, -1,
          docKey(used) + note + "30:0 " + docKey(supplierCredit) +
-             ":Notas de crédito de proveedores Proveedor No.NC1:0:40 " + operations},
+             ":Notas de crédito de proveedores Proveedor No.NC1:0:40 " + docKey(lease) +
+             ":Recibos de arrendamiento Cliente No.NC1:0:20 " + operations},
         {"credit notes", kCreditNotes, -1,
          docKey(invoice) + ":Facturas Cliente No.NC10:0:1000 " + docKey(otherInvoice) +
              ":Facturas Cliente No.NC11:0:200 " + operations},
-        {"debit notes", kDebitNotes, -1,
+        {"lease receipts", kLeaseReceipts, -1,
          docKey(invoice) + ":Facturas Cliente No.NC10:0:1000 " + docKey(otherInvoice) +
              ":Facturas Cliente No.NC11:0:200 " + operations},
+        {"debit notes", kDebitNotes, -1, operations},
         {"another kind of module", kCollections, 1, operations},
     };
     for (const Case& c : cases) {
@@ -274,7 +284,7 @@ TEST_F(LoadOld, RowsTakeTheStoredLinkAndTheOperationsRecord) {
     EXPECT_EQ(note->DocTransPaidFormated, "$30.00");
     const auto refundRow = list.item(trans(refund));
     ASSERT_TRUE(refundRow);
-    EXPECT_EQ(refundRow->DocumentTypeID, 2);
+    EXPECT_EQ(refundRow->DocumentTypeID, finance::paymentRow::kOperation);
     EXPECT_EQ(refundRow->DocTransTotal, -50);
     EXPECT_EQ(refundRow->DocTransPaid, 20);
     EXPECT_EQ(refundRow->FinancialOperation()->Amount, -50);  // the operation's record, loaded

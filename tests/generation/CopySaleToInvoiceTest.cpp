@@ -113,6 +113,30 @@ TEST_F(SaleInvoice, APartialitysPricesHaveTheSalesPriceDecimals) {
     }
 }
 
+// A partiality's line total is its quantity (to six decimals) times its scaled price, as the
+// window and the CFDi work it out. Worked by hand, a third of a sale of 32,115: a third of a piece
+// at 90,000 scaled to 30,000 gives 0.333333 x 30,000 = 9,999.99; ten at 235 with 10 % off scaled
+// to 78.3333 give 783.33, 78.33 off. Subtotal 10,783.32, total 10,783.32 - 78.33 = 10,704.99.
+TEST_F(SaleInvoice, APartialitysLineTotalIsItsQuantityTimesItsPriceByTheLineArithmetic) {
+    setDefault("DocSalesUnitPriceDecimals", Variant("6"));
+    exec(
+        "INSERT INTO docDocument (DocumentID, ModuleID, DocumentTypeID, DocRecipientID, BusinessEntityID, "
+        "FolioPrefix, Folio, Title, DateDocument, Total, SubTotal, TotalDiscount, CurrencyID) VALUES (100, 22, 3, 1, "
+        "44, 'R', '2', 'Obra', '2024-03-05 10:00:00', 32115, 32350, 235, 3)");
+    line(100, 1, {.quantity = 1.0 / 3, .price = 90000, .total = 30000, .taxType = 0});
+    line(100, 2, {.quantity = 10, .price = 235, .total = 2350, .taxType = 0});
+    exec("UPDATE docDocumentItem SET DiscountPerc = 0.1 WHERE DocumentID = 100 AND LineNumber = 2");
+    agenda(100, {10705, 10705, 10705});
+    const std::int32_t id = CopySaleToInvoice(100, true, false, services);
+    ASSERT_GT(id, 0);
+    EXPECT_EQ(rows("SELECT LineNumber, UnitPrice, Total FROM docDocumentItem WHERE DocumentID = ? AND LineNumber < 3 "
+                   "ORDER BY LineNumber",
+                   id),
+              "1:30000:9999.99 2:78.3333:783.33");
+    EXPECT_EQ(rows("SELECT SubTotal, TotalDiscount, Total FROM docDocument WHERE DocumentID = ?", id),
+              "10783.32:78.33:10704.99");
+}
+
 TEST_F(SaleInvoice, AnEarlierUnnumberedInvoiceLeavesTheRestOfItsRow) {
     sale(100);
     agenda(100, {100, 200, 300});

@@ -92,6 +92,36 @@ TEST_F(Entrance, RealCostIsSpreadOverTheFinishedGoods) {
     }
 }
 
+// Each finished good's share of the real cost is its standard cost by the line arithmetic: its
+// quantity times its cost at the cost decimals. Worked by hand, supplies of 8 over a table made
+// of one part at 1.004 and a chair of one at 2.996: at six decimals 8 x 1.004 / 4 = 2.008 and
+// 8 x 2.996 / 4 = 5.992; at two the costs read 1.00 and 3.00, giving 2 and 6.
+TEST_F(Entrance, EachShareIsTheStandardCostAtTheCostDecimals) {
+    exec("UPDATE orgProductComponent SET ComponentProductID = 63 WHERE ProductID = 50");
+    exec("UPDATE orgProductComponent SET ComponentProductID = 64 WHERE ProductID = 51");
+    product(63, "Tabla", 1.004);
+    product(64, "Respaldo", 2.996);
+    struct Case {
+        const char* decimals;
+        const char* entered;
+    };
+    const Case cases[] = {{"6", "50:1:PZA:2.008:2.008 51:1:PZA:5.992:5.992"}, {"2", "50:1:PZA:2:2 51:1:PZA:6:6"}};
+    std::int32_t next = 1000;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string("decimals ") + c.decimals);
+        exec("DELETE FROM docDocument");
+        exec("DELETE FROM docDocumentItem");
+        eng->SaveDefaultValue("DecimalsOtherAmount", Variant(std::string(c.decimals)));
+        order(5);
+        line(5, 1, 50, 1);
+        line(5, 2, 51, 1);
+        suppliesExit(next++, 5, 8);
+        messages.clear();
+        ASSERT_EQ(enter(5), StoreEntranceOutcome::Entered) << shown();
+        EXPECT_EQ(entranceLines(5), c.entered);
+    }
+}
+
 TEST_F(Entrance, LaterEntranceCarriesOnlyTheNewerSupplies) {
     order(5);
     line(5, 1, 50, 2);

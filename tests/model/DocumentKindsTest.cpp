@@ -1,4 +1,5 @@
-// The named document kinds and recipients against the catalogue rows of the demo database.
+// The named document kinds, recipients and cheque statuses against the catalogue rows of the demo
+// database.
 #include <cstdint>
 #include <string>
 #include <vector>
@@ -6,6 +7,7 @@
 #include "ModelFixture.h"
 #include "model/DocumentKinds.h"
 #include "platform/db/Demo.h"
+#include "platform/engine/CatalogueIds.h"
 #include "platform/engine/Values.h"
 
 namespace {
@@ -81,6 +83,19 @@ const std::vector<Named> kRecipients = {
     {to::Creditor, "Acreedor"}, {to::Debtor, "Deudor"},
 };
 
+namespace check = engine::checkStatus;
+
+const std::vector<Named> kCheckStatuses = {
+    {check::kIssued, "Emitido"},
+    {check::kCashed, "Cobrado"},
+    {check::kHandedOver, "Entregado"},
+    {check::kReturnedIssued, "Devuelto"},
+    {check::kCancelled, "Cancelado"},
+    {check::kReceived, "Recibido"},
+    {check::kReturnedReceived, "Devuelto"},
+    {check::kDeposited, "Depositado"},
+};
+
 class DocumentKindsTest : public ModelDb {
 protected:
     void SetUp() override {
@@ -110,9 +125,11 @@ protected:
     }
 };
 
-// Each name stands for the catalogue row of its number, and every row has its name.
+// Each name stands for the catalogue row of its number, and every row has its name: the document
+// types, the recipients and the cheque statuses.
 TEST_F(DocumentKindsTest, NamesMatchTheCatalogueRows) {
-    for (const auto& [group, named] : {std::pair{"DocumentType", &kKinds}, std::pair{"DocRecipient", &kRecipients}}) {
+    for (const auto& [group, named] : {std::pair{"DocumentType", &kKinds}, std::pair{"DocRecipient", &kRecipients},
+                                       std::pair{"CheckStatus", &kCheckStatuses}}) {
         const auto rows = catalogue(group);
         ASSERT_EQ(rows.size(), named->size()) << group;
         for (std::size_t i = 0; i < rows.size(); ++i) {

@@ -28,6 +28,7 @@
 #include "model/clsDocumentItem.h"
 #include "model/clsDocumentItems.h"
 #include "model/clsProducts.h"
+#include "platform/engine/CatalogueIds.h"
 #include "platform/engine/Engine.h"
 #include "platform/engine/Lookups.h"
 #include "platform/engine/Recordset.h"
@@ -152,7 +153,7 @@ void LoadController::LoadData() {
         p_.grid().setRedraw(false);
     });
     step([&] {
-        if (windowId(p_.form(), "DocumentTypeID") != 3) return;
+        if (windowId(p_.form(), "DocumentTypeID") != engine::documentType::kDelivery) return;
         p_.controls().at("cmdFindBusinessEntity").Visible = false;
         // The list takes the find button's place; the address button, when shown, stays beside it.
         p_.controls().at("cboBusinessEntity").Width =
@@ -170,7 +171,7 @@ void LoadController::LoadData() {
     });
     // Payroll receipts (type 63): their columns, types, overtime and disabilities.
     step([&] {
-        if (windowId(p_.form(), "DocumentTypeID") == 63) c_.SetPayrollControls();
+        if (windowId(p_.form(), "DocumentTypeID") == engine::documentType::kPayrollReceipt) c_.SetPayrollControls();
     });
 
     // ---- LoadData 3: the header of the row, or the currency and date of a new document.
@@ -252,7 +253,8 @@ void LoadController::LoadData() {
 
     // ---- LoadData 8: serial numbers and customs entries.
     log("LoadData 8");
-    if (windowId(p_.form(), "DocumentTypeID") == 63) step([&] { c_.UpdateTotalPayroll(true); });
+    if (windowId(p_.form(), "DocumentTypeID") == engine::documentType::kPayrollReceipt)
+        step([&] { c_.UpdateTotalPayroll(true); });
     step([&] {
         p_.items().SerialNumbers = std::make_shared<logistics::clsSerialNumbers>();
         if (stored()) p_.items().SerialNumbers->Load(windowId(p_.form(), "ID"));
@@ -410,7 +412,7 @@ void LoadController::SetDefaultValues(engine::Engine& eng) {
     if (engine::toNumber(engine::getValue(rt::Variant(document::GetModuleParameterValue("AlwaysDeliver", w)))) == 1)
         column("MustBeDelivered").DefaultValue = rt::Variant(true);
     column("IsBusinessOperation").DefaultValue = rt::Variant(true);
-    if (windowId(p_.form(), "DocumentTypeID") == 19) {
+    if (windowId(p_.form(), "DocumentTypeID") == engine::documentType::kInventoryCount) {
         column("Quantity").Selectable = false;
         column("Quantity").DefaultValue = rt::Variant(std::string());
     }

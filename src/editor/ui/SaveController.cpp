@@ -22,6 +22,7 @@
 #include "model/clsAddendaValores.h"
 #include "model/clsDocumentItems.h"
 #include "model/services/CounterpartService.h"
+#include "platform/engine/CatalogueIds.h"
 #include "platform/engine/Engine.h"
 #include "platform/engine/Values.h"
 #include "platform/ui/EngineForms.h"
@@ -116,7 +117,7 @@ public:
     bool stampsCFDi() override {
         return document::moduleState().CFDIEnabled &&
                document::IsCFDDocumentType(rt::CLng(engine::getValue(windowMember("DocumentTypeID")))) &&
-               rt::CLng(engine::getValue(windowMember("DocRecipient"))) == 1;
+               rt::CLng(engine::getValue(windowMember("DocRecipient"))) == engine::docRecipient::kCustomer;
     }
 
 private:

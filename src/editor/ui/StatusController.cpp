@@ -128,9 +128,9 @@ void StatusController::UpdateStatusRack() {
                     [&](std::int16_t side) { return rack->RackStatus(id, side); });
 }
 
-QIcon StatusController::statusIcon(int statusID) const {
-    if (statusID < 1 || statusID > static_cast<int>(statusIcons_.size())) return {};
-    return statusIcons_[static_cast<std::size_t>(statusID - 1)];
+QIcon StatusController::statusIcon(int icon) const {
+    if (icon < 1 || icon > static_cast<int>(statusIcons_.size())) return {};
+    return statusIcons_[static_cast<std::size_t>(icon - 1)];
 }
 
 // The four icons of the paid and delivered displays, from the Icons folder beside the library.

@@ -44,7 +44,7 @@ public:
     // The four icons of the paid and delivered displays, from the Icons folder beside the
     // library; the icon of a status id 1 to 4 (null icon otherwise).
     void LoadStatusIcons();
-    QIcon statusIcon(int statusID) const;
+    QIcon statusIcon(int icon) const;
 
 private:
     void showBadge(const char* label, const char* image, const StatusBadge& badge);

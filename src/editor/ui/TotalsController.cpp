@@ -14,6 +14,7 @@
 #include "model/TotalsCalculator.h"
 #include "model/clsDocumentItem.h"
 #include "model/clsDocumentItems.h"
+#include "platform/engine/CatalogueIds.h"
 #include "platform/engine/Engine.h"
 #include "platform/engine/Values.h"
 #include "platform/ui/EngineForms.h"
@@ -82,7 +83,7 @@ void TotalsController::UpdateTotal(bool) {
     try {
         g.setRedraw(false);
         ui::RefreshGrid(&g);
-        if (windowId(p_.form(), "DocumentTypeID") == 63) {
+        if (windowId(p_.form(), "DocumentTypeID") == engine::documentType::kPayrollReceipt) {
             UpdateTotalPayroll(true);
             return;
         }
@@ -209,7 +210,7 @@ void TotalsController::UpdateTotalPayroll(bool redrawOn) {
 void TotalsController::SetNumDecimales() {
     const std::shared_ptr<engine::Engine> eng = p_.engineInUse();
     if (!eng) rt::raise(rt::err::ObjectVariableNotSet, {}, "SetNumDecimales");
-    if (windowId(p_.form(), "DocRecipient") == 1) {
+    if (windowId(p_.form(), "DocRecipient") == engine::docRecipient::kCustomer) {
         const std::int32_t id = windowId(p_.form(), "ID");
         const double before200 =
             engine::toNumber(engine::getValue(rt::Variant(eng->GetDefaultValue("LastDocumentIDBefore200"))));

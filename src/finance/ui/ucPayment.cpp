@@ -376,7 +376,8 @@ bool ucPayment::setCellValue(int row, int, const std::string& key, const rt::Var
 }
 
 bool ucPayment::stampedRow(const clsPaymentTransaction& row) const {
-    return row.DocumentTypeID == 2 && row.DocTransDocID > 0 && PayingBalances::operationStamped(row.DocTransDocID);
+    return row.DocumentTypeID == finance::paymentRow::kOperation && row.DocTransDocID > 0 &&
+           PayingBalances::operationStamped(row.DocTransDocID);
 }
 
 std::optional<double> ucPayment::typedApplication(const clsPaymentTransaction& row, const rt::Variant& value) {
@@ -414,9 +415,9 @@ std::optional<double> ucPayment::typedApplication(const clsPaymentTransaction& r
 
 // How a refusal names the row's record: the stored operation or document, else the row's name.
 std::string ucPayment::heldText(const clsPaymentTransaction& row) const {
-    if (row.DocTransDocID > 0 && row.DocumentTypeID == 2)
+    if (row.DocTransDocID > 0 && row.DocumentTypeID == finance::paymentRow::kOperation)
         return "El " + PayingBalances::operationName(row.DocTransDocID);
-    if (row.DocTransDocID > 0 && row.DocumentTypeID == 1)
+    if (row.DocTransDocID > 0 && row.DocumentTypeID == finance::paymentRow::kDocument)
         return "El documento " + PayingBalances::documentName(row.DocTransDocID);
     return "El movimiento " + (row.DocTransName.empty() ? std::string("nuevo") : row.DocTransName);
 }
@@ -436,8 +437,9 @@ void ucPayment::showRowDetails() {
     if (jgdItems->ItemCount() == 0) return;
     const auto row = PaymentTransactions()->Item(rt::Variant(jgdItems->Row()));
     if (!row) return;
-    const std::shared_ptr<clsFinancialOperation> op =
-        row->DocumentTypeID == 2 ? row->FinancialOperation() : std::make_shared<clsFinancialOperation>();
+    const std::shared_ptr<clsFinancialOperation> op = row->DocumentTypeID == finance::paymentRow::kOperation
+                                                          ? row->FinancialOperation()
+                                                          : std::make_shared<clsFinancialOperation>();
     engine::DataLayer& db = model::dataLayer();
     lblFinancialEntity->setText(qs(shownText(db.DLookup("FinancialEntityName", "orgFinancialEntity",
                                                         "FinancialEntityID=?", {rt::Variant(op->FinancialEntityID)}))));

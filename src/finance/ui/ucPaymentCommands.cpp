@@ -173,7 +173,7 @@ bool ucPayment::newPaymentOnce() {
     if (dlg.Cancelled) return false;
 
     const std::int32_t documentCurrency = windowNumber("CurrencyID");
-    row->DocumentTypeID = 2;
+    row->DocumentTypeID = finance::paymentRow::kOperation;
     row->DocTransDocID = 0;
     if (!op->DateOperation.isNull() && !op->DateOperation.isEmpty()) row->DocTransDate = rt::CDate(op->DateOperation);
     row->CoefRefund = refund() ? -1 : 1;
@@ -215,7 +215,7 @@ void ucPayment::editPaymentOnce() {
         ui::showInfo(kNoAffectation, "Editar Pago");
         return;
     }
-    if (row->DocumentTypeID == 1) {
+    if (row->DocumentTypeID == finance::paymentRow::kDocument) {
         ui::showInfo("No se puede editar el documento", "Documento");
         return;
     }
@@ -275,7 +275,7 @@ void ucPayment::editPaymentOnce() {
     if (dlg.Cancelled) return;
 
     const std::int32_t documentCurrency = windowNumber("CurrencyID");
-    row->DocumentTypeID = 2;
+    row->DocumentTypeID = finance::paymentRow::kOperation;
     op->DocumentTypeID = type;
     if (!op->DateOperation.isNull() && !op->DateOperation.isEmpty()) row->DocTransDate = rt::CDate(op->DateOperation);
     row->DocTransName = dlg.DocTransName;
@@ -306,7 +306,7 @@ void ucPayment::deletePaymentOnce() {
     if (jgdItems->Row() < 1) return;
     const auto row = rows->Item(rt::Variant(jgdItems->Row()));
     if (!row) return;
-    if (row->DocumentTypeID == 1) {
+    if (row->DocumentTypeID == finance::paymentRow::kDocument) {
         ui::showInfo("No puede suprimir pagos por documento de la lista", "Documento");
         return;
     }
@@ -340,8 +340,12 @@ bool ucPayment::IsCheckStatusLocked(std::int32_t FinancialOperationID, int Actio
     const std::int32_t check = engine::toId(engine::getValue(
         eng.DLookup("CheckID", "docCheck", "FinancialOperationID=?", {rt::Variant(FinancialOperationID)})));
     if (check <= 0) return false;
-    const std::int32_t locked = engine::toId(engine::getValue(
-        eng.DLookup("CheckID", "docCheck", "CheckID=? AND StatusID IN (102, 105, 203)", {rt::Variant(check)})));
+    const std::int32_t locked = engine::toId(
+        engine::getValue(eng.DLookup("CheckID", "docCheck",
+                                     "CheckID=? AND StatusID IN (" + engine::idText(engine::checkStatus::kCashed) +
+                                         ", " + engine::idText(engine::checkStatus::kCancelled) + ", " +
+                                         engine::idText(engine::checkStatus::kDeposited) + ")",
+                                     {rt::Variant(check)})));
     if (locked <= 0) return false;
     const std::int32_t status =
         engine::toId(engine::getValue(eng.DLookup("StatusID", "docCheck", "CheckID=?", {rt::Variant(check)})));

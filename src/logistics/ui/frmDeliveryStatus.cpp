@@ -8,6 +8,7 @@
 #include <QRadioButton>
 
 #include "logistics/ui/PickerDateTime.h"
+#include "platform/engine/CatalogueIds.h"
 #include "platform/ui/MessageService.h"
 #include "platform/ui/NullableDateTimeEdit.h"
 
@@ -63,7 +64,7 @@ DeliveryOutcome frmDeliveryStatus::outcome() const {
 }
 
 bool frmDeliveryStatus::validateOk() {
-    if (outcome().StatusDeliveryID != 0) return true;
+    if (outcome().StatusDeliveryID != engine::deliveryStatus::kNone) return true;
     ui::showInfo("Tiene que seleccionar un estatus de entrega", "Validación");
     return false;
 }

@@ -294,8 +294,8 @@ void frmSerialNumber::editClicked() {
         txtSerialFrom->setEnabled(true);
         cboSerialFrom->setText(selected.front()->text(0));
         if (!cboSerialFrom->isVisibleTo(this)) txtSerialFrom->setText(selected.front()->text(0));
-        const int status = cboStatus->findText(ui::ReportListView::subItem(selected.front(), 1), Qt::MatchExactly);
-        if (status >= 0) cboStatus->setListIndex(status);
+        const int statusIndex = cboStatus->findText(ui::ReportListView::subItem(selected.front(), 1), Qt::MatchExactly);
+        if (statusIndex >= 0) cboStatus->setListIndex(statusIndex);
     } else {
         cboSerialFrom->setEnabled(false);
         txtSerialFrom->setEnabled(false);

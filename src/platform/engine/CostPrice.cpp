@@ -4,9 +4,11 @@
 #include <string>
 #include <vector>
 
+#include "platform/engine/AmountDecimals.h"
 #include "platform/engine/DataLayer.h"
 #include "platform/engine/DocumentServices.h"
 #include "platform/engine/Engine.h"
+#include "platform/engine/LineAmounts.h"
 #include "platform/engine/Recordset.h"
 #include "platform/engine/Values.h"
 #include "runtime/Convert.h"
@@ -74,6 +76,7 @@ double getCostPrice(Engine& engine, std::int32_t productID) {
     }
 
     const rt::Variant user(engine.UserID());
+    const int decimals = costDecimals(engine);
     for (const OutLine& l : lines) {
         const double factor = productUnitFactor(db, productID, l.unit);
         const double cost = average * factor / l.rate;
@@ -81,7 +84,7 @@ double getCostPrice(Engine& engine, std::int32_t productID) {
         const rt::Variant item(l.itemID);
         const rt::Variant document(l.documentID);
         db.ExecuteNonQuery("UPDATE docDocumentItem SET CostPrice=?, TotalCost=? WHERE DocumentItemID=?",
-                           {rt::Variant(cost), rt::Variant(cost * l.quantity), item});
+                           {rt::Variant(cost), rt::Variant(lineCost(l.quantity, cost, decimals)), item});
         db.ExecuteNonQuery(
             "UPDATE orgProductKardex SET UnitCost=? WHERE DocumentItemID=? AND ProductID=? AND Quantity < 0",
             {rt::Variant(average), item, product});

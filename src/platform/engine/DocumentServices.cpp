@@ -29,11 +29,9 @@ rt::Variant nowStamp() { return rt::Variant(rt::isoDateTime(rt::Now())); }
 
 // Kit products are counted through their components.
 constexpr std::int32_t kKitProductType = productType::kKit;
-constexpr std::int32_t kInventoryCount = 19;
+constexpr std::int32_t kInventoryCount = documentType::kInventoryCount;
 constexpr std::int32_t kOneDepot = 3;
 constexpr std::int32_t kTwoDepots = 4;
-
-bool isDeliveryType(std::int32_t documentTypeID) { return documentTypeID == 3 || documentTypeID == 22; }
 
 // One kardex row before it is written.
 struct Movement {
@@ -382,7 +380,7 @@ void affectStock(Engine& engine, std::int32_t documentID) {
     }
 
     // The order a delivery or reception came from: its delivery status follows this document.
-    if (isDeliveryType(documentTypeID) && sourceID > 0) updateStatusDelivery(engine, sourceID);
+    if (documentType::deliversAnOrder(documentTypeID) && sourceID > 0) updateStatusDelivery(engine, sourceID);
     tx.commit();
 }
 

@@ -171,7 +171,7 @@ void Engine::UpdateStatusDelivery(std::int32_t documentID) { updateStatusDeliver
 
 void Engine::UpdateStatus(std::int32_t moduleID, std::int32_t documentID, std::int32_t statusTypeID,
                           std::int16_t status) {
-    if (documentID <= 0 || statusTypeID != 0) return;  // only the extra status has a history
+    if (documentID <= 0 || statusTypeID != statusType::kExtra) return;  // only the extra status has a history
     (void)moduleID;
     db_->ExecuteNonQuery(
         "INSERT INTO docDocumentStatus (DocumentID, StatusExtraID, UserID, DateStatus) VALUES (?, ?, ?, ?)",

@@ -144,9 +144,10 @@ std::string webRequest(const std::string& url, const WebLimits& limits, bool pos
     if (received.overCap) refuse("La respuesta de " + shown + " excede el tamaño permitido.");
     if (rc == CURLE_OPERATION_TIMEDOUT) refuse("No hubo respuesta de " + shown + " en el tiempo permitido.");
     if (rc != CURLE_OK) refuse("No se pudo leer " + shown + ": " + failureText(rc) + ".");
-    long status = 0;
-    curl_easy_getinfo(c, CURLINFO_RESPONSE_CODE, &status);
-    if (status != 200) refuse("El servidor " + shown + " respondió con el código " + std::to_string(status) + ".");
+    long httpStatus = 0;
+    curl_easy_getinfo(c, CURLINFO_RESPONSE_CODE, &httpStatus);
+    if (httpStatus != 200)
+        refuse("El servidor " + shown + " respondió con el código " + std::to_string(httpStatus) + ".");
     return received.body;
 }
 

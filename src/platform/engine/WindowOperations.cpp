@@ -43,8 +43,8 @@ std::string cancelledCfdiLines(DataLayer& db, std::int32_t id) {
     RecordsetRef rs = db.GetRecordset(
         "SELECT docDocument.DocumentID AS ID, docDocument.FolioPrefix, docDocument.Folio FROM docDocument INNER JOIN "
         "docDocumentCFD ON "
-        "docDocument.DocumentID = docDocumentCFD.DocumentID WHERE docDocumentCFD.CFDCancelledStatusID=3 AND "
-        "docDocument.DocumentID=?",
+        "docDocument.DocumentID = docDocumentCFD.DocumentID WHERE docDocumentCFD.CFDCancelledStatusID=" +
+            idText(cfdCancelStatus::kCancelled) + " AND docDocument.DocumentID=?",
         {rt::Variant(id)});
     for (; !rs->eof(); rs->MoveNext()) {
         const std::string folio = folioText(rs->value(1), rs->value(2));
@@ -84,7 +84,7 @@ void FormServices::DeleteRecord(const rt::Variant& window) {
         if (!doc->eof()) {
             const std::int32_t type = toId(doc->value(0));
             const std::int32_t source = toId(doc->value(1));
-            if ((type == 3 || type == 22) && source > 0) updateStatusDelivery(eng, source);
+            if (documentType::deliversAnOrder(type) && source > 0) updateStatusDelivery(eng, source);
         }
     }
     tx.commit();
@@ -119,15 +119,16 @@ bool FormServices::ReactivateDocument(const rt::Variant& window) {
                 engine::idText(engine::documentType::kInvoice) +
                 " OR docDocument.DocumentTypeID "
                 "= " +
-                engine::idText(engine::documentType::kCreditNote) + " OR docDocument.DocumentTypeID = " +
-                engine::idText(engine::documentType::kLeaseReceipt) + ") AND DocRecipient = 1 AND DocumentID=?",
+                engine::idText(engine::documentType::kCreditNote) +
+                " OR docDocument.DocumentTypeID = " + engine::idText(engine::documentType::kLeaseReceipt) +
+                ") AND DocRecipient = " + engine::idText(engine::docRecipient::kCustomer) + " AND DocumentID=?",
             {id}));
         if (customerInvoice > 0) {
             const bool issuesCfdi =
                 toNumber(db.DLookup("CFDIBusinessEntityID", "orgBusinessEntityCFD", "BusinessEntityID=?",
                                     {rt::Variant(eng.OwnedBusinessEntityID())})) != 0;
-            if (issuesCfdi &&
-                toNumber(db.DLookup("CFDCancelledStatusID", "docDocumentCFD", "DocumentID=?", {id})) >= 2) {
+            if (issuesCfdi && toNumber(db.DLookup("CFDCancelledStatusID", "docDocumentCFD", "DocumentID=?", {id})) >=
+                                  cfdCancelStatus::kRequested) {
                 notify("No se puede reactivar el documento " + documentReference(db, r.id, "ID: "), "CFD");
                 return false;
             }

@@ -197,7 +197,8 @@ std::string storeIssuedCfdi(engine::Engine& eng, const IssuedCfdi& c) {
         }
         // The register records a UUID once.
         if (engine::toNumber(
-                db.ExecuteScalar("SELECT Count(*) FROM docDocumentCFDiSAT WHERE UUID=? AND TipoEmisionID=1",
+                db.ExecuteScalar("SELECT Count(*) FROM docDocumentCFDiSAT WHERE UUID=? AND TipoEmisionID=" +
+                                     engine::idText(engine::cfdiEmission::kIssued),
                                  {rt::Variant(c.stamp.uuid)})) == 0) {
             if (registerWriter())
                 registerWriter()(path);

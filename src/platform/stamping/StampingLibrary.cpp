@@ -142,7 +142,10 @@ bool cancelOne(engine::DataLayer& db, const StampingClient& client, const Target
     }
     const StampAnswer a = client.send(r);
     if (a.kind == StampAnswer::Kind::Cancelled) {
-        setCFD(db, t, "CFDCancelledStatusID=3, CFDCancelStatusError=Null", {});
+        setCFD(db, t,
+               "CFDCancelledStatusID=" + engine::idText(engine::cfdCancelStatus::kCancelled) +
+                   ", CFDCancelStatusError=Null",
+               {});
         return true;
     }
     setCFD(db, t, "CFDCancelStatusError=?",
@@ -204,7 +207,8 @@ Mark takeMark(engine::DataLayer& db, const Target& t, double lease, const std::s
         const rt::Variant key(t.id);
         const std::string where = " FROM docDocumentCFD WHERE " + std::string(t.key) + "=?";
         if (engine::toNumber(db.ExecuteScalar("SELECT Count(*)" + where, {key})) == 0)
-            db.ExecuteNonQuery("INSERT INTO docDocumentCFD (" + std::string(t.key) + ", CFDStatusID) VALUES (?, 0)",
+            db.ExecuteNonQuery("INSERT INTO docDocumentCFD (" + std::string(t.key) + ", CFDStatusID) VALUES (?, " +
+                                   engine::idText(engine::cfdStatus::kNotStamped) + ")",
                                {key});
         auto rs = db.GetRecordset("SELECT CFDStatusID, CFDSentXML, CFDSentUntil" + where, {key});
         engine::requireOpen(db, rs);
@@ -214,9 +218,9 @@ Mark takeMark(engine::DataLayer& db, const Target& t, double lease, const std::s
         db.Dispose(rs);
         const double now = utcNow(db);
         const rt::Variant newLease = rt::Variant::date(now + lease / 86400);
-        if (status == 3) {
+        if (status == engine::cfdStatus::kStamped) {
             m.state = Mark::State::Stamped;
-        } else if (status == 2 && !sent.empty()) {
+        } else if (status == engine::cfdStatus::kUnderWay && !sent.empty()) {
             if (!until.isNull() && !until.isEmpty() && rt::CDate(until) > now) {
                 m.state = Mark::State::UnderWay;
                 setCFD(db, t, "CFDStatusError=?", {rt::Variant(kUnderWay)});
@@ -437,7 +441,8 @@ bool processOne(engine::Engine& eng, const StampingClient& client, std::int32_t 
     db.userAction([&] {
         if (engine::toNumber(
                 db.ExecuteScalar("SELECT Count(*) FROM docDocumentCFD WHERE " + std::string(t.key) + "=?", {key})) == 0)
-            db.ExecuteNonQuery("INSERT INTO docDocumentCFD (" + std::string(t.key) + ", CFDStatusID) VALUES (?, 0)",
+            db.ExecuteNonQuery("INSERT INTO docDocumentCFD (" + std::string(t.key) + ", CFDStatusID) VALUES (?, " +
+                                   engine::idText(engine::cfdStatus::kNotStamped) + ")",
                                {key});
     });
     const std::string source =
@@ -465,12 +470,12 @@ bool processOne(engine::Engine& eng, const StampingClient& client, std::int32_t 
     r.TestMode = test;
     const bool cancelled = !rs->value("CancelledOn").isNull();
     const double status = engine::toNumber(rs->value("CFDStatusID"));
-    const bool stamped = status == 3;
+    const bool stamped = status == engine::cfdStatus::kStamped;
     db.Dispose(rs);
 
     if (cancelled) {
         if (!stamped) {
-            if (status != 2) return true;  // nothing was sent to the SAT
+            if (status != engine::cfdStatus::kUnderWay) return true;  // nothing was sent to the SAT
             // A voucher sent with its outcome unknown may be a current CFDi at the SAT: its stamp
             // is asked for and stored, and then cancelled like any other.
             if (!stampOne(eng, client, t, letter, r, lease, true)) return false;

@@ -224,7 +224,7 @@ private:
             "JOIN docDocumentItem AS i ON i.DocumentItemID = k.DocumentItemID) INNER JOIN orgProduct AS p ON "
             "p.ProductID = i.ProductID) LEFT JOIN docDocumentItem AS o ON o.DocumentItemID = i.DeliverDocumentItemID "
             "AND o.ProductID = i.ProductID WHERE "
-            "k.DocumentID=? AND k.Cancelled=0 AND k.ProductID = i.ProductID AND Nz(p.ProductTypeID, 0) <> 6 AND "
+            "k.DocumentID=? AND k.Cancelled=0 AND k.ProductID = i.ProductID AND "
             "(Nz(i.Unit, '') = '' OR Nz(p.Unit, '') = '' OR i.Unit = p.Unit)",
             {rt::Variant(id)});
         for (; !rows->eof(); rows->MoveNext()) {

@@ -64,5 +64,29 @@ TEST_F(CostPrice, CarriesTheCostToOutLinesAndMarksTheirDocuments) {
     EXPECT_EQ(work().size(), 2u);
 }
 
+// An out line's total cost is its quantity times the new cost price at the cost decimals, as the
+// line arithmetic works it everywhere else. Worked by hand: an average of 10 / 3 (one piece at 3,
+// two at 3.50) over a sale of 3 pieces: 3 x 3.333333 = 9.999999 at six decimals, 3 x 3.33 = 9.99
+// at two.
+TEST_F(CostPrice, AnOutLinesTotalCostIsItsQuantityTimesTheCostAtTheCostDecimals) {
+    purchase(1, 3);
+    purchase(2, 3.5);
+    const auto out = sale({.product = Screw, .quantity = 3, .costPrice = 1});
+    struct Case {
+        const char* decimals;
+        double totalCost;
+    };
+    const Case cases[] = {{"", 9.999999}, {"6", 9.999999}, {"2", 9.99}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string("decimals ") + c.decimals);
+        eng->SaveDefaultValue("DecimalsOtherAmount", rt::Variant(std::string(c.decimals)));
+        exec("UPDATE docDocumentItem SET CostPrice = 1, TotalCost = 3 WHERE DocumentID = ?", {rt::Variant(out)});
+        EXPECT_DOUBLE_EQ(eng->GetCostPrice(Screw), 3.333333);  // given at six decimals
+        EXPECT_NEAR(
+            std::stod(rows("SELECT TotalCost FROM docDocumentItem WHERE DocumentID = ?", {rt::Variant(out)})[0][0]),
+            c.totalCost, 1e-9);
+    }
+}
+
 }  // namespace
 }  // namespace docsvc
