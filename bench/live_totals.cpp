@@ -51,6 +51,27 @@ void BM_LiveTotalsWithVolume(benchmark::State& state) {
 }
 BENCHMARK(BM_LiveTotalsWithVolume)->Arg(1000)->Arg(10000)->Unit(benchmark::kMillisecond);
 
+// One keystroke: a line's quantity changed (a different line each time), then the live totals
+// again from the last run's calculator, as the editor runs them. Out of line so that callgrind
+// counts it alone (--toggle-collect='*keystroke*').
+[[gnu::noinline]] editor::LiveTotalsRun keystroke(Document& d, const editor::LiveTotalsRun& last, int at) {
+    model::clsDocumentItem& line = *d.lines.Item(rt::Variant(at));
+    line.Quantity = line.Quantity == 9 ? 8 : 9;
+    return editor::computeLiveTotals(d.eng, d.lines, d.doc, &last);
+}
+
+void BM_KeystrokeLiveTotals(benchmark::State& state) {
+    Document d(state.range(0));
+    editor::LiveTotalsRun last = editor::computeLiveTotals(d.eng, d.lines, d.doc);
+    int at = 0;
+    for (auto _ : state) {
+        at = at % static_cast<int>(state.range(0)) + 1;
+        last = keystroke(d, last, at);
+        benchmark::DoNotOptimize(last.Calculator->Total);
+    }
+}
+BENCHMARK(BM_KeystrokeLiveTotals)->Arg(1000)->Arg(10000)->Unit(benchmark::kMillisecond);
+
 // Net amount, tax, withholding, volume and cost of every line, with each line's rates and its
 // product's volume read by prepared statements.
 void BM_PlainLoopWithRawReads(benchmark::State& state) {

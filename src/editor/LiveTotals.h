@@ -30,6 +30,7 @@ struct LiveTotalsDocument {
 struct LiveTotalsRun {
     std::shared_ptr<model::TotalsCalculator> Calculator;
     bool ProductToDeliver = false;  // some line must be delivered
+    bool VolumeShown = false;       // the lines handed their volumes
 };
 
 // Creates and initialises the library's setup by ProgID, then computes. A line whose CoefUnit is
@@ -38,8 +39,13 @@ struct LiveTotalsRun {
 // calculator's UnitPriceDecimals) and TotalCost (its LineCost). The cell rules and the product
 // fill write a line's Total and TotalCost through the same forms, so a run changes no figure of a
 // line they have just written. Raises what the library or a lookup raises.
+//
+// With `previous` (the last run over the same lines) the new calculator takes over its lines (it is
+// left with none): a line that kept its inputs keeps its results and, when its product and quantity
+// stand, its volume, so a keystroke works out only the lines it changed; the results are exactly a
+// new calculator's. A run that raises gives the lines back with nothing of them to be kept.
 LiveTotalsRun computeLiveTotals(const std::shared_ptr<engine::Engine>& engineObject, model::clsDocumentItems& lines,
-                                const LiveTotalsDocument& doc);
+                                const LiveTotalsDocument& doc, const LiveTotalsRun* previous = nullptr);
 
 // Total less Paid to 2 decimals.
 double balanceOf(double total, double paid);

@@ -17,22 +17,26 @@ double lineNetAmount(const TotalsLine& line, double discountGlobalPerc) {
 
 DocumentTotals computeDocumentTotals(const std::vector<TotalsLine>& lines, double discountGlobalPerc,
                                      int costDecimals) {
-    DocumentTotals t;
-    double net = 0;
+    DocumentTotalsSums sums;
     for (const TotalsLine& line : lines) {
-        t.SubTotal += line.Total;
+        sums.SubTotal += line.Total;
         const double amount = lineNetAmount(line, discountGlobalPerc);
-        net += amount;
+        sums.Net += amount;
         const engine::LineTaxSums taxes = engine::lineTaxSums(amount, line.units, line.taxes, 4);
-        t.TotalTax += engine::roundValue(taxes.transferred, 4);
-        t.TotalRetention += engine::roundValue(taxes.withheld, 4);
-        t.TotalCost += engine::lineCost(line.Quantity, line.CostPrice, costDecimals);
+        sums.TotalTax += engine::roundValue(taxes.transferred, 4);
+        sums.TotalRetention += engine::roundValue(taxes.withheld, 4);
+        sums.TotalCost += engine::lineCost(line.Quantity, line.CostPrice, costDecimals);
     }
-    t.SubTotal = storedAmount(t.SubTotal);
-    t.TotalTax = storedAmount(t.TotalTax);
-    t.TotalRetention = storedAmount(t.TotalRetention);
-    t.TotalCost = storedAmount(t.TotalCost);
-    t.TotalDiscount = engine::roundValue(t.SubTotal - net, 4);
+    return sums.totals();
+}
+
+DocumentTotals DocumentTotalsSums::totals() const {
+    DocumentTotals t;
+    t.SubTotal = storedAmount(SubTotal);
+    t.TotalTax = storedAmount(TotalTax);
+    t.TotalRetention = storedAmount(TotalRetention);
+    t.TotalCost = storedAmount(TotalCost);
+    t.TotalDiscount = engine::roundValue(t.SubTotal - Net, 4);
     t.Total = engine::roundValue(engine::roundValue(t.SubTotal, 2) - engine::roundValue(t.TotalDiscount, 2) +
                                      engine::roundValue(t.TotalTax, 2) - engine::roundValue(t.TotalRetention, 2),
                                  2);

@@ -39,6 +39,17 @@ struct DocumentTotals {
     double TotalCost = 0;       // sum of the lines' costs (engine::lineCost)
 };
 
+// The sums computeDocumentTotals adds up a line at a time, in the lines' order, and the totals it
+// makes of them: for a caller that keeps each line's figures between calculations.
+struct DocumentTotalsSums {
+    double SubTotal = 0;        // the lines' totals
+    double Net = 0;             // their net amounts (lineNetAmount)
+    double TotalTax = 0;        // their taxes, each to 4 decimals
+    double TotalRetention = 0;  // their withholdings, each to 4 decimals
+    double TotalCost = 0;       // their costs
+    DocumentTotals totals() const;
+};
+
 // The net amount of one line: Total less its discount, less the global discount when it
 // applies, to 4 decimals.
 double lineNetAmount(const TotalsLine& line, double discountGlobalPerc);

@@ -1,5 +1,7 @@
 #include "model/TaxLineRebuild.h"
 
+#include <cstring>
+#include <deque>
 #include <string_view>
 #include <unordered_map>
 #include <vector>
@@ -28,12 +30,33 @@ constexpr std::int32_t kOwnIEPSItem = 999;
 // Decimals of the IVA amount recomputed after an IEPS raised its base.
 constexpr int kIVAOverIEPSDecimals = 6;
 
+struct CatalogueTax;
+
+// A tax line of the rebuild as the catalogue's taxes reach it: found under its key once (the list
+// only grows during a rebuild, so the line found under a key stays the one under it), its catalogue
+// texts written again only when another catalogue tax than the last writes them, and an IVA amount
+// worked out from its base and rate when it is next read or the rebuild ends, with the decimals of
+// the last line that moved it: the figures each line's own working out would have left.
+struct TaxSlot {
+    std::shared_ptr<clsDocumentTaxDetail> line;
+    int texts = -1;            // the catalogue texts the line holds (CatalogueTax::texts), -1 when others
+    int pendingDecimals = -1;  // the amount waits to be worked out to these decimals
+
+    void settle() {
+        if (pendingDecimals < 0) return;
+        line->Amount = engine::roundValue(line->TaxBase / 100 * line->TaxPerc, pendingDecimals);
+        pendingDecimals = -1;
+    }
+};
+
 // A catalogue tax with its rebuilt name and key, worked out once per rebuild.
 struct CatalogueTax {
     const clsTax* tax;
     std::string name;
     std::string key;
     bool isIVA;
+    TaxSlot* slot = nullptr;  // once a line of the rebuild reached it
+    int texts = 0;            // the same number for the same name and tax type text
 };
 
 // The key of the tax line that holds a document line's own IEPS: "ID57--1" for stored line 57;
@@ -54,17 +77,50 @@ std::shared_ptr<clsDocumentTaxDetail> lineUnder(clsDocumentTaxDetails& list, con
     return list.Add(k);
 }
 
+// The tax slots of one rebuild, one per tax line the catalogue's taxes reach.
+class TaxSlots {
+public:
+    TaxSlot& of(clsDocumentTaxDetails& list, CatalogueTax& c) {
+        if (!c.slot) {
+            std::shared_ptr<clsDocumentTaxDetail> line = lineUnder(list, c.key);
+            TaxSlot*& slot = byLine_[line.get()];
+            if (!slot) slot = &slots_.emplace_back(TaxSlot{std::move(line)});
+            c.slot = slot;
+        }
+        return *c.slot;
+    }
+    // Before a tax line is written other than by its catalogue taxes.
+    void release(const clsDocumentTaxDetail* line) {
+        const auto found = byLine_.find(line);
+        if (found == byLine_.end()) return;
+        found->second->settle();
+        found->second->texts = -1;
+    }
+    void settleAll() {
+        for (TaxSlot& s : slots_) s.settle();
+    }
+
+private:
+    std::deque<TaxSlot> slots_;
+    std::unordered_map<const clsDocumentTaxDetail*, TaxSlot*> byLine_;
+};
+
 template <class Line>
-void setFromCatalogue(clsDocumentTaxDetail& x, const Line& line, const CatalogueTax& c) {
+clsDocumentTaxDetail& setFromCatalogue(TaxSlot& slot, const Line& line, const CatalogueTax& c) {
+    clsDocumentTaxDetail& x = *slot.line;
     x.TaxTypeID = line.TaxTypeID;
     x.Retention = c.tax->Retention;
     x.IVASobreIEPS = c.tax->IVASobreIEPS;
-    x.TaxName = c.name;
     x.DocumentItemID = line.DocumentItemID;
     x.TaxItemID = c.tax->TaxItemID;
-    x.TaxTypeName = c.tax->TypeTax;
     x.TaxPerc = c.tax->TaxPerc;
     x.RegionalTaxID = c.tax->RegionalTaxID;
+    if (slot.texts != c.texts) {
+        x.TaxName = c.name;
+        x.TaxTypeName = c.tax->TypeTax;
+        slot.texts = c.texts;
+    }
+    return x;
 }
 
 template <class Line>
@@ -98,6 +154,24 @@ namespace {
 const clsDocumentItem& lineOf(const std::shared_ptr<clsDocumentItem>& line) { return *line; }
 const TaxLineInput& lineOf(const TaxLineInput& line) { return line; }
 
+// A line's net amount: its total less its discount and, when it takes it (or has no product), the
+// global discount, to D decimals.
+template <class Line>
+double computedNet(const Line& L, double discountGlobal, int D) {
+    const double g = (L.ApplyGlobalDiscount || L.ProductID == 0) ? 1.0 : 0.0;
+    return engine::roundValue((1 - L.DiscountPerc) * L.Total * (1 - g * discountGlobal), D);
+}
+double netOf(const clsDocumentItem& L, double discountGlobal, int D) { return computedNet(L, discountGlobal, D); }
+// An input keeps the figure for the next rebuild with the same decimals and global discount.
+double netOf(const TaxLineInput& L, double discountGlobal, int D) {
+    if (L.NetDecimals != D || std::memcmp(&L.NetDiscount, &discountGlobal, sizeof discountGlobal) != 0) {
+        L.Net = computedNet(L, discountGlobal, D);
+        L.NetDecimals = D;
+        L.NetDiscount = discountGlobal;
+    }
+    return L.Net;
+}
+
 template <class Lines>
 void rebuildFrom(clsDocumentTaxDetails& list, const Lines& lines, double discountGlobal, bool groupByTaxItem,
                  bool ivaSobreIEPS) {
@@ -107,50 +181,62 @@ void rebuildFrom(clsDocumentTaxDetails& list, const Lines& lines, double discoun
 
     // The catalogue by tax type, in catalogue order, IVA first then the others.
     std::unordered_map<std::int32_t, std::vector<CatalogueTax>> byType;
+    std::unordered_map<std::string, int> textsNumbers;
     for (const auto& t : catalogue) {
         CatalogueTax c{t.get(), rebuiltTaxName(*t), {}, t->TypeTax == "IVA"};
         c.key = c.name + (t->Retention ? "R" : "");
+        std::string texts = c.name;
+        texts += '\n';
+        texts += t->TypeTax;
+        c.texts = textsNumbers.emplace(std::move(texts), static_cast<int>(textsNumbers.size())).first->second;
         byType[t->TaxTypeID].push_back(std::move(c));
     }
-    const std::vector<CatalogueTax> none;
+    std::vector<CatalogueTax> none;
 
+    TaxSlots slots;
+    // A failure leaves the lines built so far with the figures their last line gave them.
+    struct SettleAtEnd {
+        TaxSlots& slots;
+        ~SettleAtEnd() { slots.settleAll(); }
+    } settleAtEnd{slots};
     std::int32_t position = 0;
     for (const auto& entry : lines) {
         const auto& L = lineOf(entry);
         ++position;
         const auto found = byType.find(L.TaxTypeID);
-        const std::vector<CatalogueTax>& taxes = found == byType.end() ? none : found->second;
+        std::vector<CatalogueTax>& taxes = found == byType.end() ? none : found->second;
 
-        const double g = (L.ApplyGlobalDiscount || L.ProductID == 0) ? 1.0 : 0.0;
-        const double N = engine::roundValue((1 - L.DiscountPerc) * L.Total * (1 - g * discountGlobal), D);
+        const double N = netOf(L, discountGlobal, D);
         const double B = L.IVABase != 0 ? L.IVABase : N;
 
         // The IVA line of this document line only: an IEPS of a line without IVA raises nothing.
-        std::shared_ptr<clsDocumentTaxDetail> R;
-        for (const CatalogueTax& c : taxes) {
+        TaxSlot* R = nullptr;
+        for (CatalogueTax& c : taxes) {
             if (!c.isIVA) continue;
-            auto X = lineUnder(list, c.key);
-            setFromCatalogue(*X, L, c);
-            X->TaxBase += B;
-            X->Amount = engine::roundValue(X->TaxBase / 100 * X->TaxPerc, D);
-            R = X;
+            TaxSlot& slot = slots.of(list, c);
+            clsDocumentTaxDetail& X = setFromCatalogue(slot, L, c);
+            X.TaxBase += B;
+            slot.pendingDecimals = D;  // Amount: TaxBase / 100 x TaxPerc
+            R = &slot;
         }
-        for (const CatalogueTax& c : taxes) {
+        for (CatalogueTax& c : taxes) {
             if (c.isIVA) continue;
-            auto X = lineUnder(list, c.key);
-            setFromCatalogue(*X, L, c);
+            TaxSlot& slot = slots.of(list, c);
+            slot.settle();
+            clsDocumentTaxDetail& X = setFromCatalogue(slot, L, c);
             const double A = engine::roundValue(
                 c.tax->TaxPerc != 0 ? c.tax->TaxPerc / 100 * B : L.Quantity * L.CoefUnit * c.tax->TaxAmount, D);
-            X->TaxBase += A;
-            X->Amount += A;
+            X.TaxBase += A;
+            X.Amount += A;
             if (R) {
-                if (c.tax->IVASobreIEPS) R->TaxBase += A;
-                R->Amount = engine::roundValue(R->TaxBase / 100 * R->TaxPerc, kIVAOverIEPSDecimals);
+                if (c.tax->IVASobreIEPS) R->line->TaxBase += A;
+                R->pendingDecimals = kIVAOverIEPSDecimals;
             }
         }
 
         if (L.IEPSPerc != 0) {
             auto X = lineUnder(list, ownIEPSKey(L, position, groupByTaxItem, -1));
+            slots.release(X.get());
             setOwnIEPS(*X, L, ivaSobreIEPS);
             // Grouped or not, the line's figures add to what the tax line holds.
             const double amount = engine::roundValue(B * L.IEPSPerc, D);
@@ -158,6 +244,7 @@ void rebuildFrom(clsDocumentTaxDetails& list, const Lines& lines, double discoun
             X->Amount += amount;
             list.IEPSExtra = amount;
             if (ivaSobreIEPS) {
+                slots.settleAll();
                 for (const auto& Y : list) {
                     if (Y->TaxName != kIVA16) continue;
                     Y->TaxBase = engine::roundValue(Y->TaxBase + list.IEPSExtra, D);
@@ -167,6 +254,7 @@ void rebuildFrom(clsDocumentTaxDetails& list, const Lines& lines, double discoun
         }
         if (L.IEPSAmount != 0) {
             auto X = lineUnder(list, ownIEPSKey(L, position, groupByTaxItem, -2));
+            slots.release(X.get());
             setOwnIEPS(*X, L, ivaSobreIEPS);
             X->TaxBase += L.IEPSAmount;
             X->Amount += L.IEPSAmount;
@@ -176,6 +264,7 @@ void rebuildFrom(clsDocumentTaxDetails& list, const Lines& lines, double discoun
         }
     }
 
+    slots.settleAll();
     double transferred = 0;
     double withheld = 0;
     for (const auto& t : list)

@@ -42,6 +42,11 @@ struct TaxLineInput {
     double CoefUnit = 0;
     double IEPSPerc = 0;
     double IEPSAmount = 0;
+    // The rebuild's net amount of the line, kept for the next rebuild with the same decimals and
+    // global discount; whoever changes the figures above sets NetDecimals to -1.
+    mutable double Net = 0;
+    mutable int NetDecimals = -1;
+    mutable double NetDiscount = 0;
 };
 // The same rebuild from these lines instead of the list's DocumentItems (which it neither needs
 // nor touches).

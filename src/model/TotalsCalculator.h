@@ -10,9 +10,13 @@
 #include <cstdint>
 #include <memory>
 #include <string>
+#include <unordered_map>
+#include <vector>
 
+#include "model/TaxLineRebuild.h"
 #include "model/TotalsCalculatorItems.h"
 #include "model/TotalsTaxDetails.h"
+#include "platform/engine/LineAmounts.h"
 
 namespace model {
 
@@ -31,9 +35,15 @@ public:
     void SetDocument(const std::string& cfdiVersion, std::int16_t recipient, std::int32_t documentID);
 
     TotalsCalculatorItems& Items() noexcept { return items_; }
+    // Takes the lines of `previous` with what its last calculation left in them (it is left with
+    // none), so that the next Calculate works out again only the lines changed since.
+    void TakeLinesOf(TotalsCalculator& previous);
 
     // Computes every result below and each line's results. The flag is kept for the callers'
-    // sake; the calculation is always complete.
+    // sake; the calculation is always complete. A line the last calculation worked out keeps its
+    // results when none of its inputs (Volume aside), the decimals, the global discount or its tax
+    // type's taxes changed; every sum is then made again over all the lines in their order, so the
+    // results are exactly those of a new calculator given the same lines.
     void Calculate(bool all = true);
 
     // The one form of a line's amounts, for the calculation and for whoever fills a line before
@@ -73,6 +83,16 @@ public:
     void Save();
 
 private:
+    // What the last calculation was made with, to tell whether a line's results still stand.
+    struct Basis {
+        bool complete = false;  // it ended without raising
+        std::int16_t unitPriceDecimals = -1;
+        std::int16_t costDecimals = -1;
+        double discountGlobalPerc = 0;
+        std::unordered_map<std::int32_t, std::vector<engine::LineTaxItem>> taxes;  // by tax type
+    };
+    Basis basis_;
+    std::vector<TaxLineInput> taxInputs_;  // the lines as the tax-line rebuild reads them
     std::string cfdiVersion_;
     std::int16_t recipient_ = 0;
     TotalsCalculatorItems items_;

@@ -2,6 +2,7 @@
 // after Calculate, its results.
 #pragma once
 
+#include <array>
 #include <cstdint>
 #include <string>
 
@@ -31,6 +32,17 @@ public:
     double DiscountAmount = 0;  // line and global discount, to 4 decimals
     double AmountWithTax = 0;   // net amount plus taxes less withholdings, to 4 decimals
     double DiscountedUnitPrice = 0;
+
+    // Kept by the calculator between calculations: the inputs (all but Volume) and document figures
+    // its results were worked out from, and the figures the document's sums take from it, so that a
+    // later calculation works the line out again only when one of them changed.
+    struct Worked {
+        bool valid = false;
+        int position = -1;  // the line's place (from 0) at the last calculation
+        std::array<double, 12> inputs{};
+        double net = 0;      // the net amount after discounts
+        double ownIEPS = 0;  // the line's own IEPS, inside its amount
+    } worked;
 };
 
 }  // namespace model

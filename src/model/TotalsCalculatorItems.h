@@ -16,6 +16,10 @@ public:
     TotalsCalculatorItem& Add(const std::string& key);
     // The line of that key; raises 5 when there is none.
     TotalsCalculatorItem& Item(const std::string& key);
+    // Makes the lines those of `keys`, in that order: a line held under one of them is kept with
+    // all it holds, a key not held gets a new line, and lines under other keys go. A key given
+    // twice raises 457.
+    void Arrange(const std::vector<std::string>& keys);
     int Count() const noexcept { return static_cast<int>(lines_.size()); }
     auto begin() const { return lines_.begin(); }
     auto end() const { return lines_.end(); }

@@ -3,6 +3,7 @@
 // folders in a temporary folder; pages are opened through the scripted user, which writes
 // "[open] path" instead of starting a program.
 #include <gtest/gtest.h>
+#include <zlib.h>
 
 #include <clocale>
 #include <fstream>
@@ -94,6 +95,67 @@ TEST_F(PrintQR, TheImageIsAPngOfTheSymbol) {
     EXPECT_EQ(engine::base64Encode("Man"), "TWFu");
     EXPECT_EQ(engine::base64Encode("Ma"), "TWE=");
     EXPECT_EQ(engine::base64Encode("M"), "TQ==");
+}
+
+// The image read back as a PNG reader reads it (1 bit a pixel, 0 black): a white quiet zone of four
+// modules, each module a whole square of pixels, and the symbol's own marks where the QR standard
+// puts them: the three 7x7 finder patterns in their corners and the timing lines between them.
+TEST_F(PrintQR, TheImageShowsTheSymbolInItsQuietZone) {
+    const int scale = 4;
+    const std::string png = engine::qrCodePng("https://verificacfdi.facturaelectronica.sat.gob.mx/?id=1", scale);
+    const auto u32 = [&](std::size_t at) {
+        std::uint32_t v = 0;
+        for (std::size_t i = 0; i < 4; ++i) v = (v << 8) | static_cast<unsigned char>(png[at + i]);
+        return v;
+    };
+    ASSERT_EQ(png.substr(12, 4), "IHDR");
+    const int width = static_cast<int>(u32(16));
+    ASSERT_EQ(static_cast<int>(u32(20)), width);
+    EXPECT_EQ(png[24], 1);  // bit depth
+    EXPECT_EQ(png[25], 0);  // grey scale
+    ASSERT_EQ(png.substr(37, 4), "IDAT");
+    const std::size_t stride = 1 + static_cast<std::size_t>(width + 7) / 8;
+    std::string raw(stride * static_cast<std::size_t>(width), '\0');
+    uLongf rawSize = raw.size();
+    ASSERT_EQ(uncompress(reinterpret_cast<Bytef*>(raw.data()), &rawSize,
+                         reinterpret_cast<const Bytef*>(png.data() + 41), u32(33)),
+              Z_OK);
+    ASSERT_EQ(rawSize, raw.size());
+    const auto black = [&](int x, int y) {
+        const unsigned char byte = static_cast<unsigned char>(raw[static_cast<std::size_t>(y) * stride + 1 + x / 8]);
+        return ((byte >> (7 - x % 8)) & 1) == 0;
+    };
+    const int side = width / scale;
+    const int modules = side - 8;
+    ASSERT_EQ(width % scale, 0);
+    ASSERT_EQ((modules - 21) % 4, 0) << modules;
+    for (int y = 0; y < width; ++y) EXPECT_EQ(raw[static_cast<std::size_t>(y) * stride], '\0');  // no filter
+    // Module (mx, my) of the symbol; the quiet zone is outside 0..modules-1.
+    const auto dark = [&](int mx, int my) {
+        const int x0 = (mx + 4) * scale, y0 = (my + 4) * scale;
+        const bool d = black(x0, y0);
+        for (int dy = 0; dy < scale; ++dy)
+            for (int dx = 0; dx < scale; ++dx) EXPECT_EQ(black(x0 + dx, y0 + dy), d) << mx << "," << my;
+        return d;
+    };
+    for (int m = -4; m < modules + 4; ++m)
+        for (int q = 1; q <= 4; ++q) {
+            EXPECT_FALSE(dark(m, -q));
+            EXPECT_FALSE(dark(m, modules + q - 1));
+            EXPECT_FALSE(dark(-q, m));
+            EXPECT_FALSE(dark(modules + q - 1, m));
+        }
+    for (const auto& [cx, cy] : {std::pair{0, 0}, std::pair{modules - 7, 0}, std::pair{0, modules - 7}})
+        for (int j = 0; j < 7; ++j)
+            for (int i = 0; i < 7; ++i) {
+                const bool ring = i == 0 || i == 6 || j == 0 || j == 6;
+                const bool centre = i >= 2 && i <= 4 && j >= 2 && j <= 4;
+                EXPECT_EQ(dark(cx + i, cy + j), ring || centre) << "finder at " << cx << "," << cy;
+            }
+    for (int m = 8; m < modules - 8; ++m) {
+        EXPECT_EQ(dark(m, 6), m % 2 == 0) << "timing row at " << m;
+        EXPECT_EQ(dark(6, m), m % 2 == 0) << "timing column at " << m;
+    }
 }
 
 // ---- Column rules ------------------------------------------------------------------------------

@@ -99,8 +99,12 @@ void TotalsController::UpdateTotal(bool) {
         doc.DocRecipient = static_cast<std::int16_t>(windowId(p_.form(), "DocRecipient"));
         doc.ID = windowId(p_.form(), "ID");
         doc.VolumeShown = p_.controls().visible("lblVolume(1)");
-        const LiveTotalsRun run = computeLiveTotals(eng, p_.items().DocumentItems(), doc);
+        LiveTotalsRun previous;
+        std::swap(previous, lastRun_);
+        const bool again = previous.Calculator && previous.Calculator == s_.Calculator;
+        const LiveTotalsRun run = computeLiveTotals(eng, p_.items().DocumentItems(), doc, again ? &previous : nullptr);
         s_.Calculator = run.Calculator;
+        lastRun_ = run;
         setWindowMember(p_.form(), "ProductToDeliver", rt::Variant(run.ProductToDeliver));
         ui::RefreshGrid(&g);
 

@@ -1,4 +1,4 @@
-// The editor's live totals: every line through a new calculator of the totals library, the
+// The editor's live totals: every line through the calculator of the totals library, the
 // totals panel, the balance and the payment status; the payroll receipt's totals (net pay,
 // deductions split into discounts and withholdings) and its overtime and disability grids'
 // handlers. The figures stay the panel's (the save and late-bound callers read them there).
@@ -6,6 +6,8 @@
 
 #include <QObject>
 #include <cstdint>
+
+#include "editor/LiveTotals.h"
 
 namespace editor {
 
@@ -45,6 +47,8 @@ private:
     EditorPanel& p_;
     EditorState& s_;
     EditorCalls& c_;
+    // The last live totals: their lines serve the next run while their calculator is the window's.
+    LiveTotalsRun lastRun_;
 };
 
 }  // namespace editor

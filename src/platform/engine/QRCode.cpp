@@ -3,6 +3,7 @@
 #include <qrencode.h>
 #include <zlib.h>
 
+#include <algorithm>
 #include <cstdint>
 #include <memory>
 #include <vector>
@@ -39,18 +40,25 @@ std::string qrCodePng(std::string_view text, int scale) {
     if (!code) rt::raise(rt::err::InvalidProcedureCall, "No se pudo generar el código QR del texto");
     const int modules = code->width;
     const int side = (modules + 2 * kQuietZone) * scale;
-    // Grey scale, 8 bits: each scan line is a filter byte (0) and one byte per pixel.
+    // Grey scale, 1 bit a pixel (0 black, 1 white): each scan line is a filter byte (0) and the
+    // pixels packed eight to a byte, the first in the high bit; a line's unused low bits are 0.
+    const std::size_t lineBytes = 1 + (static_cast<std::size_t>(side) + 7) / 8;
+    std::string line(lineBytes, '\0');
     std::string raw;
-    raw.reserve(static_cast<std::size_t>(side) * static_cast<std::size_t>(side + 1));
+    raw.reserve(lineBytes * static_cast<std::size_t>(side));
     for (int y = 0; y < side; ++y) {
-        raw += '\0';
-        const int my = y / scale - kQuietZone;
-        for (int x = 0; x < side; ++x) {
-            const int mx = x / scale - kQuietZone;
-            const bool dark =
-                my >= 0 && my < modules && mx >= 0 && mx < modules && (code->data[my * modules + mx] & 1) != 0;
-            raw += dark ? '\0' : static_cast<char>(0xFF);
+        // The lines of one row of modules are the same: made once, then copied.
+        if (y % scale == 0) {
+            std::fill(line.begin(), line.end(), '\0');
+            const int my = y / scale - kQuietZone;
+            for (int x = 0; x < side; ++x) {
+                const int mx = x / scale - kQuietZone;
+                const bool dark =
+                    my >= 0 && my < modules && mx >= 0 && mx < modules && (code->data[my * modules + mx] & 1) != 0;
+                if (!dark) line[1 + static_cast<std::size_t>(x / 8)] |= static_cast<char>(0x80 >> (x % 8));
+            }
         }
+        raw += line;
     }
     uLongf packedSize = compressBound(static_cast<uLong>(raw.size()));
     std::string packed(packedSize, '\0');
@@ -63,7 +71,7 @@ std::string qrCodePng(std::string_view text, int scale) {
     std::string header;
     putUint32(header, static_cast<std::uint32_t>(side));
     putUint32(header, static_cast<std::uint32_t>(side));
-    header += std::string("\x08\x00\x00\x00\x00", 5);  // 8 bits, grey scale, deflate, no filter, no interlace
+    header += std::string("\x01\x00\x00\x00\x00", 5);  // 1 bit, grey scale, deflate, no filter, no interlace
     chunk(png, "IHDR", header);
     chunk(png, "IDAT", packed);
     chunk(png, "IEND", std::string());

@@ -89,6 +89,28 @@ std::string companySetting(engine::DataLayer& db, std::int32_t company, const ch
     return engine::textOf(db.DLookup(column, "orgBusinessEntityCFD", "BusinessEntityID=?", {rt::Variant(company)}));
 }
 
+// The company's CSD for one run of Timbrar: loaded (its key decrypted) at the first voucher that
+// needs it and kept, in memory only, for the run's other vouchers of the same files and RFC; it
+// goes with the run.
+struct RunSigner {
+    std::string loadedFor;  // the files and RFC of the last load
+    std::string problem;    // the last load's reason, "" when it loaded
+    CsdSigner csd;
+
+    // The reason the CSD cannot seal for `rfc`, "" when `csd` is ready.
+    const std::string& load(engine::DataLayer& db, std::int32_t company, const std::string& rfc) {
+        const std::string cer = companySetting(db, company, "CSDCerFile");
+        const std::string key = companySetting(db, company, "CSDKeyFile");
+        const std::string password = companySetting(db, company, "CSDPasswordFile");
+        std::string files = cer + '\n' + key + '\n' + password + '\n' + rfc;
+        if (files != loadedFor) {
+            problem = csd.load(cer, key, password, rfc);
+            loadedFor = std::move(files);
+        }
+        return problem;
+    }
+};
+
 // The SAT's reason for cancelling a document, by the reason it was cancelled with ("02" when the
 // reason has none), and for reason 01 the UUID of the stamped CFDi that replaces it (the one chosen
 // at the cancellation, else one related to it by substitution, 04).
@@ -360,8 +382,8 @@ bool sendMarked(engine::Engine& eng, const StampingClient& client, const Target&
 // Builds, checks, seals, sends and stores one voucher; true when it was stamped (or was already).
 // With `askOnly` (a cancelled document) only a voucher sent before is settled, as sendMarked does;
 // nothing is built or sent, and true means there is nothing left unknown.
-bool stampOne(engine::Engine& eng, const StampingClient& client, const Target& t, const std::string& letter,
-              StampRequest& r, double lease, bool askOnly = false) {
+bool stampOne(engine::Engine& eng, const StampingClient& client, RunSigner& signer, const Target& t,
+              const std::string& letter, StampRequest& r, double lease, bool askOnly = false) {
     engine::DataLayer& db = eng.db();
     // Nothing sent: the reason stays with the document (unless another process stamped it meanwhile).
     const auto refuse = [&](const std::string& why) {
@@ -390,12 +412,9 @@ bool stampOne(engine::Engine& eng, const StampingClient& client, const Target& t
         const std::string problem = voucherProblem(v, db);
         if (!problem.empty()) return refuse("No se envió el CFDi: " + problem);
 
-        const std::int32_t company = eng.OwnedBusinessEntityID();
-        CsdSigner csd;
-        const std::string csdProblem =
-            csd.load(companySetting(db, company, "CSDCerFile"), companySetting(db, company, "CSDKeyFile"),
-                     companySetting(db, company, "CSDPasswordFile"), v.emisorRfc);
+        const std::string& csdProblem = signer.load(db, eng.OwnedBusinessEntityID(), v.emisorRfc);
         if (!csdProblem.empty()) return refuse("No se envió el CFDi: " + csdProblem);
+        const CsdSigner& csd = signer.csd;
         const std::string dateProblem = voucherCertificateProblem(v, csd.validFrom(), csd.validTo());
         if (!dateProblem.empty()) return refuse("No se envió el CFDi: " + dateProblem);
         const SealedVoucher sealed = sealVoucher(v, csd);
@@ -430,8 +449,8 @@ bool stampOne(engine::Engine& eng, const StampingClient& client, const Target& t
 }
 
 // Stamps or cancels one document or payment operation; true when the provider did what was asked.
-bool processOne(engine::Engine& eng, const StampingClient& client, std::int32_t id, std::int32_t type, bool test,
-                double lease) {
+bool processOne(engine::Engine& eng, const StampingClient& client, RunSigner& signer, std::int32_t id,
+                std::int32_t type, bool test, double lease) {
     engine::DataLayer& db = eng.db();
     const std::string letter = voucherLetter(type);
     Target t;
@@ -478,7 +497,7 @@ bool processOne(engine::Engine& eng, const StampingClient& client, std::int32_t 
             if (status != engine::cfdStatus::kUnderWay) return true;  // nothing was sent to the SAT
             // A voucher sent with its outcome unknown may be a current CFDi at the SAT: its stamp
             // is asked for and stored, and then cancelled like any other.
-            if (!stampOne(eng, client, t, letter, r, lease, true)) return false;
+            if (!stampOne(eng, client, signer, t, letter, r, lease, true)) return false;
             r.UUID = engine::textOf(
                 db.ExecuteScalar("SELECT CFDIFolioFiscal FROM docDocumentCFD WHERE " + std::string(t.key) +
                                      "=? AND CFDStatusID=" + engine::idText(engine::cfdStatus::kStamped),
@@ -489,7 +508,7 @@ bool processOne(engine::Engine& eng, const StampingClient& client, std::int32_t 
     }
     if (stamped) return true;
     try {
-        return stampOne(eng, client, t, letter, r, lease);
+        return stampOne(eng, client, signer, t, letter, r, lease);
     } catch (const std::exception& e) {
         // A voucher that could not be built or sealed (a stylesheet missing, say) is not sent;
         // the reason stays with the document.
@@ -555,7 +574,9 @@ bool clsMain::Timbrar() {
     const auto type = static_cast<std::int32_t>(engine::toNumber(engine::getValue(DocumentType)));
     const bool test = engine::toNumber(engine::getValue(TestMode)) != 0;
     bool all = !ids.empty();
-    for (const std::int32_t id : ids) all = processOne(*eng, client, id, type, test, leaseSeconds(limits)) && all;
+    RunSigner signer;
+    for (const std::int32_t id : ids)
+        all = processOne(*eng, client, signer, id, type, test, leaseSeconds(limits)) && all;
     return all;
 }
 

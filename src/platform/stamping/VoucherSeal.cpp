@@ -22,9 +22,12 @@ SealedVoucher sealVoucher(CfdiVoucher& v, const CsdSigner& csd) {
     v.certificado = csd.certificado();
     v.sello.clear();
     SealedVoucher out;
-    out.originalString = voucherOriginalString(voucherXml(v));
+    // Written once: the seal (base64, nothing to escape) goes into the text where it stands.
+    std::size_t sealAt = 0;
+    out.xml = voucherXml(v, sealAt);
+    out.originalString = voucherOriginalString(out.xml);
     v.sello = csd.sign(out.originalString);
-    out.xml = voucherXml(v);
+    out.xml.insert(sealAt, " Sello=\"" + v.sello + "\"");
     return out;
 }
 

@@ -103,6 +103,11 @@ std::string amountText(double amount, int decimals) {
 }
 
 std::string voucherXml(const CfdiVoucher& v) {
+    std::size_t sealAt = 0;
+    return voucherXml(v, sealAt);
+}
+
+std::string voucherXml(const CfdiVoucher& v, std::size_t& sealAt) {
     const int n = v.decimals;
     Writer w;
     w.out = "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n";
@@ -124,6 +129,7 @@ std::string voucherXml(const CfdiVoucher& v) {
     w.optional("Serie", v.serie);
     w.optional("Folio", v.folio);
     w.attr("Fecha", v.fecha);
+    sealAt = w.out.size();
     w.optional("Sello", v.sello);
     if (!v.isPayment) w.optional("FormaPago", v.formaPago);
     w.optional("NoCertificado", v.noCertificado);

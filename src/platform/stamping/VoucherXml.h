@@ -3,6 +3,7 @@
 // certificate number and the certificate are written when the voucher carries them.
 #pragma once
 
+#include <cstddef>
 #include <string>
 
 #include "platform/stamping/CfdiVoucher.h"
@@ -10,6 +11,9 @@
 namespace fiscora {
 
 std::string voucherXml(const CfdiVoucher& v);
+// The same, with `sealAt` set to where the Sello attribute stands (or would stand when the voucher
+// carries none): the sealed text is this one with ` Sello="..."` put there.
+std::string voucherXml(const CfdiVoucher& v, std::size_t& sealAt);
 
 // An amount with `decimals` decimals, the C locale's point ("1160.50").
 std::string amountText(double amount, int decimals);

@@ -634,6 +634,23 @@ TEST_F(IssuedCfdi, TheProviderRefusesAVoucherWhoseSealIsNotItsCertificates) {
     EXPECT_EQ(reply.body, "result=refused\nmessage=CFDI33102 El sello del emisor no es válido\n");
 }
 
+// The sealed voucher is written once: its text is the voucher's as written with its seal, the seal
+// in its place among the attributes, and the seal signs the original string of the voucher without it.
+TEST_F(IssuedCfdi, TheSealedTextIsTheVoucherWrittenWithItsSeal) {
+    fiscora::CfdiVoucher v = fiscora::voucherFromDocument(*db, 7, "I");
+    fiscora::CsdSigner mine;
+    const auto& csd = Credentials::shared().csd;
+    ASSERT_EQ(mine.load(csd.cer, csd.key, csd.passwordFile, kIssuerRfc), "");
+    const fiscora::SealedVoucher sealed = fiscora::sealVoucher(v, mine);
+    ASSERT_FALSE(v.sello.empty());
+    EXPECT_EQ(sealed.xml, fiscora::voucherXml(v));
+    EXPECT_NE(sealed.xml.find("\" Sello=\"" + v.sello + "\" FormaPago=\""), std::string::npos);
+    fiscora::CfdiVoucher unsealed = v;
+    unsealed.sello.clear();
+    EXPECT_EQ(sealed.originalString, fiscora::voucherOriginalString(fiscora::voucherXml(unsealed)));
+    EXPECT_TRUE(fiscora::CsdSigner::verify(mine.certificado(), sealed.originalString, v.sello));
+}
+
 // Without the SAT's stylesheet no original string can be made: the voucher is not sent and the
 // reason stays with the document.
 TEST_F(IssuedCfdi, AVoucherThatCannotBeSealedIsNotSent) {
