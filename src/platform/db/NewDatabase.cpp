@@ -167,7 +167,12 @@ void build(const std::string& path, bool demo, const std::string& file) {
         setDemoCfdiFolders(c.db, file);
         setUpDemoCsd(c.db, file, path + "-CSD");
     }
-    detail::execScript(c.db, "PRAGMA application_id = " + std::to_string(kSuiteApplicationId),
+    // With its first identity (renewed at each change the program makes): a file whose identity
+    // is still 0 was made, or last written, by another tool.
+    std::random_device random;
+    detail::execScript(c.db,
+                       "PRAGMA application_id = " + std::to_string(kSuiteApplicationId) +
+                           "; PRAGMA user_version = " + std::to_string((random() & 0x7fffffffU) | 1U),
                        "No se pudo marcar la base de datos");
 }
 

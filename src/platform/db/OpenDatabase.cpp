@@ -3,6 +3,7 @@
 #include <sqlite3.h>
 #include <unistd.h>
 
+#include <cstdint>
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
@@ -108,16 +109,60 @@ bool completeWithoutStamp(sqlite3* db, const std::string& file) {
            firstValue(db, file, "SELECT 1 FROM engDLLVersion WHERE DLL = 'Document' COLLATE NOCASE LIMIT 1") == "1";
 }
 
-void checkContents(sqlite3* db, const std::string& file) {
-    // The check reads every page once: a small page cache for it keeps the heap from growing by the
-    // size of the file (a short command spends much of its time in page faults).
-    const long long cacheSize = std::atoll(firstValue(db, file, "PRAGMA cache_size").c_str());
-    firstValue(db, file, "PRAGMA cache_size = 16");
-    const std::string check = firstValue(db, file, "PRAGMA quick_check(1)");
-    firstValue(db, file, ("PRAGMA cache_size = " + std::to_string(cacheSize != 0 ? cacheSize : -2000)).c_str());
-    if (check != "ok")
-        refuse("La base de datos " + file +
-               " está dañada. No se abrirá, para no empeorarla: restaure una copia de seguridad.");
+[[noreturn]] void refuseDamaged(const std::string& file) {
+    refuse("La base de datos " + file +
+           " está dañada. No se abrirá, para no empeorarla: restaure una copia de seguridad.");
+}
+
+std::uint32_t bigEndian(const unsigned char* at, int bytes) {
+    std::uint32_t value = 0;
+    for (int i = 0; i < bytes; ++i) value = value << 8 | at[i];
+    return value;
+}
+
+std::uintmax_t sizeOf(const std::string& file) {
+    std::error_code ec;
+    const std::uintmax_t size = fs::file_size(file, ec);
+    return ec ? 0 : size;
+}
+
+// What the file's header tells in constant time, read before SQLite opens it.
+struct Header {
+    std::uint32_t identity = 0;  // the user version the program renews at each change
+    bool sizeKnown = false;      // the header's own count of pages is kept up to date
+    std::uintmax_t size = 0;     // that count times the page size
+};
+
+Header readHeader(const std::string& file) {
+    unsigned char bytes[100] = {};
+    std::ifstream in(file, std::ios::binary);
+    in.read(reinterpret_cast<char*>(bytes), sizeof bytes);
+    if (in.gcount() < static_cast<std::streamsize>(sizeof bytes)) refuseDamaged(file);
+    std::uint32_t pageSize = bigEndian(bytes + 16, 2);
+    if (pageSize == 1) pageSize = 65536;
+    if (pageSize < 512 || pageSize > 65536 || (pageSize & (pageSize - 1)) != 0) refuseDamaged(file);
+    Header header;
+    header.identity = bigEndian(bytes + 60, 4);
+    // The count of pages holds while the change counter matches the one it was written with.
+    const std::uint32_t pages = bigEndian(bytes + 28, 4);
+    header.sizeKnown = pages != 0 && std::memcmp(bytes + 24, bytes + 92, 4) == 0;
+    header.size = std::uintmax_t{pages} * pageSize;
+    return header;
+}
+
+// `whole`: every page is read, for a file the program may not have left sound (after a crash, or
+// one it never wrote or did not write last); otherwise a file it left sound is opened in constant
+// time, and damage made to it from outside since is found when the damaged page is read.
+void checkContents(sqlite3* db, const std::string& file, bool whole) {
+    if (whole) {
+        // The check reads every page once: a small page cache for it keeps the heap from growing
+        // by the size of the file (a short command spends much of its time in page faults).
+        const long long cacheSize = std::atoll(firstValue(db, file, "PRAGMA cache_size").c_str());
+        firstValue(db, file, "PRAGMA cache_size = 16");
+        const std::string check = firstValue(db, file, "PRAGMA quick_check(1)");
+        firstValue(db, file, ("PRAGMA cache_size = " + std::to_string(cacheSize != 0 ? cacheSize : -2000)).c_str());
+        if (check != "ok") refuseDamaged(file);
+    }
     if (firstValue(db, file, "PRAGMA application_id") == std::to_string(kSuiteApplicationId)) return;
     // The version table, or the engine's first tables when the version was never recorded.
     const bool suiteSchema =
@@ -176,15 +221,18 @@ std::shared_ptr<engine::DataLayer> openSuiteDatabase(const std::string& file,
     const std::string uri = openingUri(file);
     std::shared_ptr<WalOwnerMarker> owner;
     std::error_code ec;
+    bool alone = false;
+    bool broughtIn = false;  // replaced or restored since the program last wrote it
     if (uri.ends_with("?mode=rw")) {
         owner = std::make_shared<WalOwnerMarker>(file);
-        const bool alone = owner->holdAlone();
+        alone = owner->holdAlone();
         // A file renamed or swapped under a live writer: its log (under the other name, or this
         // name's log of the other file) is never joined with this file's.
         if (const std::string refused = owner->openUnderAnotherName(); !refused.empty()) refuse(refused);
         if (const std::string refused = owner->nameHeldOnAnotherFile(); !refused.empty()) refuse(refused);
         // Only while nobody else has the file open: a live writer's log is its own.
-        if (alone && fs::exists(file + "-wal", ec) && owner->compare() == WalOwnerMarker::Match::Replaced) {
+        broughtIn = alone && owner->compare() == WalOwnerMarker::Match::Replaced;
+        if (broughtIn && fs::exists(file + "-wal", ec)) {
             const std::string told = setAsideForeignWal(file);
             if (notice) notice(told);
         }
@@ -205,11 +253,20 @@ std::shared_ptr<engine::DataLayer> openSuiteDatabase(const std::string& file,
                    file + "-wal y " + file + "-shm.");
     }
     const bool hadLog = fs::exists(file + "-wal", ec) || fs::exists(file + "-shm", ec);
+    // Frames past the log's 32-byte header: saves not yet folded into the file; or a rollback
+    // journal, of a transaction under way or cut short.
+    const bool unfolded = sizeOf(file + "-wal") > 32 || sizeOf(file + "-journal") > 0;
+    // Left by a writer killed meanwhile, unless a live writer (holding the marker) has it open.
+    const bool crashed = unfolded && (!owner || alone);
+    const Header header = readHeader(file);
+    // Without unfolded saves, the file alone is the database: as long as its pages say.
+    if (!unfolded && header.sizeKnown && sizeOf(file) != header.size) refuseDamaged(file);
+    const bool whole = crashed || broughtIn || header.identity == 0 || (!unfolded && !header.sizeKnown);
     bool checked = false;
     try {
         CheckingConnection check(readOnlyUri(uri), file);
         if (!check.hotJournal()) {
-            checkContents(check.db, file);
+            checkContents(check.db, file, whole);
             checked = true;
         }
     } catch (...) {
@@ -221,7 +278,7 @@ std::shared_ptr<engine::DataLayer> openSuiteDatabase(const std::string& file,
         throw;
     }
     auto db = engine::DataLayer::open(uri);
-    if (!checked) checkContents(db->nativeHandle(), file);  // after SQLite rolled the journal back
+    if (!checked) checkContents(db->nativeHandle(), file, true);  // after SQLite rolled the journal back
     // A first read joins the write-ahead log the checking connection opened, so that the data
     // layer, closing last, removes it.
     firstValue(db->nativeHandle(), file, "PRAGMA schema_version");

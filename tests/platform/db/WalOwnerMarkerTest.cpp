@@ -8,7 +8,9 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <atomic>
 #include <cstdint>
+#include <cstring>
 #include <ctime>
 #include <filesystem>
 #include <fstream>
@@ -18,6 +20,7 @@
 #include "platform/db/OpenDatabase.h"
 #include "platform/db/WalOwnerMarker.h"
 #include "platform/engine/DataLayer.h"
+#include "runtime/Error.h"
 #include "support/CrashedDatabaseFile.h"
 
 namespace fs = std::filesystem;
@@ -243,6 +246,198 @@ TEST_F(FreshDatabase, TheIdentityReadsTheSameBytesAtAnySize) {
     EXPECT_EQ(read[1], read[0]);
     EXPECT_LE(read[0], 16u * 64 * 1024);
 }
+
+namespace {
+
+// ---- Bytes SQLite reads, through a file layer counting them ----------------------------------------
+
+std::atomic<std::uint64_t> sqliteBytesRead{0};
+sqlite3_vfs* plainFiles = nullptr;
+
+struct CountedFile {
+    sqlite3_file base;
+    sqlite3_file* real;
+};
+
+sqlite3_file* real(sqlite3_file* f) { return reinterpret_cast<CountedFile*>(f)->real; }
+
+const sqlite3_io_methods countedMethods = {
+    2,  // without memory-mapped reads, which would not be counted
+    [](sqlite3_file* f) {
+        const int rc = real(f)->pMethods ? real(f)->pMethods->xClose(real(f)) : SQLITE_OK;
+        sqlite3_free(real(f));
+        return rc;
+    },
+    [](sqlite3_file* f, void* into, int amount, sqlite3_int64 at) {
+        sqliteBytesRead += static_cast<std::uint64_t>(amount);
+        return real(f)->pMethods->xRead(real(f), into, amount, at);
+    },
+    [](sqlite3_file* f, const void* from, int amount, sqlite3_int64 at) {
+        return real(f)->pMethods->xWrite(real(f), from, amount, at);
+    },
+    [](sqlite3_file* f, sqlite3_int64 size) { return real(f)->pMethods->xTruncate(real(f), size); },
+    [](sqlite3_file* f, int flags) { return real(f)->pMethods->xSync(real(f), flags); },
+    [](sqlite3_file* f, sqlite3_int64* size) { return real(f)->pMethods->xFileSize(real(f), size); },
+    [](sqlite3_file* f, int level) { return real(f)->pMethods->xLock(real(f), level); },
+    [](sqlite3_file* f, int level) { return real(f)->pMethods->xUnlock(real(f), level); },
+    [](sqlite3_file* f, int* out) { return real(f)->pMethods->xCheckReservedLock(real(f), out); },
+    [](sqlite3_file* f, int op, void* arg) { return real(f)->pMethods->xFileControl(real(f), op, arg); },
+    [](sqlite3_file* f) { return real(f)->pMethods->xSectorSize(real(f)); },
+    [](sqlite3_file* f) { return real(f)->pMethods->xDeviceCharacteristics(real(f)); },
+    [](sqlite3_file* f, int page, int size, int extend, void volatile** out) {
+        return real(f)->pMethods->xShmMap(real(f), page, size, extend, out);
+    },
+    [](sqlite3_file* f, int offset, int n, int flags) {
+        return real(f)->pMethods->xShmLock(real(f), offset, n, flags);
+    },
+    [](sqlite3_file* f) { real(f)->pMethods->xShmBarrier(real(f)); },
+    [](sqlite3_file* f, int remove) { return real(f)->pMethods->xShmUnmap(real(f), remove); },
+    nullptr,
+    nullptr,
+};
+
+// While it lives, every connection opened reads through the counting layer.
+struct CountingReads {
+    sqlite3_vfs counting{};
+    CountingReads() {
+        plainFiles = sqlite3_vfs_find(nullptr);
+        counting = *plainFiles;
+        counting.pNext = nullptr;
+        counting.zName = "counting";
+        counting.szOsFile = sizeof(CountedFile);
+        counting.xOpen = [](sqlite3_vfs*, sqlite3_filename name, sqlite3_file* f, int flags, int* outFlags) {
+            auto* counted = reinterpret_cast<CountedFile*>(f);
+            counted->base.pMethods = nullptr;
+            counted->real = static_cast<sqlite3_file*>(sqlite3_malloc(plainFiles->szOsFile));
+            if (!counted->real) return SQLITE_NOMEM;
+            std::memset(counted->real, 0, static_cast<std::size_t>(plainFiles->szOsFile));
+            const int rc = plainFiles->xOpen(plainFiles, name, counted->real, flags, outFlags);
+            if (rc != SQLITE_OK) {
+                sqlite3_free(counted->real);
+                return rc;
+            }
+            counted->base.pMethods = &countedMethods;
+            return SQLITE_OK;
+        };
+        sqlite3_vfs_register(&counting, 1);
+    }
+    ~CountingReads() {
+        sqlite3_vfs_register(plainFiles, 1);
+        sqlite3_vfs_unregister(&counting);
+    }
+};
+
+}  // namespace
+
+// What opening a file the program left sound reads of it, through SQLite and to tell its identity,
+// is the same on the demo and on the demo grown by tens of megabytes: its pages are not all read.
+TEST_F(FreshDatabase, OpeningReadsTheSameBytesAtAnySize) {
+    std::uint64_t read[2] = {};
+    for (int grown : {0, 1}) {
+        SCOPED_TRACE(grown ? "grown" : "demo");
+        const std::string name = (dir / (grown ? "grande.db" : "demo.db")).string();
+        ASSERT_TRUE(platform::db::createNewDatabase(name, true));
+        if (grown) {
+            testsupport::killedWriter(name, [](engine::DataLayer& db) { addRows(db, 300000); });
+            platform::db::openSuiteDatabase(name);  // the killed writer's log replayed and folded in
+        }
+        ASSERT_FALSE(fs::exists(name + "-wal"));
+        CountingReads counting;
+        const std::uint64_t before = sqliteBytesRead + WalOwnerMarker::bytesRead();
+        {
+            auto db = platform::db::openSuiteDatabase(name);
+            EXPECT_EQ(db->ExecuteScalar("SELECT Count(*) FROM engUser").toString(), "2");
+        }
+        read[grown] = sqliteBytesRead + WalOwnerMarker::bytesRead() - before;
+    }
+    EXPECT_GT(fs::file_size(dir / "grande.db"), 30u * 1000 * 1000);
+    EXPECT_GT(read[0], 0u);
+    EXPECT_EQ(read[1], read[0]);
+    EXPECT_LT(read[0], fs::file_size(dir / "demo.db") / 2);
+}
+
+namespace {
+
+// How a file comes to be damaged, each time in a way the program did not leave it.
+enum class Damage {
+    AfterACrash,               // a page overwritten beside a killed writer's log
+    NeverWrittenByTheProgram,  // its identity never renewed (made or last written by another tool)
+    CopiedOverTheFile,         // another damaged database copied over it after a writer was killed
+    Truncated,                 // its last page cut off
+    Lengthened,                // a page more than its header counts
+};
+
+struct DamageCase {
+    const char* name;
+    Damage damage;
+};
+
+[[maybe_unused]] void PrintTo(const DamageCase& c, std::ostream* os) { *os << c.name; }
+
+class DamagedFile : public FreshDatabase, public ::testing::WithParamInterface<DamageCase> {};
+
+}  // namespace
+
+TEST_P(DamagedFile, IsRefusedAtOpen) {
+    ASSERT_TRUE(platform::db::createNewDatabase(file, true));
+    switch (GetParam().damage) {
+        case Damage::AfterACrash:
+            testsupport::killedWriter(file, "UPDATE docDocument SET Title = Title & ' (editado)'");
+            testsupport::damageMiddlePage(file);
+            break;
+        case Damage::NeverWrittenByTheProgram: {
+            sqlite3* db = nullptr;
+            ASSERT_EQ(sqlite3_open(file.c_str(), &db), SQLITE_OK);
+            ASSERT_EQ(sqlite3_exec(db, "PRAGMA user_version = 0", nullptr, nullptr, nullptr), SQLITE_OK);
+            sqlite3_close(db);
+            testsupport::damageMiddlePage(file);
+            break;
+        }
+        case Damage::CopiedOverTheFile: {
+            const std::string other = (dir / "otra.db").string();
+            ASSERT_TRUE(platform::db::createNewDatabase(other, true));
+            testsupport::damageMiddlePage(other);
+            // A writer killed before it wrote anything: the marker's record stays, the log empty.
+            const pid_t child = ::fork();
+            if (child == 0) {
+                try {
+                    auto db = platform::db::openSuiteDatabase(file);
+                    ::kill(::getpid(), SIGKILL);
+                } catch (...) {
+                }
+                ::_exit(3);
+            }
+            int status = 0;
+            ASSERT_EQ(::waitpid(child, &status, 0), child);
+            ASSERT_TRUE(WIFSIGNALED(status));
+            ASSERT_LE(fs::file_size(file + "-wal"), 32u);
+            fs::copy_file(other, file, fs::copy_options::overwrite_existing);
+            break;
+        }
+        case Damage::Truncated:
+            fs::resize_file(file, fs::file_size(file) - 4096);
+            break;
+        case Damage::Lengthened:
+            fs::resize_file(file, fs::file_size(file) + 4096);
+            break;
+    }
+    const std::string before = testsupport::fileBytes(file);
+    try {
+        platform::db::openSuiteDatabase(file);
+        ADD_FAILURE() << "opened";
+    } catch (const rt::Error& e) {
+        EXPECT_NE(e.description().find(file + " está dañada"), std::string::npos) << e.description();
+    }
+    EXPECT_EQ(testsupport::fileBytes(file), before);
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, DamagedFile,
+                         ::testing::Values(DamageCase{"after_a_crash", Damage::AfterACrash},
+                                           DamageCase{"never_written_by_the_program", Damage::NeverWrittenByTheProgram},
+                                           DamageCase{"copied_over_the_file", Damage::CopiedOverTheFile},
+                                           DamageCase{"truncated", Damage::Truncated},
+                                           DamageCase{"lengthened", Damage::Lengthened}),
+                         [](const auto& info) { return std::string(info.param.name); });
 
 namespace {
 
