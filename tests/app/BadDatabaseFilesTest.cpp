@@ -73,7 +73,11 @@ fs::path make(Kind kind, const fs::path& folder) {
             fs::resize_file(file, fs::file_size(file) / 2);
             break;
         case Kind::Overwritten: {
+            // A file the program has not written (made or brought in from elsewhere, its identity
+            // still none), damaged in the middle: every page is checked as it opens. Damage made
+            // after the program's own last write is told when the damaged page is read.
             fs::copy_file(demoDatabase(), file);
+            runRaw(file, "PRAGMA user_version = 0");
             std::fstream io(file, std::ios::in | std::ios::out | std::ios::binary);
             io.seekp(static_cast<std::streamoff>(fs::file_size(file) / 2 / 4096 * 4096));
             std::mt19937 random(16);
