@@ -13,6 +13,7 @@
 #include "platform/db/SqlExec.h"
 #include "platform/db/SqliteSchemaConnection.h"
 #include "platform/db/StampedDocumentGuard.h"
+#include "platform/db/StampedDocumentWhole.h"
 #include "platform/db/TextCollationMigration.h"
 #include "platform/engine/TextCollation.h"
 #include "runtime/Error.h"
@@ -116,6 +117,8 @@ const std::vector<Migration>& builtinMigrations() {
                                  addSatCancelledAndFolioGuard,
                                  satCancelledAndFolioGuardScript()});
         list.push_back(Migration{129, "0129_rules_search_path", {}, [](sqlite3*) {}, {}, pinRuleSearchPaths});
+        list.push_back(Migration{
+            130, "0130_stamped_document_whole", {}, keepStampedDocumentsWhole, {}, keepStampedDocumentsWholeOnServer});
         std::sort(list.begin(), list.end(),
                   [](const Migration& a, const Migration& b) { return a.version < b.version; });
         return list;
