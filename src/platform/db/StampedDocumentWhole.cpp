@@ -44,8 +44,8 @@ constexpr const char* kDocumentChanges[] = {
     // cancellation adds to the legend.
     "CancelledOn", "CancelledBy", "CancellationReasonID", "Legend",
     // Payments: the sum paid, the balance, the paid status, the last payment's day, the payment
-    // calendar sent to the customer.
-    "TotalPaid", "Balance", "StatusPaidID", "DateLastPayment", "PaymentTermSent",
+    // calendar (its text, and its being sent to the customer).
+    "TotalPaid", "Balance", "StatusPaidID", "DateLastPayment", "PaymentCalendarDetail", "PaymentTermSent",
     // The documents made from it afterwards and what they move back on it: the links, its
     // delivery and rack statuses, its globalization.
     "DestinationDocumentID", "SourceDocumentID", "StatusDeliveryID", "StatusDeliveredID", "StatusRackID", "Globalized",
