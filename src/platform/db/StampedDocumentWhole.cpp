@@ -95,8 +95,8 @@ std::string wholeRefuse(const char* message, const std::string& where) {
     return "BEGIN\n    SELECT RAISE(ABORT, '" + std::string(message) + "') WHERE " + where + ";\nEND;\n";
 }
 
-const std::string kWholeHeld = "(" + engine::idText(engine::cfdStatus::kUnderWay) + ", " +
-                               engine::idText(engine::cfdStatus::kStamped) + ")";
+const std::string kWholeHeld =
+    "(" + engine::idText(engine::cfdStatus::kUnderWay) + ", " + engine::idText(engine::cfdStatus::kStamped) + ")";
 const std::string kWholeStamped = engine::idText(engine::cfdStatus::kStamped);
 const std::string kWholeUnderWay = engine::idText(engine::cfdStatus::kUnderWay);
 
