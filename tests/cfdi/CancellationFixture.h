@@ -63,8 +63,14 @@ public:
              rt::Variant(std::to_string(id)), rt::Variant(source)});
     }
     void cfd(int id, int status, int cancelledStatus = 0) {
-        exec("INSERT INTO docDocumentCFD (DocumentID, CFDStatusID, CFDCancelledStatusID) VALUES (?, ?, ?)",
-             {rt::Variant(id), rt::Variant(status), rt::Variant(cancelledStatus)});
+        // A stamped row carries its stamp, as the stamping writes it.
+        exec(
+            "INSERT INTO docDocumentCFD (DocumentID, CFDStatusID, CFDCancelledStatusID, CFDIFolioFiscal, CFDFileXML, "
+            "CFDISelloDigitalSAT) VALUES (?, ?, ?, ?, ?, ?)",
+            {rt::Variant(id), rt::Variant(status), rt::Variant(cancelledStatus),
+             status == 3 ? rt::Variant("UUID-" + std::to_string(id)) : rt::Variant::null(),
+             status == 3 ? rt::Variant("/cfdi/" + std::to_string(id) + ".xml") : rt::Variant::null(),
+             status == 3 ? rt::Variant("sello-sat") : rt::Variant::null()});
     }
     // A live payment of `id`; `with` is the document it was paid with, `operation` its operation.
     void payment(int id, double amount, int with = 0, int operation = 0) {

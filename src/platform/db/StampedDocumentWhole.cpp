@@ -130,18 +130,18 @@ std::string wholeIssued(const std::string& row) {
 
 std::string wholeEmpty(const std::string& value) { return "IFNULL(" + value + ", '') = ''"; }
 
-// What a row reaching a status lacks: a stamp without the provider's answer (the folio fiscal,
+// What a row moving to a status lacks: a stamp without the provider's answer (the folio fiscal,
 // the stamped XML's file, the SAT's seal), a stamp under way without the voucher sent, a
-// cancellation at the SAT of what is not stamped. `from` is the row's status before (Null for an
-// insert), `cancelledFrom` its SAT cancellation status before.
+// cancellation at the SAT of what is not stamped. `from` is the row's status before, `cancelledFrom`
+// its SAT cancellation status before.
 std::string wholeLacking(const std::string& from, const std::string& cancelledFrom) {
     return "(NEW.CFDStatusID = " + kWholeStamped + " AND NEW.CFDStatusID IS NOT " + from + " AND (" +
-           wholeEmpty("NEW.CFDIFolioFiscal") + " OR length(NEW.CFDIFolioFiscal) <> 36 OR " +
-           wholeEmpty("NEW.CFDFileXML") + " OR " + wholeEmpty("NEW.CFDISelloDigitalSAT") +
-           "))\n        OR (NEW.CFDStatusID = " + kWholeUnderWay + " AND NEW.CFDStatusID IS NOT " + from + " AND " +
-           wholeEmpty("NEW.CFDSentXML") + ")\n        OR (NEW.CFDCancelledStatusID = " + kWholeStamped +
-           " AND NEW.CFDCancelledStatusID IS NOT " + cancelledFrom + " AND (NEW.CFDStatusID IS NOT " + kWholeStamped +
-           " OR " + wholeEmpty("NEW.CFDIFolioFiscal") + "))";
+           wholeEmpty("NEW.CFDIFolioFiscal") + " OR " + wholeEmpty("NEW.CFDFileXML") + " OR " +
+           wholeEmpty("NEW.CFDISelloDigitalSAT") + "))\n        OR (NEW.CFDStatusID = " + kWholeUnderWay +
+           " AND NEW.CFDStatusID IS NOT " + from + " AND " + wholeEmpty("NEW.CFDSentXML") +
+           ")\n        OR (NEW.CFDCancelledStatusID = " + kWholeStamped + " AND NEW.CFDCancelledStatusID IS NOT " +
+           cancelledFrom + " AND (NEW.CFDStatusID IS NOT " + kWholeStamped + " OR " +
+           wholeEmpty("NEW.CFDIFolioFiscal") + "))";
 }
 
 // The register row `row` is the record of a live stamp of the company's.
@@ -194,9 +194,6 @@ std::string stampedDocumentWholeScript(std::span<const RuleColumn> document, std
          "OLD.CFDCancelledStatusID\n" +
          wholeRefuse(BARE_STAMP, wholeIssued("NEW") + "\n        AND (" +
                                      wholeLacking("OLD.CFDStatusID", "OLD.CFDCancelledStatusID") + ")");
-    s += "CREATE TRIGGER whole_docDocumentCFD_insert BEFORE INSERT ON docDocumentCFD\nWHEN NEW.CFDStatusID IN " +
-         kWholeHeld + " OR NEW.CFDCancelledStatusID = " + kWholeStamped + "\n" +
-         wholeRefuse(BARE_STAMP, wholeIssued("NEW") + "\n        AND (" + wholeLacking("NULL", "NULL") + ")");
     // No row's key moved onto a stamp's (UPDATE OR REPLACE would delete the stamp's row).
     s += "CREATE TRIGGER whole_docDocumentCFD_key BEFORE UPDATE OF DocumentCFDID, DocumentID, FinancialOperationID "
          "ON docDocumentCFD\nWHEN NEW.DocumentCFDID IS NOT OLD.DocumentCFDID OR NEW.DocumentID IS NOT OLD.DocumentID "

@@ -114,7 +114,9 @@ TEST_F(WaitingDocument, CancelAfterTypingStoresNothing) {
 }
 
 TEST_F(WaitingDocument, NothingIsAskedForADocumentNotWaiting) {
-    exec("UPDATE docDocumentCFD SET CFDStatusID = 3");
+    exec(
+        "UPDATE docDocumentCFD SET CFDStatusID = 3, CFDIFolioFiscal = 'UUID-7', CFDFileXML='/cfdi/prueba.xml', "
+        "CFDISelloDigitalSAT='sello-sat'");
     EXPECT_EQ(run({{Kind::Press, {"cmdOK", ""}}}), "3/vieja");
     EXPECT_TRUE(fetched.empty());
 }

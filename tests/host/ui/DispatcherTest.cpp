@@ -380,7 +380,11 @@ TEST_F(DeleteStamped, AStampedCustomerDocumentIsRefusedWithOrWithoutItsRegisterR
         messages.clear();
         db->ExecuteNonQuery(std::string("UPDATE docDocument SET DocRecipientID = ") + c.recipient +
                             " WHERE DocumentID = 6");
-        db->ExecuteNonQuery("UPDATE docDocumentCFD SET CFDStatusID = ? WHERE DocumentID = 6", {rt::Variant(c.status)});
+        db->ExecuteNonQuery(
+            "UPDATE docDocumentCFD SET CFDStatusID = ?, CFDSentXML = '<cfdi:Comprobante/>', CFDIFolioFiscal = "
+            "'UUID-6', "
+            "CFDFileXML = '/cfdi/prueba.xml', CFDISelloDigitalSAT = 'sello-sat' WHERE DocumentID = 6",
+            {rt::Variant(c.status)});
         db->ExecuteNonQuery("DELETE FROM docDocumentCFDiSAT");
         if (c.registerRow)
             db->ExecuteNonQuery(

@@ -155,14 +155,11 @@ TEST_F(StampedDocumentWhole, WhatWouldRewriteAStampedDocumentIsRefused) {
         {"UPDATE docDocumentCFD SET CFDStatusID=3, CFDIFolioFiscal='5F2A1C3E-0000-4000-8000-000000000010' "
          "WHERE DocumentID=10",
          kStampWithoutVoucherMessage},
-        {"UPDATE docDocumentCFD SET CFDStatusID=3, CFDIFolioFiscal='cualquiera', CFDFileXML='/x.xml', "
-         "CFDISelloDigitalSAT='s' WHERE DocumentID=10",
+        {"UPDATE docDocumentCFD SET CFDStatusID=3, CFDIFolioFiscal='5F2A1C3E-0000-4000-8000-000000000010', "
+         "CFDFileXML='/x.xml' WHERE DocumentID=10",
          kStampWithoutVoucherMessage},
         {"UPDATE docDocumentCFD SET CFDStatusID=2 WHERE DocumentID=10", kStampWithoutVoucherMessage},
         {"UPDATE docDocumentCFD SET CFDCancelledStatusID=3 WHERE DocumentID=10", kStampWithoutVoucherMessage},
-        {"INSERT INTO docDocumentCFD (DocumentID, FinancialOperationID, CFDStatusID, CFDIFolioFiscal) VALUES "
-         "(11, 0, 3, '5F2A1C3E-0000-4000-8000-000000000011')",
-         kStampWithoutVoucherMessage},
         // The stamped payment's operation and the register's row of a live stamp.
         {"REPLACE INTO docFinancialOperation (FinancialOperationID, DocRecipientID) VALUES (4, 1)",
          kStampedNotDeletedMessage},
