@@ -11,6 +11,7 @@
 #include "platform/db/StampedDocumentGuard.h"
 #include "platform/engine/CatalogueIds.h"
 #include "platform/engine/PgConnection.h"
+#include "platform/engine/Values.h"
 #include "runtime/Error.h"
 #include "runtime/Text.h"
 
@@ -83,10 +84,15 @@ std::string wholeAnyChanged(std::span<const RuleColumn> columns, std::span<const
     std::string out;
     for (const RuleColumn& c : columns) {
         if (wholeListed(changes, c.name)) continue;
-        const std::string written = c.nullBecomes.empty()
-                                        ? "NEW." + wholeQuoted(c.name)
-                                        : "IFNULL(NEW." + wholeQuoted(c.name) + ", " + c.nullBecomes + ")";
-        out += (out.empty() ? "" : "\n    OR ") + written + " IS NOT OLD." + wholeQuoted(c.name);
+        const std::string n = "NEW." + wholeQuoted(c.name), o = "OLD." + wholeQuoted(c.name);
+        std::string test;
+        if (c.nullIsZero)
+            test = "IFNULL(" + n + ", 0) IS NOT IFNULL(" + o + ", 0)";
+        else if (!c.nullBecomes.empty())
+            test = "IFNULL(" + n + ", " + c.nullBecomes + ") IS NOT " + o;
+        else
+            test = n + " IS NOT " + o;
+        out += (out.empty() ? "" : "\n    OR ") + test;
     }
     return out.empty() ? "1 = 0" : out;
 }
@@ -228,8 +234,11 @@ namespace {
 std::vector<RuleColumn> wholeFileColumns(sqlite3* db, const char* table) {
     std::vector<RuleColumn> columns;
     sqlite3_stmt* st = nullptr;
-    if (sqlite3_prepare_v2(db, "SELECT name, \"notnull\", dflt_value FROM pragma_table_info(?) ORDER BY cid", -1, &st,
-                           nullptr) != SQLITE_OK)
+    if (sqlite3_prepare_v2(
+            db,
+            "SELECT name, \"notnull\", dflt_value, upper(type) LIKE '%INT%' OR upper(type) LIKE '%BOOL%' "
+            "FROM pragma_table_info(?) ORDER BY cid",
+            -1, &st, nullptr) != SQLITE_OK)
         rt::raise(detail::kDatabaseError, std::string("No se pudieron leer las columnas de ") + table);
     sqlite3_bind_text(st, 1, table, -1, SQLITE_STATIC);
     while (sqlite3_step(st) == SQLITE_ROW) {
@@ -237,6 +246,7 @@ std::vector<RuleColumn> wholeFileColumns(sqlite3* db, const char* table) {
         c.name = reinterpret_cast<const char*>(sqlite3_column_text(st, 0));
         if (sqlite3_column_int(st, 1) != 0 && sqlite3_column_type(st, 2) != SQLITE_NULL)
             c.nullBecomes = reinterpret_cast<const char*>(sqlite3_column_text(st, 2));
+        c.nullIsZero = sqlite3_column_int(st, 3) != 0;
         columns.push_back(std::move(c));
     }
     sqlite3_finalize(st);
@@ -247,11 +257,13 @@ std::vector<RuleColumn> wholeFileColumns(sqlite3* db, const char* table) {
 // A server turns a Null into the default before these rules run (its trigger's name comes first).
 std::vector<RuleColumn> wholeServerColumns(engine::PgConnection& server, const char* table) {
     const engine::PgRows rows = server.queryNative(
-        "SELECT column_name::text FROM information_schema.columns WHERE table_schema = pg_catalog.current_schema() "
-        "AND table_name = pg_catalog.lower($1) ORDER BY ordinal_position",
+        "SELECT column_name::text, (data_type IN ('integer', 'smallint', 'bigint'))::int FROM "
+        "information_schema.columns WHERE table_schema = pg_catalog.current_schema() AND table_name = "
+        "pg_catalog.lower($1) ORDER BY ordinal_position",
         {rt::Variant(std::string(table))});
     std::vector<RuleColumn> columns;
-    for (const auto& row : rows.rows) columns.push_back(RuleColumn{row.front().toString(), {}});
+    for (const auto& row : rows.rows)
+        columns.push_back(RuleColumn{row.at(0).toString(), {}, engine::toNumber(row.at(1)) != 0});
     if (columns.empty()) rt::raise(detail::kDatabaseError, std::string("No se encontró la tabla ") + table);
     return columns;
 }

@@ -26,6 +26,9 @@ namespace platform::db {
 struct RuleColumn {
     std::string name;
     std::string nullBecomes;  // SQL text of the default a Null turns into; empty: none
+    // A whole number (an id, a status, a flag): the program reads a Null there as 0, and a
+    // window's save writes 0 where a conversion left Null, so the two are one value.
+    bool nullIsZero = false;
 };
 
 // The rules as SQLite text, for the columns the three tables have.
