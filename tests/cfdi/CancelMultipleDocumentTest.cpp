@@ -421,7 +421,6 @@ protected:
     static constexpr const char* kU1 = "AAAAAAAA-1111-4111-8111-111111111111";
     void SetUp() override {
         Cancelling::SetUp();
-        exec("UPDATE docDocumentCFD SET CFDIFolioFiscal=? WHERE DocumentID=1", {rt::Variant(kU1)});
         substitute(8, "BBBBBBBB-2222-4222-8222-222222222222", kU1);
         substitute(9, "CCCCCCCC-3333-4333-8333-333333333333", kU1);
         substitute(10, "DDDDDDDD-4444-4444-8444-444444444444", "EEEEEEEE-5555-4555-8555-555555555555");
@@ -433,6 +432,7 @@ protected:
         exec("UPDATE docDocument SET OwnedBusinessEntityID=2 WHERE DocumentID=12");
         reason = cfdi::CancellationReasonChoice{3, "Sustitución por otro documento", rt::DateSerial(2024, 3, 5), ""};
     }
+    std::string folioOf(int id) override { return id == 1 ? kU1 : Cancelling::folioOf(id); }
     void substitute(int id, const std::string& uuid, const std::string& names) {
         doc(id, 5, 1, "F");
         exec(
@@ -508,7 +508,7 @@ TEST_F(CancellingWithSubstitute, TheChosenSubstituteGoesWithTheCancellation) {
 // SAT: it goes with the stamped ones, for the stamping library to ask for its stamp and cancel it.
 // One still not known afterwards is named apart, not as refused by the SAT.
 TEST_F(Cancelling, ASentDocumentGoesToTheSatWithTheStampedOnes) {
-    exec("UPDATE docDocumentCFD SET CFDStatusID = 2 WHERE DocumentID = 2");
+    exec("UPDATE docDocumentCFD SET CFDStatusID = 2, CFDSentXML = '<cfdi:Comprobante/>' WHERE DocumentID = 2");
     ASSERT_TRUE(cancel("1,2", true));
     // The stamped one with the SAT inside its own unit, then the sent one once the books are written.
     EXPECT_EQ(stamped, (std::vector<std::string>{"5:1:force", "5:2:force"}));

@@ -62,13 +62,15 @@ public:
             {rt::Variant(id), rt::Variant(type), rt::Variant(recipient), rt::Variant(module), rt::Variant(prefix),
              rt::Variant(std::to_string(id)), rt::Variant(source)});
     }
+    // The folio fiscal of document `id`'s stamp.
+    virtual std::string folioOf(int id) { return "UUID-" + std::to_string(id); }
     void cfd(int id, int status, int cancelledStatus = 0) {
         // A stamped row carries its stamp, as the stamping writes it.
         exec(
             "INSERT INTO docDocumentCFD (DocumentID, CFDStatusID, CFDCancelledStatusID, CFDIFolioFiscal, CFDFileXML, "
             "CFDISelloDigitalSAT) VALUES (?, ?, ?, ?, ?, ?)",
             {rt::Variant(id), rt::Variant(status), rt::Variant(cancelledStatus),
-             status == 3 ? rt::Variant("UUID-" + std::to_string(id)) : rt::Variant::null(),
+             status == 3 ? rt::Variant(folioOf(id)) : rt::Variant::null(),
              status == 3 ? rt::Variant("/cfdi/" + std::to_string(id) + ".xml") : rt::Variant::null(),
              status == 3 ? rt::Variant("sello-sat") : rt::Variant::null()});
     }

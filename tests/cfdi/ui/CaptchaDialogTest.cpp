@@ -190,6 +190,8 @@ TEST_F(CaptchaDecisions, ADatabaseWithoutTheAddressColumnHasNoConfirmationStep) 
     exec(
         "INSERT INTO docDocumentCFD (DocumentID, CFDStatusID, CFDResponseValue) VALUES (7, -2, "
         "'https://pac.example/c')");
+    // An older database: without the column, nor the rule that keeps a stamp's columns (made later).
+    exec("DROP TRIGGER whole_docDocumentCFD");
     exec("ALTER TABLE docDocumentCFD DROP COLUMN CFDResponseValue");
     answer = "X";
     cfdi::ShowCaptcha(7);
