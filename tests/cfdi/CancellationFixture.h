@@ -35,8 +35,10 @@ protected:
         previousStamp = document::services().set<cfdi::StampingService>(
             std::make_shared<testsupport::StampingFn>([this](std::int16_t type, const std::string& ids, bool force) {
                 stamped.push_back(std::to_string(type) + ":" + ids + (force ? ":force" : ""));
+                // The SAT cancels what is stamped: a voucher whose outcome is not known is not.
                 if (satAccepts)
-                    exec("UPDATE docDocumentCFD SET CFDCancelledStatusID=3 WHERE DocumentID IN (" + ids + ")");
+                    exec("UPDATE docDocumentCFD SET CFDCancelledStatusID=3 WHERE CFDStatusID=3 AND DocumentID IN (" +
+                         ids + ")");
                 return true;
             }));
     }

@@ -269,10 +269,10 @@ TEST_F(RelatedCfdiWindow, WithoutAPartyTheAddSaysSoAndOpensNothing) {
 }
 
 TEST_F(RelatedCfdiWindow, ThreeRelatedDocumentsOfWhichTwoAreStampedThenAnEmptyList) {
+    exec("UPDATE docDocument SET BusinessEntityID=3 WHERE DocumentID IN (7, 9)");
     exec(
         "UPDATE docDocumentCFD SET CFDStatusID=3, CFDIFolioFiscal='UUID-7', CFDFileXML='/cfdi/prueba.xml', "
         "CFDISelloDigitalSAT='sello-sat' WHERE DocumentID=7");
-    exec("UPDATE docDocument SET BusinessEntityID=3 WHERE DocumentID IN (7, 9)");
     storeRelations(11, "01", {6, 7, 9});
     cfdi::ucDocRelacionados& p = openRelations(kCreditNotes, 11);
     EXPECT_EQ(listed(p), "F 1 F 2 F 3");
@@ -328,8 +328,9 @@ TEST_F(RelatedCfdiWindow, StatusTwoAndThreeLockAddAndDeleteAndACopyEmptiesThePan
         SCOPED_TRACE(status);
         exec(
             "UPDATE docDocumentCFD SET CFDStatusID=?, CFDSentXML='<cfdi:Comprobante/>', CFDIFolioFiscal='UUID-11', "
-            "CFDFileXML='/cfdi/prueba.xml', CFDISelloDigitalSAT='sello-sat' WHERE DocumentID=11",
-            {rt::Variant(status)});
+            "CFDFileXML='/cfdi/prueba.xml', CFDISelloDigitalSAT='sello-sat', CFDUUIDRelacionados=? WHERE "
+            "DocumentID=11",
+            {rt::Variant(status), rt::Variant(kUuid6)});  // the relations as its last save wrote them
         cfdi::ucDocRelacionados& p = openRelations(kCreditNotes, 11);
         EXPECT_EQ(p.cmdAdd->isEnabled(), !locked);
         EXPECT_EQ(p.cmdDelete->isEnabled(), !locked);
