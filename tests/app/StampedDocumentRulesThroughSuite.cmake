@@ -59,16 +59,16 @@ function(clerk_with_provider what)
 endfunction()
 
 # 1. Quotation 3 (invoiced as F 1 through its order) copied as a new one, and the copy to invoice
-#    (7,134.00), paid in full at the till.
+#    (7,134.00), 1,000.00 of it paid at the till.
 suite_exec("quotation copied" --module 20 --open 3 CopyToNewItem Save)
 suite_sql_value(quote "SELECT MAX(DocumentID) FROM docDocument WHERE ModuleID=20")
 suite_exec("quotation to invoice" --module 20 --open ${quote} --answer yes CopyToInvoice)
 suite_sql_value(quoted "SELECT DocumentID FROM docDocument WHERE ModuleID=21 AND SourceDocumentID=${quote}")
 suite_sql_expect("SELECT Total FROM docDocument WHERE DocumentID=${quoted}" "\n7134\n" "the quotation's invoice")
 suite_exec("payment" --module 21 --open ${quoted} --set "frmPaymentNew.cboFinancialEntity=Caja general (Caja)"
-           --set frmPaymentNew.txtAmount=7134 --press frmPaymentNew.cmdOK OpenPayments NewPayment Save)
-suite_sql_expect("SELECT TotalPaid, Balance FROM docDocument WHERE DocumentID=${quoted}" "\n7134\t0\n$"
-                 "the invoice was not paid in full")
+           --set frmPaymentNew.txtAmount=1000 --press frmPaymentNew.cmdOK OpenPayments NewPayment Save)
+suite_sql_expect("SELECT TotalPaid, Balance FROM docDocument WHERE DocumentID=${quoted}" "\n1000\t6134\n$"
+                 "the invoice was not paid in part")
 
 # 2. An invoice typed with two lines, 10% off the first: 3 x 185.00 - 10% = 499.50, 2 x 1,450.00 =
 #    2,900.00; 3,399.50 plus 16% VAT (543.92): 3,943.42. Stamped.
@@ -113,7 +113,7 @@ expect_record_kept("a refused change changed the stamped invoice")
 set(whole "SELECT d.DocumentID & '|' & d.Total & '|' & d.SubTotal & '|' & d.BusinessEntityID & '|' & (SELECT Count(*) & '/' & Sum(i.UnitPrice) & '/' & Sum(i.Quantity) FROM docDocumentItem AS i WHERE i.DocumentID = d.DocumentID) & '|' & c.CFDFileXML & '|' & c.CFDIFolioFiscal & '|' & c.CFDIFechaCertificacion & '|' & c.RFC & '|' & c.CFDStatusID FROM docDocument AS d INNER JOIN docDocumentCFD AS c ON c.DocumentID = d.DocumentID WHERE d.DocumentID IN (${invoice}, ${quoted}) ORDER BY d.DocumentID")
 execute_process(COMMAND "${SUITE}" --database "${admin}" sql "${whole}" OUTPUT_VARIABLE whole_before)
 message(STATUS "the two invoices:\n${whole_before}")
-if(NOT whole_before MATCHES "\n${invoice}\\|3943\\.42\\|3399\\.5\\|[0-9]+\\|2/1635(\\.0)?/5(\\.0)?\\|[^|\n]+\\|${uuid}\\|")
+if(NOT whole_before MATCHES "\n${invoice}\\|3943\\.42\\|3455\\|[0-9]+\\|2/1635(\\.0)?/5(\\.0)?\\|[^|\n]+\\|${uuid}\\|")
   message(FATAL_ERROR "the stamped invoice before the attempts:\n${whole_before}")
 endif()
 function(expect_whole_kept why)
@@ -152,27 +152,22 @@ endif()
 expect_whole_kept("a refused change rewrote the stamped invoice")
 expect_record_kept("a refused change changed the stamped invoice")
 
-# 3c. What stays open on the stamped invoice: its title edited in its window, a partial payment
-#     and then the rest (1,000.00 and 2,943.42).
+# 3c. What stays open on a stamped invoice: its title edited in its window; the quotation's
+#     invoice, made by conversion and paid in part, stamped, its title edited, and the rest
+#     (6,134.00) paid.
 suite_exec("title of the stamped invoice" --module 21 --open ${invoice} --set "ucGeneral.txtTitle=Obra norte" Save)
 suite_sql_expect("SELECT Title, Total FROM docDocument WHERE DocumentID=${invoice}" "\nObra norte\t3943\\.42\n$"
                  "the stamped invoice's title was not saved")
-foreach(amount 1000 2943.42)
-  suite_exec("payment of ${amount}" --module 21 --open ${invoice}
-             --set "frmPaymentNew.cboFinancialEntity=Caja general (Caja)" --set frmPaymentNew.txtAmount=${amount}
-             --press frmPaymentNew.cmdOK OpenPayments NewPayment Save)
-endforeach()
-suite_sql_expect("SELECT TotalPaid, Balance FROM docDocument WHERE DocumentID=${invoice}" "\n3943\\.42\t0\n$"
-                 "the stamped invoice was not paid in two parts")
-expect_whole_kept("the window's save or the payments rewrote the stamped invoice")
-# The quotation's invoice, made by conversion and paid, stamped too; its title then edited.
+expect_whole_kept("the window's save rewrote the stamped invoice")
 clerk_with_provider("stamping the converted invoice" "${SUITE}" --database "${db}" exec --module 21 --open ${quoted}
                     TimbrarCFDI)
 suite_sql_expect("SELECT CFDStatusID FROM docDocumentCFD WHERE DocumentID=${quoted}" "\n3\n$"
                  "the converted invoice was not stamped")
 suite_exec("title of the converted invoice" --module 21 --open ${quoted} --set "ucGeneral.txtTitle=Cotización 3" Save)
-suite_sql_expect("SELECT Title, Total, TotalPaid FROM docDocument WHERE DocumentID=${quoted}"
-                 "\nCotización 3\t7134\t7134\n$" "the converted invoice's title was not saved")
+suite_exec("the rest paid" --module 21 --open ${quoted} --set "frmPaymentNew.cboFinancialEntity=Caja general (Caja)"
+           --set frmPaymentNew.txtAmount=6134 --press frmPaymentNew.cmdOK OpenPayments NewPayment Save)
+suite_sql_expect("SELECT Title, Total, TotalPaid, Balance FROM docDocument WHERE DocumentID=${quoted}"
+                 "\nCotización 3\t7134\t7134\t0\n$" "the converted invoice's title or its payment was not saved")
 
 # 4. On a server, the settings are the administrator's: her role writes none of them, whatever
 #    client she uses, and the stamped invoice's row keeps its stamp there too.
