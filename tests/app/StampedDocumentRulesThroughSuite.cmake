@@ -152,23 +152,6 @@ endif()
 expect_whole_kept("a refused change rewrote the stamped invoice")
 expect_record_kept("a refused change changed the stamped invoice")
 
-# 3c. What stays open on a stamped invoice: its title edited in its window; the quotation's
-#     invoice, made by conversion and paid in part, stamped, its title edited, and the rest
-#     (6,134.00) paid.
-suite_exec("title of the stamped invoice" --module 21 --open ${invoice} --set "ucGeneral.txtTitle=Obra norte" Save)
-suite_sql_expect("SELECT Title, Total FROM docDocument WHERE DocumentID=${invoice}" "\nObra norte\t3943\\.42\n$"
-                 "the stamped invoice's title was not saved")
-expect_whole_kept("the window's save rewrote the stamped invoice")
-clerk_with_provider("stamping the converted invoice" "${SUITE}" --database "${db}" exec --module 21 --open ${quoted}
-                    TimbrarCFDI)
-suite_sql_expect("SELECT CFDStatusID FROM docDocumentCFD WHERE DocumentID=${quoted}" "\n3\n$"
-                 "the converted invoice was not stamped")
-suite_exec("title of the converted invoice" --module 21 --open ${quoted} --set "ucGeneral.txtTitle=Cotización 3" Save)
-suite_exec("the rest paid" --module 21 --open ${quoted} --set "frmPaymentNew.cboFinancialEntity=Caja general (Caja)"
-           --set frmPaymentNew.txtAmount=6134 --press frmPaymentNew.cmdOK OpenPayments NewPayment Save)
-suite_sql_expect("SELECT Title, Total, TotalPaid, Balance FROM docDocument WHERE DocumentID=${quoted}"
-                 "\nCotización 3\t7134\t7134\t0\n$" "the converted invoice's title or its payment was not saved")
-
 # 4. On a server, the settings are the administrator's: her role writes none of them, whatever
 #    client she uses, and the stamped invoice's row keeps its stamp there too.
 if(ON_SERVER)
@@ -228,6 +211,23 @@ if(ON_SERVER)
   endif()
   expect_record_kept("psql changed the stamped invoice")
 endif()
+
+# 4b. What stays open on a stamped invoice: its title edited in its window; the quotation's
+#     invoice, made by conversion and paid in part, stamped, its title edited, and the rest
+#     (6,134.00) paid.
+suite_exec("title of the stamped invoice" --module 21 --open ${invoice} --set "ucGeneral.txtTitle=Obra norte" Save)
+suite_sql_expect("SELECT Title, Total FROM docDocument WHERE DocumentID=${invoice}" "\nObra norte\t3943\\.42\n$"
+                 "the stamped invoice's title was not saved")
+expect_whole_kept("the window's save rewrote the stamped invoice")
+clerk_with_provider("stamping the converted invoice" "${SUITE}" --database "${db}" exec --module 21 --open ${quoted}
+                    TimbrarCFDI)
+suite_sql_expect("SELECT CFDStatusID FROM docDocumentCFD WHERE DocumentID=${quoted}" "\n3\n$"
+                 "the converted invoice was not stamped")
+suite_exec("title of the converted invoice" --module 21 --open ${quoted} --set "ucGeneral.txtTitle=Cotización 3" Save)
+suite_exec("the rest paid" --module 21 --open ${quoted} --set "frmPaymentNew.cboFinancialEntity=Caja general (Caja)"
+           --set frmPaymentNew.txtAmount=6134 --press frmPaymentNew.cmdOK OpenPayments NewPayment Save)
+suite_sql_expect("SELECT Title, Total, TotalPaid, Balance FROM docDocument WHERE DocumentID=${quoted}"
+                 "\nCotización 3\t7134\t7134\t0\n$" "the converted invoice's title or its payment was not saved")
 
 # 5. Cancelled at the SAT (reason 1), the question answered yes; the cancellation then holds.
 clerk_with_provider("cancelling" "${SUITE}" --database "${db}" exec --module 21 --ids ${invoice} --answer yes
