@@ -300,8 +300,9 @@ std::int32_t GenerateXMLDocSAT(model::clsDocument& XMLDocument, double PaidAmoun
         engine::Transaction transaction(db);
         const std::int32_t DocumentID = insertDocumentRow(eng, doc, counterpart, PaidAmount);
         doc.DocumentID = DocumentID;
-        writeDocumentCFD(doc, DocumentID);
+        // Its lines and totals before its stamp: a stamped document's lines no longer change.
         writeGeneratedLines(doc, DocumentID, LineOptions{UseXMLProductKey, CreateProducts, tip}, expense);
+        writeDocumentCFD(doc, DocumentID);
         if (PaidAmount > 0) bookVerifiedPayment(eng, doc, DocumentID);
         if (doc.Nomina) writePayrollDetails(eng, doc, DocumentID);
         run.expenseTypes.beforeLink(db, doc.UUID, doc.AltID, DocumentID);

@@ -130,12 +130,13 @@ TEST(SuiteWindow, TheListTellsCancelledStampedAndOwedDocumentsApart) {
     fs::copy_file(demoDatabase(), db);
     auto engine = suite::openSuiteEngine(db.string());
     engine->db().ExecuteNonQuery(
-        "UPDATE docDocumentCFD SET CFDStatusID = 3, CFDIFolioFiscal = '5FB2822E-396D-4725-8521-CDC4BDD20CCF' "
-        "WHERE DocumentID = 6");
+        "UPDATE docDocumentCFD SET CFDStatusID = 3, CFDIFolioFiscal = '5FB2822E-396D-4725-8521-CDC4BDD20CCF', "
+        "CFDFileXML = '/cfdi/f1.xml', CFDISelloDigitalSAT = 'sello-sat' WHERE DocumentID = 6");
     // The counter sale F 2, stamped, then cancelled in the books alone: its CFDi is still valid.
     engine->db().ExecuteNonQuery(
         "UPDATE docDocumentCFD SET CFDStatusID = 3, CFDCancelledStatusID = 0, "
-        "CFDIFolioFiscal = 'AB0C93F1-77D2-4E61-9C1A-0D6A4F1E2B37' WHERE DocumentID = 7");
+        "CFDIFolioFiscal = 'AB0C93F1-77D2-4E61-9C1A-0D6A4F1E2B37', CFDFileXML = '/cfdi/f2.xml', "
+        "CFDISelloDigitalSAT = 'sello-sat' WHERE DocumentID = 7");
     engine->db().ExecuteNonQuery("UPDATE docDocument SET CancelledOn = '2026-12-16 00:00:00' WHERE DocumentID = 7");
 
     suite::SuiteWindow window(engine);
@@ -175,8 +176,8 @@ TEST(SuiteWindow, TheListShowsAFolioFiscalWhole) {
     fs::copy_file(demoDatabase(), db);
     auto engine = suite::openSuiteEngine(db.string());
     engine->db().ExecuteNonQuery(
-        "UPDATE docDocumentCFD SET CFDStatusID = 3, CFDIFolioFiscal = '5FB2822E-396D-4725-8521-CDC4BDD20CCF' "
-        "WHERE DocumentID = 6");
+        "UPDATE docDocumentCFD SET CFDStatusID = 3, CFDIFolioFiscal = '5FB2822E-396D-4725-8521-CDC4BDD20CCF', "
+        "CFDFileXML = '/cfdi/f1.xml', CFDISelloDigitalSAT = 'sello-sat' WHERE DocumentID = 6");
     // A long title and name, as a clerk may type, take the room first.
     engine->db().ExecuteNonQuery(
         "UPDATE docDocument SET Title = 'Material para la obra de la torre norte de Cumbres, segunda etapa, "
@@ -223,7 +224,8 @@ TEST(SuiteWindow, TheListKeepsNamesTitlesAndTheStateWhole) {
     auto engine = suite::openSuiteEngine(db.string());
     engine->db().ExecuteNonQuery(
         "UPDATE docDocumentCFD SET CFDStatusID = 3, CFDCancelledStatusID = 0, "
-        "CFDIFolioFiscal = 'AB0C93F1-77D2-4E61-9C1A-0D6A4F1E2B37' WHERE DocumentID = 7");
+        "CFDIFolioFiscal = 'AB0C93F1-77D2-4E61-9C1A-0D6A4F1E2B37', CFDFileXML = '/cfdi/f2.xml', "
+        "CFDISelloDigitalSAT = 'sello-sat' WHERE DocumentID = 7");
     engine->db().ExecuteNonQuery("UPDATE docDocument SET CancelledOn = '2026-12-16 09:00:00' WHERE DocumentID = 7");
     // A state longer than a name's room: F 1 made into a supply contract.
     engine->db().ExecuteNonQuery(

@@ -29,7 +29,10 @@ protected:
             "(41, 200, 'C-41')");
         payment(40, 100, 0, 40);
         payment(40, 200, 0, 41);
-        exec("INSERT INTO docDocumentCFD (FinancialOperationID, CFDStatusID) VALUES (40, 3), (41, 0)");
+        exec(
+            "INSERT INTO docDocumentCFD (FinancialOperationID, CFDStatusID, CFDIFolioFiscal, CFDFileXML, "
+            "CFDISelloDigitalSAT) "
+            "VALUES (40, 3, 'UUID-P40', '/cfdi/p40.xml', 'sello-sat'), (41, 0, Null, Null, Null)");
         document::moduleState().PrimaryKey = "FinancialOperationID";
         document::moduleState().ModuleID = 248;
         exec("DELETE FROM engModuleParameter WHERE ModuleID=248 AND ParameterKey='DocumentTypeID'");

@@ -421,20 +421,21 @@ protected:
     static constexpr const char* kU1 = "AAAAAAAA-1111-4111-8111-111111111111";
     void SetUp() override {
         Cancelling::SetUp();
-        exec("UPDATE docDocumentCFD SET CFDIFolioFiscal=? WHERE DocumentID=1", {rt::Variant(kU1)});
         substitute(8, "BBBBBBBB-2222-4222-8222-222222222222", kU1);
         substitute(9, "CCCCCCCC-3333-4333-8333-333333333333", kU1);
         substitute(10, "DDDDDDDD-4444-4444-8444-444444444444", "EEEEEEEE-5555-4555-8555-555555555555");
         substitute(11, "FFFFFFFF-6666-4666-8666-666666666666", kU1);
         exec("UPDATE docDocument SET CancelledOn='2024-02-01 00:00:00' WHERE DocumentID=11");
-        substitute(12, "12121212-7777-4777-8777-777777777777", kU1);
         // Every document is the company's (1) but invoice 12, another company's (2).
         exec("UPDATE docDocument SET OwnedBusinessEntityID=1 WHERE OwnedBusinessEntityID Is Null");
-        exec("UPDATE docDocument SET OwnedBusinessEntityID=2 WHERE DocumentID=12");
+        substitute(12, "12121212-7777-4777-8777-777777777777", kU1, 2);
         reason = cfdi::CancellationReasonChoice{3, "Sustitución por otro documento", rt::DateSerial(2024, 3, 5), ""};
     }
-    void substitute(int id, const std::string& uuid, const std::string& names) {
+    std::string folioOf(int id) override { return id == 1 ? kU1 : Cancelling::folioOf(id); }
+    void substitute(int id, const std::string& uuid, const std::string& names, int company = 1) {
         doc(id, 5, 1, "F");
+        exec("UPDATE docDocument SET OwnedBusinessEntityID=? WHERE DocumentID=?",
+             {rt::Variant(company), rt::Variant(id)});
         exec(
             "INSERT INTO docDocumentCFD (DocumentID, CFDStatusID, CFDIFolioFiscal, CFDTipoRelacion, "
             "CFDUUIDRelacionados) VALUES (?, 3, ?, '04', ?)",
@@ -449,10 +450,11 @@ TEST_F(CancellingWithSubstitute, TheSubstitutesAreTheStampedLiveOnesNamingTheDoc
     for (const auto& s : found) listed += std::to_string(s.DocumentID) + " " + s.folio + " " + s.UUID + ";";
     EXPECT_EQ(listed, "8 F 8 BBBBBBBB-2222-4222-8222-222222222222;9 F 9 CCCCCCCC-3333-4333-8333-333333333333;");
     EXPECT_TRUE(cfdi::SubstitutesOf(*db, 2).empty());  // not stamped
-    // A document that names itself by 04 (a relation typed by mistake) is never its own substitute.
-    exec("UPDATE docDocumentCFD SET CFDTipoRelacion='04', CFDUUIDRelacionados=? WHERE DocumentID=1",
-         {rt::Variant(kU1)});
-    exec("INSERT INTO docDocumentCFDIRelacionados (DocumentID, SourceDocumentID) VALUES (1, 1)");
+    // A document that names itself by 04 (a relation typed by mistake, stamped so) is never its own
+    // substitute.
+    substitute(13, "13131313-8888-4888-8888-888888888888", "13131313-8888-4888-8888-888888888888");
+    exec("INSERT INTO docDocumentCFDIRelacionados (DocumentID, SourceDocumentID) VALUES (13, 13)");
+    EXPECT_TRUE(cfdi::SubstitutesOf(*db, 13).empty());
     std::string again;
     for (const auto& s : cfdi::SubstitutesOf(*db, 1)) again += std::to_string(s.DocumentID) + ";";
     EXPECT_EQ(again, "8;9;");
@@ -508,7 +510,7 @@ TEST_F(CancellingWithSubstitute, TheChosenSubstituteGoesWithTheCancellation) {
 // SAT: it goes with the stamped ones, for the stamping library to ask for its stamp and cancel it.
 // One still not known afterwards is named apart, not as refused by the SAT.
 TEST_F(Cancelling, ASentDocumentGoesToTheSatWithTheStampedOnes) {
-    exec("UPDATE docDocumentCFD SET CFDStatusID = 2 WHERE DocumentID = 2");
+    exec("UPDATE docDocumentCFD SET CFDStatusID = 2, CFDSentXML = '<cfdi:Comprobante/>' WHERE DocumentID = 2");
     ASSERT_TRUE(cancel("1,2", true));
     // The stamped one with the SAT inside its own unit, then the sent one once the books are written.
     EXPECT_EQ(stamped, (std::vector<std::string>{"5:1:force", "5:2:force"}));

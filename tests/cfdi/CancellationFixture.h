@@ -35,8 +35,10 @@ protected:
         previousStamp = document::services().set<cfdi::StampingService>(
             std::make_shared<testsupport::StampingFn>([this](std::int16_t type, const std::string& ids, bool force) {
                 stamped.push_back(std::to_string(type) + ":" + ids + (force ? ":force" : ""));
+                // The SAT cancels what is stamped: a voucher whose outcome is not known is not.
                 if (satAccepts)
-                    exec("UPDATE docDocumentCFD SET CFDCancelledStatusID=3 WHERE DocumentID IN (" + ids + ")");
+                    exec("UPDATE docDocumentCFD SET CFDCancelledStatusID=3 WHERE CFDStatusID=3 AND DocumentID IN (" +
+                         ids + ")");
                 return true;
             }));
     }
@@ -62,9 +64,17 @@ public:
             {rt::Variant(id), rt::Variant(type), rt::Variant(recipient), rt::Variant(module), rt::Variant(prefix),
              rt::Variant(std::to_string(id)), rt::Variant(source)});
     }
+    // The folio fiscal of document `id`'s stamp.
+    virtual std::string folioOf(int id) { return "UUID-" + std::to_string(id); }
     void cfd(int id, int status, int cancelledStatus = 0) {
-        exec("INSERT INTO docDocumentCFD (DocumentID, CFDStatusID, CFDCancelledStatusID) VALUES (?, ?, ?)",
-             {rt::Variant(id), rt::Variant(status), rt::Variant(cancelledStatus)});
+        // A stamped row carries its stamp, as the stamping writes it.
+        exec(
+            "INSERT INTO docDocumentCFD (DocumentID, CFDStatusID, CFDCancelledStatusID, CFDIFolioFiscal, CFDFileXML, "
+            "CFDISelloDigitalSAT) VALUES (?, ?, ?, ?, ?, ?)",
+            {rt::Variant(id), rt::Variant(status), rt::Variant(cancelledStatus),
+             status == 3 ? rt::Variant(folioOf(id)) : rt::Variant::null(),
+             status == 3 ? rt::Variant("/cfdi/" + std::to_string(id) + ".xml") : rt::Variant::null(),
+             status == 3 ? rt::Variant("sello-sat") : rt::Variant::null()});
     }
     // A live payment of `id`; `with` is the document it was paid with, `operation` its operation.
     void payment(int id, double amount, int with = 0, int operation = 0) {

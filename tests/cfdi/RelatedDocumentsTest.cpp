@@ -124,7 +124,11 @@ TEST_F(RelationsDb, StoredTypeNameAndLockByStatus) {
     EXPECT_EQ(cfdi::RelationTypeName(*db, 4), "04 - Sustitución de los CFDI previos");
     for (const auto& [status, locked] :
          std::vector<std::pair<int, bool>>{{0, false}, {-2, false}, {2, true}, {3, true}}) {
-        exec("UPDATE docDocumentCFD SET CFDStatusID=? WHERE DocumentID=1", {rt::Variant(status)});
+        // Each status as the program reaches it: sent with its voucher, stamped with its stamp.
+        exec(
+            "UPDATE docDocumentCFD SET CFDStatusID=?, CFDSentXML='<cfdi:Comprobante/>', CFDIFolioFiscal='UUID-1', "
+            "CFDFileXML='/cfdi/1.xml', CFDISelloDigitalSAT='sello-sat' WHERE DocumentID=1",
+            {rt::Variant(status)});
         EXPECT_EQ(cfdi::RelationsLocked(*db, 1), locked) << status;
     }
     EXPECT_FALSE(cfdi::RelationsLocked(*db, 0));

@@ -39,8 +39,9 @@ public:
              d.deleted ? rt::Variant("2024-03-21 00:00:00") : rt::Variant::null()});
         if (!d.uuid.empty())
             exec(
-                "INSERT INTO docDocumentCFD (DocumentID, FinancialOperationID, CFDStatusID, CFDIFolioFiscal) VALUES "
-                "(?, 0, 3, ?)",
+                "INSERT INTO docDocumentCFD (DocumentID, FinancialOperationID, CFDStatusID, CFDIFolioFiscal, "
+                "CFDFileXML, "
+                "CFDISelloDigitalSAT) VALUES (?, 0, 3, ?, '/cfdi/prueba.xml', 'sello-sat')",
                 {rt::Variant(d.id), rt::Variant(d.uuid)});
     }
     void relate(int id, int source) {

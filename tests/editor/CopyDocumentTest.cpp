@@ -35,12 +35,14 @@ TEST_F(CopyDocumentTest, HeaderCFDiAndAgendaAreCopiedWithoutLinesWhenAsked) {
     document(10, 5, "Original");
     exec(
         "INSERT INTO docDocumentCFD (DocumentID, FinancialOperationID, CFDStatusID, CFDIFolioFiscal, Anexo20Ver, "
-        "ReceptorUsoCFDI, MetodoPago, FormaPago) VALUES (10, 8, 3, 'UUID-1', '3.3', 'G03', 'PUE', '01')");
+        "ReceptorUsoCFDI, MetodoPago, FormaPago, CFDFileXML, CFDISelloDigitalSAT) VALUES (10, 8, 0, 'UUID-1', '3.3', "
+        "'G03', 'PUE', '01', '/cfdi/1.xml', 'sello-sat')");
     // Agenda rows stored out of date order: the copy follows their keys.
     exec(
         "INSERT INTO docDocumentPaymentAgenda (DocumentPaymentAgendaID, DocumentID, PartialityNumber, Total) VALUES "
         "(30, 10, 2, 60), (31, 99, 1, 5), (25, 10, 1, 40)");
     line(10, 1, {});
+    exec("UPDATE docDocumentCFD SET CFDStatusID = 3 WHERE DocumentID = 10 AND FinancialOperationID = 8");
 
     // The quotation was already converted into document 77: its copy was converted into nothing.
     exec("UPDATE docDocument SET DestinationDocumentID = 77 WHERE DocumentID = 10");

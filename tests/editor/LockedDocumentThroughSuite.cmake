@@ -1,4 +1,4 @@
-# On a new demo database, invoice F 1 (document 6) marked stamped and the cancelled counter sale
+# On a new demo database, a copy of invoice F 1 (document 6) stamped and the cancelled counter sale
 # F 3 (document 9) are opened in the invoices' window and a user tries to change their lines:
 # a quantity typed in the grid and a product key typed on the new-row line. The grid refuses
 # the value ("Control de solo lectura", exit 2) and the documents keep their lines and totals.
@@ -31,16 +31,22 @@ function(expect_no_line_edit document)
 endfunction()
 
 suite_new_demo_database()
-suite_run("stamp invoice 6" --database "${db}" sql "UPDATE docDocumentCFD SET CFDStatusID=3 WHERE DocumentID=6")
-expect_lines(6 2 "7134(\\.0+)?")
-suite_run("sql quantities before" --database "${db}" sql "SELECT Sum(Quantity) FROM docDocumentItem WHERE DocumentID = 6")
+# A copy of invoice F 1 made today, stamped as a user stamps it (the SAT stamps no voucher older
+# than 72 hours, and the database refuses a bare stamped status).
+suite_exec("copy of invoice 6" --module 21 --open 6 CopyToNewItem Save)
+suite_sql_value(stamped "SELECT MAX(DocumentID) FROM docDocument WHERE ModuleID=21")
+suite_with_provider("stamp the copy" "${SUITE}" --database "${db}" exec --module 21 --open ${stamped} TimbrarCFDI)
+suite_sql_expect("SELECT CFDStatusID FROM docDocumentCFD WHERE DocumentID=${stamped}" "\n3\n$"
+                 "the copy of invoice 6 was not stamped")
+expect_lines(${stamped} 2 "7134(\\.0+)?")
+suite_run("sql quantities before" --database "${db}" sql "SELECT Sum(Quantity) FROM docDocumentItem WHERE DocumentID = ${stamped}")
 set(quantities "${out}")
 
-expect_no_line_edit(6)
-expect_lines(6 2 "7134(\\.0+)?")
-suite_run("sql quantities after" --database "${db}" sql "SELECT Sum(Quantity) FROM docDocumentItem WHERE DocumentID = 6")
+expect_no_line_edit(${stamped})
+expect_lines(${stamped} 2 "7134(\\.0+)?")
+suite_run("sql quantities after" --database "${db}" sql "SELECT Sum(Quantity) FROM docDocumentItem WHERE DocumentID = ${stamped}")
 if(NOT out STREQUAL quantities)
-  message(FATAL_ERROR "the quantities of invoice 6 changed:\n${quantities}\n${out}")
+  message(FATAL_ERROR "the quantities of the stamped invoice changed:\n${quantities}\n${out}")
 endif()
 
 suite_run("sql cancelled 9 before" --database "${db}" sql "SELECT Total FROM docDocument WHERE DocumentID = 9")

@@ -14,6 +14,7 @@
 #include "platform/db/SqlExec.h"
 #include "platform/db/SqliteSchemaConnection.h"
 #include "platform/db/StampedDocumentGuard.h"
+#include "platform/db/StampedDocumentWhole.h"
 #include "platform/db/TextCollationMigration.h"
 #include "platform/engine/PgJetDialect.h"
 #include "platform/engine/TextCollation.h"
@@ -118,6 +119,8 @@ const std::vector<Migration>& builtinMigrations() {
                                  addSatCancelledAndFolioGuard,
                                  satCancelledAndFolioGuardScript()});
         list.push_back(Migration{129, "0129_rules_search_path", {}, [](sqlite3*) {}, {}, pinRuleSearchPaths});
+        list.push_back(Migration{
+            130, "0130_stamped_document_whole", {}, keepStampedDocumentsWhole, {}, keepStampedDocumentsWholeOnServer});
         // The clerks' rights as the list of their writes, and the dialect's key functions that
         // move a sequence for them (they may not set one); a file has no roles.
         list.push_back(Migration{140,

@@ -42,9 +42,15 @@ void PgSchemaConnection::installFunctions() {
 
 void PgSchemaConnection::execScript(const std::string& sql, std::string_view context) {
     if (db_.transactionDepth() == 0) installFunctions();
+    // The rules' bodies name their tables in the schema the database works in.
+    if (schema_.empty()) {
+        const engine::PgRows current = db_.queryNative("SELECT pg_catalog.current_schema()::text");
+        if (!current.rows.empty() && !current.rows.front().empty() && !current.rows.front().front().isNull())
+            schema_ = current.rows.front().front().toString();
+    }
     std::vector<std::string> statements;
     try {
-        statements = PgSchemaConverter::convertScript(sql);
+        statements = PgSchemaConverter::convertScript(sql, schema_);
     } catch (const rt::Error& e) {
         pgsFail(context, e.what());
     }

@@ -31,6 +31,7 @@ private:
                                    std::string_view context);
     engine::PgConnection& db_;
     bool installed_ = false;
+    std::string schema_;  // the current schema, read at the first script
 };
 
 }  // namespace platform::db

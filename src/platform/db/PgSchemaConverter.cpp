@@ -226,7 +226,8 @@ std::string pgcDeclareNames(const std::string& relation, const std::vector<std::
 
 class PgcConverter {
 public:
-    PgcConverter(PgcTokens tokens, bool keySync) : t_(std::move(tokens)), keySync_(keySync) {}
+    PgcConverter(PgcTokens tokens, bool keySync, std::string schema)
+        : t_(std::move(tokens)), keySync_(keySync), schema_(std::move(schema)) {}
 
     // Appends the PostgreSQL statements of one SQLite statement [b, e).
     void statement(std::size_t b, std::size_t e, std::vector<std::string>& out);
@@ -243,6 +244,8 @@ private:
     std::string tokenText(std::size_t b, std::size_t e) const;
     std::string call(std::size_t name, std::size_t open, std::size_t close);
     std::string name(std::size_t i) const;
+    // The table named at i, qualified with the rules' schema inside a trigger's body.
+    std::string bodyTable(std::size_t i, std::string written) const;
     void createTable(std::size_t b, std::size_t e, std::vector<std::string>& out);
     std::string columnDef(std::size_t b, std::size_t e, bool& replaceNull, std::string& column);
     void createTrigger(std::size_t b, std::size_t e, std::vector<std::string>& out);
@@ -261,6 +264,10 @@ private:
     int params_ = 0;
     bool dropped_ = false;
     bool keySync_ = true;
+    // The schema a trigger's body names its tables in (none: as written), and whether a body is
+    // being written.
+    std::string schema_;
+    bool inBody_ = false;
     std::map<std::size_t, std::size_t> ungrouped_;  // first token -> end of a column reference read through min()
 };
 
@@ -269,6 +276,18 @@ std::string PgcConverter::name(std::size_t i) const {
     if (tok.kind == PgcKind::Name) return '"' + pgcLower(tok.text) + '"';
     if (pgcIsWord(t_, i, "TEMP")) return "pg_temp";
     return tok.text;
+}
+
+std::string PgcConverter::bodyTable(std::size_t i, std::string written) const {
+    if (!inBody_ || schema_.empty() || i == 0 || pgcIsPunct(t_, i + 1, ".")) return written;
+    const bool into = pgcIsWord(t_, i - 1, "INTO");
+    if (!into && !pgcIsWord(t_, i - 1, "FROM") && !pgcIsWord(t_, i - 1, "JOIN") && !pgcIsWord(t_, i - 1, "UPDATE"))
+        return written;
+    // A function's rows (FROM f(...)) are no table.
+    if (!into && pgcIsPunct(t_, i + 1, "(")) return written;
+    std::string quoted = "\"";
+    for (char c : schema_) quoted += c == '"' ? std::string("\"\"") : std::string(1, c);
+    return quoted + "\"." + written;
 }
 
 std::size_t PgcConverter::tableName(std::size_t i, std::size_t e, std::string& sql) const {
@@ -294,7 +313,7 @@ std::string PgcConverter::expr(std::size_t b, std::size_t e) {
         }
         switch (tok.kind) {
             case PgcKind::Name:
-                out.add(name(i));
+                out.add(bodyTable(i, name(i)));
                 break;
             case PgcKind::Param:
                 out.add("$" + std::to_string(++params_));
@@ -344,7 +363,7 @@ std::string PgcConverter::expr(std::size_t b, std::size_t e) {
                 } else if (i > b && pgcIsWord(t_, i - 1, "COLLATE")) {
                     out.add(pgcCollation(tok.text));
                 } else {
-                    out.add(tok.text);
+                    out.add(bodyTable(i, tok.text));
                 }
                 break;
             }
@@ -836,12 +855,14 @@ void PgcConverter::createTrigger(std::size_t b, std::size_t e, std::vector<std::
         return expr(from, to) + "; ";
     };
     std::size_t start = begin + 1;
+    inBody_ = true;
     for (std::size_t k = begin + 1; k < e - 1; ++k) {
         if (!pgcIsPunct(t_, k, ";")) continue;
         if (k > start) body += bodyStatement(start, k);
         start = k + 1;
     }
     if (e - 1 > start) body += bodyStatement(start, e - 1);
+    inBody_ = false;
     const std::string returned = timing == "AFTER" ? "NULL" : event == "DELETE" ? "OLD" : "NEW";
     const std::string function = "sqlite_trigger_" + pgcLower(trigger);
     std::string guard;
@@ -930,10 +951,10 @@ std::vector<std::pair<std::size_t, std::size_t>> pgcStatements(const PgcTokens& 
 
 namespace {
 
-std::vector<std::string> pgcConvert(std::string_view sqlite, bool keySync) {
+std::vector<std::string> pgcConvert(std::string_view sqlite, bool keySync, const std::string& schema = {}) {
     PgcTokens tokens = pgcTokenize(sqlite);
     const auto statements = pgcStatements(tokens);
-    PgcConverter converter(std::move(tokens), keySync);
+    PgcConverter converter(std::move(tokens), keySync, schema);
     std::vector<std::string> out;
     for (const auto& [b, e] : statements) converter.statement(b, e, out);
     if (converter.droppedSomething()) out.emplace_back("SELECT sqlite_restore_views()");
@@ -943,6 +964,10 @@ std::vector<std::string> pgcConvert(std::string_view sqlite, bool keySync) {
 }  // namespace
 
 std::vector<std::string> PgSchemaConverter::convertScript(std::string_view sqlite) { return pgcConvert(sqlite, true); }
+
+std::vector<std::string> PgSchemaConverter::convertScript(std::string_view sqlite, const std::string& ruleSchema) {
+    return pgcConvert(sqlite, true, ruleSchema);
+}
 
 std::string PgSchemaConverter::convertStatement(std::string_view sqlite) {
     std::vector<std::string> out = pgcConvert(sqlite, false);

@@ -23,6 +23,9 @@ class PgSchemaConverter {
 public:
     // Every statement of a script, each a PostgreSQL statement of its own (no trailing ";").
     static std::vector<std::string> convertScript(std::string_view sqlite);
+    // The same, each trigger's body naming its tables in `ruleSchema`: a session's temporary
+    // table of the same name does not stand in for them.
+    static std::vector<std::string> convertScript(std::string_view sqlite, const std::string& ruleSchema);
     // One statement (a trailing ";" allowed); raises when the text holds more than one.
     static std::string convertStatement(std::string_view sqlite);
 };

@@ -4,6 +4,7 @@
 
 #include "platform/db/ClerkRights.h"
 #include "platform/db/SqlExec.h"
+#include "platform/engine/CatalogueIds.h"
 #include "platform/engine/PgConnection.h"
 
 namespace platform::db {
@@ -33,6 +34,11 @@ const char* const kFolioFiscalOnceMessage = FOLIO_FISCAL_ONCE;
 
 namespace {
 
+// The statuses the rules name: stamped, and a stamp held (under way or stamped).
+const std::string kStampedText = engine::idText(engine::cfdStatus::kStamped);
+const std::string kHeldText =
+    "(" + engine::idText(engine::cfdStatus::kUnderWay) + ", " + engine::idText(engine::cfdStatus::kStamped) + ")";
+
 // The docDocumentCFD row `row` (OLD, NEW or an alias) is of no supplier's document nor payment.
 std::string issued(const std::string& row) {
     return "NOT EXISTS (SELECT 1 FROM docDocument AS d WHERE d.DocumentID = " + row + ".DocumentID AND " + row +
@@ -55,10 +61,14 @@ std::string script() {
     const std::string liveStamp =
         "EXISTS (SELECT 1 FROM docDocumentCFD AS c LEFT JOIN docDocument AS d ON d.DocumentID = c.DocumentID AND "
         "c.DocumentID <> 0 LEFT JOIN docFinancialOperation AS f ON f.FinancialOperationID = c.FinancialOperationID "
-        "AND c.DocumentID = 0\n        WHERE c.CFDStatusID = 3 AND c.CFDIFolioFiscal = OLD.UUID AND d.DocRecipientID "
+        "AND c.DocumentID = 0\n        WHERE c.CFDStatusID = " +
+        kStampedText +
+        " AND c.CFDIFolioFiscal = OLD.UUID AND d.DocRecipientID "
         "IS NOT 2 AND f.DocRecipientID IS NOT 2)";
     return "CREATE TRIGGER docDocumentCFD_StampKept BEFORE UPDATE ON docDocumentCFD\n"
-           "WHEN OLD.CFDStatusID = 3 AND (NEW.CFDStatusID IS NOT 3 OR NEW.DocumentID IS NOT OLD.DocumentID\n"
+           "WHEN OLD.CFDStatusID = " +
+           kStampedText + " AND (NEW.CFDStatusID IS NOT " + kStampedText +
+           " OR NEW.DocumentID IS NOT OLD.DocumentID\n"
            "    OR NEW.FinancialOperationID IS NOT OLD.FinancialOperationID\n"
            "    OR (OLD.CFDIFolioFiscal IS NOT NULL AND NEW.CFDIFolioFiscal IS NOT OLD.CFDIFolioFiscal)\n"
            "    OR (OLD.CFDSello IS NOT NULL AND NEW.CFDSello IS NOT OLD.CFDSello)\n"
@@ -71,42 +81,48 @@ std::string script() {
            "    OR (NEW.CFDStatusID = 2 AND NEW.CFDSentXML IS NOT OLD.CFDSentXML))\n" +
            refuse(SENT_KEPT, issued("OLD")) +
            "CREATE TRIGGER docDocumentCFD_CancellationKept BEFORE UPDATE ON docDocumentCFD\n"
-           "WHEN OLD.CFDCancelledStatusID = 3 AND NEW.CFDCancelledStatusID IS NOT 3\n" +
+           "WHEN OLD.CFDCancelledStatusID = " +
+           kStampedText + " AND NEW.CFDCancelledStatusID IS NOT " + kStampedText + "\n" +
            refuse(CANCELLATION_KEPT, issued("OLD")) +
            "CREATE TRIGGER docDocumentCFD_NotDeleted BEFORE DELETE ON docDocumentCFD\n"
-           "WHEN OLD.CFDStatusID IN (2, 3)\n" +
-           refuse(NOT_DELETED, issued("OLD")) +
+           "WHEN OLD.CFDStatusID IN " +
+           kHeldText + "\n" + refuse(NOT_DELETED, issued("OLD")) +
            // Nor does a stamped document become a supplier's, out of these rules' reach.
            "CREATE TRIGGER docDocument_StampedKeepsItsParty BEFORE UPDATE OF DocRecipientID ON docDocument\n"
            "WHEN NEW.DocRecipientID IS NOT OLD.DocRecipientID AND (NEW.DocRecipientID = 2 OR OLD.DocRecipientID = "
            "2)\n" +
            refuse(STAMP_KEPT,
                   "EXISTS (SELECT 1 FROM docDocumentCFD AS c WHERE c.DocumentID = OLD.DocumentID AND "
-                  "c.CFDStatusID IN (2, 3))") +
+                  "c.CFDStatusID IN " +
+                      kHeldText + ")") +
            "CREATE TRIGGER docFinancialOperation_StampedKeepsItsParty BEFORE UPDATE OF DocRecipientID ON "
            "docFinancialOperation\n"
            "WHEN NEW.DocRecipientID IS NOT OLD.DocRecipientID AND (NEW.DocRecipientID = 2 OR OLD.DocRecipientID = "
            "2)\n" +
            refuse(STAMP_KEPT,
                   "EXISTS (SELECT 1 FROM docDocumentCFD AS c WHERE c.FinancialOperationID = "
-                  "OLD.FinancialOperationID AND c.DocumentID = 0 AND c.CFDStatusID IN (2, 3))") +
+                  "OLD.FinancialOperationID AND c.DocumentID = 0 AND c.CFDStatusID IN " +
+                      kHeldText + ")") +
            // A document is deleted by marking it (DeletedOn) or by removing its row.
            "CREATE TRIGGER docDocument_StampedNotMarkedDeleted BEFORE UPDATE OF DeletedOn ON docDocument\n"
            "WHEN NEW.DeletedOn IS NOT NULL AND OLD.DeletedOn IS NULL AND NEW.DocRecipientID IS NOT 2\n" +
            refuse(NOT_DELETED,
                   "EXISTS (SELECT 1 FROM docDocumentCFD AS c WHERE c.DocumentID = NEW.DocumentID AND "
-                  "c.CFDStatusID IN (2, 3))") +
+                  "c.CFDStatusID IN " +
+                      kHeldText + ")") +
            "CREATE TRIGGER docDocument_StampedNotDeleted BEFORE DELETE ON docDocument\n"
            "WHEN OLD.DocRecipientID IS NOT 2\n" +
            refuse(NOT_DELETED,
                   "EXISTS (SELECT 1 FROM docDocumentCFD AS c WHERE c.DocumentID = OLD.DocumentID AND "
-                  "c.CFDStatusID IN (2, 3))") +
+                  "c.CFDStatusID IN " +
+                      kHeldText + ")") +
            "CREATE TRIGGER docFinancialOperation_StampedNotMarkedDeleted BEFORE UPDATE OF DeletedOn ON "
            "docFinancialOperation\n"
            "WHEN NEW.DeletedOn IS NOT NULL AND OLD.DeletedOn IS NULL AND NEW.DocRecipientID IS NOT 2\n" +
            refuse(NOT_DELETED,
                   "EXISTS (SELECT 1 FROM docDocumentCFD AS c WHERE c.FinancialOperationID = "
-                  "NEW.FinancialOperationID AND c.DocumentID = 0 AND c.CFDStatusID IN (2, 3))") +
+                  "NEW.FinancialOperationID AND c.DocumentID = 0 AND c.CFDStatusID IN " +
+                      kHeldText + ")") +
            // The register's row of a live stamp: the stamp's own record of what the SAT holds.
            "CREATE TRIGGER docDocumentCFDiSAT_StampKept BEFORE UPDATE OF UUID ON docDocumentCFDiSAT\n"
            "WHEN NEW.UUID IS NOT OLD.UUID\n" +
@@ -132,13 +148,15 @@ std::string satCancelledAndFolioScript() {
            "WHEN OLD.CancelledOn IS NOT NULL AND NEW.CancelledOn IS NULL AND NEW.DocRecipientID IS NOT 2\n" +
            refuse(SAT_CANCELLED_KEPT,
                   "EXISTS (SELECT 1 FROM docDocumentCFD AS c WHERE c.DocumentID = OLD.DocumentID AND "
-                  "c.CFDCancelledStatusID = 3)") +
+                  "c.CFDCancelledStatusID = " +
+                      kStampedText + ")") +
            "CREATE TRIGGER docFinancialOperation_SatCancelledKept BEFORE UPDATE OF CancelledOn ON "
            "docFinancialOperation\n"
            "WHEN OLD.CancelledOn IS NOT NULL AND NEW.CancelledOn IS NULL AND NEW.DocRecipientID IS NOT 2\n" +
            refuse(SAT_CANCELLED_KEPT,
                   "EXISTS (SELECT 1 FROM docDocumentCFD AS c WHERE c.FinancialOperationID = "
-                  "OLD.FinancialOperationID AND c.DocumentID = 0 AND c.CFDCancelledStatusID = 3)") +
+                  "OLD.FinancialOperationID AND c.DocumentID = 0 AND c.CFDCancelledStatusID = " +
+                      kStampedText + ")") +
            "CREATE TRIGGER docDocumentCFD_FolioFiscalOnce BEFORE INSERT ON docDocumentCFD\nWHEN " + folioWritten +
            "\n" + refuse(FOLIO_FISCAL_ONCE, heldElsewhere("")) +
            "CREATE TRIGGER docDocumentCFD_FolioFiscalOnceUpdated BEFORE UPDATE OF CFDIFolioFiscal, DocumentID, "

@@ -114,7 +114,9 @@ TEST_F(WaitingDocument, CancelAfterTypingStoresNothing) {
 }
 
 TEST_F(WaitingDocument, NothingIsAskedForADocumentNotWaiting) {
-    exec("UPDATE docDocumentCFD SET CFDStatusID = 3");
+    exec(
+        "UPDATE docDocumentCFD SET CFDStatusID = 3, CFDIFolioFiscal = 'UUID-7', CFDFileXML='/cfdi/prueba.xml', "
+        "CFDISelloDigitalSAT='sello-sat'");
     EXPECT_EQ(run({{Kind::Press, {"cmdOK", ""}}}), "3/vieja");
     EXPECT_TRUE(fetched.empty());
 }
@@ -188,6 +190,8 @@ TEST_F(CaptchaDecisions, ADatabaseWithoutTheAddressColumnHasNoConfirmationStep) 
     exec(
         "INSERT INTO docDocumentCFD (DocumentID, CFDStatusID, CFDResponseValue) VALUES (7, -2, "
         "'https://pac.example/c')");
+    // An older database: without the column, nor the rule that keeps a stamp's columns (made later).
+    exec("DROP TRIGGER whole_docDocumentCFD");
     exec("ALTER TABLE docDocumentCFD DROP COLUMN CFDResponseValue");
     answer = "X";
     cfdi::ShowCaptcha(7);

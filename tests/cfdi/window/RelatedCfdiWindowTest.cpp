@@ -84,7 +84,10 @@ protected:
             },
             1, kCreditNotes);
         // Invoice 6 of Construcciones del Norte is stamped.
-        exec("UPDATE docDocumentCFD SET CFDStatusID=3, CFDIFolioFiscal=? WHERE DocumentID=6", {rt::Variant(kUuid6)});
+        exec(
+            "UPDATE docDocumentCFD SET CFDStatusID=3, CFDIFolioFiscal=?, CFDFileXML='/cfdi/prueba.xml', "
+            "CFDISelloDigitalSAT='sello-sat' WHERE DocumentID=6",
+            {rt::Variant(kUuid6)});
         qApp->installEventFilter(&watch);
     }
     void TearDown() override {
@@ -244,7 +247,9 @@ TEST_F(RelatedCfdiWindow, ANewDocumentsRelationsAreWrittenByItsFirstSave) {
 TEST_F(RelatedCfdiWindow, ASubstitutionOpensOnTheStampedInvoicesByTheirFolios) {
     exec("UPDATE docDocument SET BusinessEntityID=3 WHERE DocumentID IN (7, 9)");
     exec("UPDATE docDocumentCFD SET CFDStatusID=0, CFDIFolioFiscal='UUID-7' WHERE DocumentID=7");
-    exec("UPDATE docDocumentCFD SET CFDStatusID=3, CFDIFolioFiscal='UUID-9' WHERE DocumentID=9");
+    exec(
+        "UPDATE docDocumentCFD SET CFDStatusID=3, CFDIFolioFiscal='UUID-9', CFDFileXML='/cfdi/prueba.xml', "
+        "CFDISelloDigitalSAT='sello-sat' WHERE DocumentID=9");
     cfdi::ucDocRelacionados& p = openRelations(windowtest::kInvoices, 7);
     watch.clear();
     const std::string seen =
@@ -264,8 +269,10 @@ TEST_F(RelatedCfdiWindow, WithoutAPartyTheAddSaysSoAndOpensNothing) {
 }
 
 TEST_F(RelatedCfdiWindow, ThreeRelatedDocumentsOfWhichTwoAreStampedThenAnEmptyList) {
-    exec("UPDATE docDocumentCFD SET CFDStatusID=3, CFDIFolioFiscal='UUID-7' WHERE DocumentID=7");
     exec("UPDATE docDocument SET BusinessEntityID=3 WHERE DocumentID IN (7, 9)");
+    exec(
+        "UPDATE docDocumentCFD SET CFDStatusID=3, CFDIFolioFiscal='UUID-7', CFDFileXML='/cfdi/prueba.xml', "
+        "CFDISelloDigitalSAT='sello-sat' WHERE DocumentID=7");
     storeRelations(11, "01", {6, 7, 9});
     cfdi::ucDocRelacionados& p = openRelations(kCreditNotes, 11);
     EXPECT_EQ(listed(p), "F 1 F 2 F 3");
@@ -319,7 +326,11 @@ TEST_F(RelatedCfdiWindow, StatusTwoAndThreeLockAddAndDeleteAndACopyEmptiesThePan
     storeRelations(11, "01", {6});
     for (const auto& [status, locked] : std::vector<std::pair<int, bool>>{{0, false}, {2, true}, {3, true}}) {
         SCOPED_TRACE(status);
-        exec("UPDATE docDocumentCFD SET CFDStatusID=? WHERE DocumentID=11", {rt::Variant(status)});
+        exec(
+            "UPDATE docDocumentCFD SET CFDStatusID=?, CFDSentXML='<cfdi:Comprobante/>', CFDIFolioFiscal='UUID-11', "
+            "CFDFileXML='/cfdi/prueba.xml', CFDISelloDigitalSAT='sello-sat', CFDUUIDRelacionados=? WHERE "
+            "DocumentID=11",
+            {rt::Variant(status), rt::Variant(kUuid6)});  // the relations as its last save wrote them
         cfdi::ucDocRelacionados& p = openRelations(kCreditNotes, 11);
         EXPECT_EQ(p.cmdAdd->isEnabled(), !locked);
         EXPECT_EQ(p.cmdDelete->isEnabled(), !locked);

@@ -287,8 +287,15 @@ TEST_F(EditorConfiguration, CancelledAndDeletedDocumentsAreMarked) {
                      (c.stored.cancelledOn ? "c" : ""));
         exec("UPDATE docDocument SET CancelledOn=? WHERE DocumentID=6",
              {c.stored.cancelledOn ? rt::Variant(c.stored.cancelledOn) : rt::Variant::null()});
-        exec("UPDATE docDocumentCFD SET CFDStatusID=?, CFDCancelledStatusID=? WHERE DocumentID=6",
-             {rt::Variant(c.stored.stamp), rt::Variant(c.stored.satCancel)});
+        // A stamp carries what the stamping writes beside it.
+        const bool stamp = c.stored.stamp == 3;
+        exec(
+            "UPDATE docDocumentCFD SET CFDStatusID=?, CFDCancelledStatusID=?, CFDIFolioFiscal=?, CFDFileXML=?, "
+            "CFDISelloDigitalSAT=? WHERE DocumentID=6",
+            {rt::Variant(c.stored.stamp), rt::Variant(c.stored.satCancel),
+             stamp ? rt::Variant("5FB2822E-396D-4725-8521-CDC4BDD20CCF") : rt::Variant::null(),
+             stamp ? rt::Variant("/cfdi/prueba.xml") : rt::Variant::null(),
+             stamp ? rt::Variant("sello-sat") : rt::Variant::null()});
         editor::ucGeneral& panel = open(6);
         auto w = current();
         w->AllowEdit = w->AllowAdd = true;
@@ -335,9 +342,13 @@ TEST_F(EditorConfiguration, TheRibbonNamesWhatCancellingDoesInEachState) {
         SCOPED_TRACE(c.state);
         exec("UPDATE docDocument SET CancelledOn=? WHERE DocumentID=6",
              {c.cancelledOn ? rt::Variant(c.cancelledOn) : rt::Variant::null()});
-        exec("UPDATE docDocumentCFD SET CFDStatusID=?, CFDCancelledStatusID=?, CFDIFolioFiscal=? WHERE DocumentID=6",
-             {rt::Variant(c.stamp), rt::Variant(c.satCancel),
-              c.stamp == 3 ? rt::Variant("5FB2822E-396D-4725-8521-CDC4BDD20CCF") : rt::Variant::null()});
+        exec(
+            "UPDATE docDocumentCFD SET CFDStatusID=?, CFDCancelledStatusID=?, CFDIFolioFiscal=?, CFDFileXML=?, "
+            "CFDISelloDigitalSAT=? WHERE DocumentID=6",
+            {rt::Variant(c.stamp), rt::Variant(c.satCancel),
+             c.stamp == 3 ? rt::Variant("5FB2822E-396D-4725-8521-CDC4BDD20CCF") : rt::Variant::null(),
+             c.stamp == 3 ? rt::Variant("/cfdi/prueba.xml") : rt::Variant::null(),
+             c.stamp == 3 ? rt::Variant("sello-sat") : rt::Variant::null()});
         open(6);
         auto w = current();
         ui::Ribbon* ribbon = w->widget()->ribbon();

@@ -258,7 +258,9 @@ TEST_F(GridEventsWindow, TheAddendaButtonOpensTheEntryOfTheLinesValues) {
 }
 
 TEST_F(GridEventsWindow, ATabChangeLocksTheCfdiListsOfAStampedDocument) {
-    exec("UPDATE docDocumentCFD SET CFDStatusID = 3 WHERE DocumentID = 7");
+    exec(
+        "UPDATE docDocumentCFD SET CFDStatusID = 3, CFDIFolioFiscal = 'UUID-7', CFDFileXML='/cfdi/prueba.xml', "
+        "CFDISelloDigitalSAT='sello-sat' WHERE DocumentID = 7");
     exec("DELETE FROM docDocumentCFD WHERE DocumentID = 6");
     struct Case {
         const char* what;

@@ -74,11 +74,12 @@ TEST_F(LockedDocumentWindow, LockedGridsRefuseTypingAndTheSaveKeepsLinesAndTotal
     const Case cases[] = {
         {"stamped",
          6,
-         {"UPDATE docDocumentCFD SET CFDStatusID = 3, CFDCadenaOriginal = '||1.1|' WHERE DocumentID = 6"},
+         {"UPDATE docDocumentCFD SET CFDStatusID = 3, CFDCadenaOriginal = '||1.1|', CFDIFolioFiscal = 'UUID-6', "
+          "CFDFileXML='/cfdi/prueba.xml', CFDISelloDigitalSAT='sello-sat' WHERE DocumentID = 6"},
          "General - ¡Documento Timbrado!"},
         {"stamp pending",
          6,
-         {"UPDATE docDocumentCFD SET CFDStatusID = 2 WHERE DocumentID = 6"},
+         {"UPDATE docDocumentCFD SET CFDStatusID = 2, CFDSentXML = '<cfdi:Comprobante/>' WHERE DocumentID = 6"},
          "General - ¡Timbre pendiente!"},
         {"closed accounting period",
          6,
@@ -108,7 +109,9 @@ TEST_F(LockedDocumentWindow, LockedGridsRefuseTypingAndTheSaveKeepsLinesAndTotal
 }
 
 TEST_F(LockedDocumentWindow, AStampedInvoiceStillSavesItsEditableHeader) {
-    exec("UPDATE docDocumentCFD SET CFDStatusID = 3, CFDResponseValue = 'ok' WHERE DocumentID = 6");
+    exec(
+        "UPDATE docDocumentCFD SET CFDStatusID = 3, CFDResponseValue = 'ok', CFDIFolioFiscal = 'UUID-6', "
+        "CFDFileXML='/cfdi/prueba.xml', CFDISelloDigitalSAT='sello-sat' WHERE DocumentID = 6");
     const std::string before = stored(6);
     editor::ucGeneral& p = open(6);
     hideCfdiReceiverFields(p);
@@ -126,14 +129,18 @@ TEST_F(LockedDocumentWindow, StampedAfterTheWindowOpenedTheSaveStillKeepsTheLine
     editor::ucGeneral& p = open(6);
     hideCfdiReceiverFields(p);
     EXPECT_FALSE(gridLocked(p));
-    exec("UPDATE docDocumentCFD SET CFDStatusID = 3 WHERE DocumentID = 6");  // another user stamped it
+    exec(
+        "UPDATE docDocumentCFD SET CFDStatusID = 3, CFDIFolioFiscal = 'UUID-6', CFDFileXML='/cfdi/prueba.xml', "
+        "CFDISelloDigitalSAT='sello-sat' WHERE DocumentID = 6");  // another user stamped it
     changeLinesInMemory(p);
     ASSERT_FALSE(saveWindow());
     EXPECT_EQ(stored(6), before);
 }
 
 TEST_F(LockedDocumentWindow, ACopyOfAStampedInvoiceSavesItsLines) {
-    exec("UPDATE docDocumentCFD SET CFDStatusID = 3 WHERE DocumentID = 6");
+    exec(
+        "UPDATE docDocumentCFD SET CFDStatusID = 3, CFDIFolioFiscal = 'UUID-6', CFDFileXML='/cfdi/prueba.xml', "
+        "CFDISelloDigitalSAT='sello-sat' WHERE DocumentID = 6");
     editor::ucGeneral& p = open(6);
     hideCfdiReceiverFields(p);
     std::int32_t module = kInvoices;
@@ -152,7 +159,9 @@ TEST_F(LockedDocumentWindow, ACopyOfAStampedInvoiceSavesItsLines) {
 }
 
 TEST_F(LockedDocumentWindow, TheLineButtonsOfALockedGridDoNothing) {
-    exec("UPDATE docDocumentCFD SET CFDStatusID = 3 WHERE DocumentID = 6");
+    exec(
+        "UPDATE docDocumentCFD SET CFDStatusID = 3, CFDIFolioFiscal = 'UUID-6', CFDFileXML='/cfdi/prueba.xml', "
+        "CFDISelloDigitalSAT='sello-sat' WHERE DocumentID = 6");
     editor::ucGeneral& p = open(6);
     ui::UnboundGrid& g = p.grid();
     const int column = g.columnIndex(QStringLiteral("Addenda"));

@@ -182,7 +182,9 @@ namespace {
 // permission caption and the cancelled mark), a stamped one, and every delivery status beside the
 // partial payment of invoice 6.
 TEST_F(WindowLayout, TheTitleBarsLongTextsFit) {
-    exec("UPDATE docDocumentCFD SET CFDStatusID = 3, CFDCadenaOriginal = '||1.1|' WHERE DocumentID = 7");
+    exec(
+        "UPDATE docDocumentCFD SET CFDStatusID = 3, CFDCadenaOriginal = '||1.1|', CFDIFolioFiscal = 'UUID-7', "
+        "CFDFileXML='/cfdi/prueba.xml', CFDISelloDigitalSAT='sello-sat' WHERE DocumentID = 7");
     for (const std::int32_t id : {9, 7, 6}) {
         SCOPED_TRACE("document " + std::to_string(id));
         editor::ucGeneral& p = open(id);

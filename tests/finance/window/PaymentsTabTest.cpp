@@ -255,7 +255,9 @@ TEST_F(PaymentsTab, AnAplicarThatIsNotPositiveMoneyWithinItsRecordIsRefusedAndNo
 // partiality for it, EditPayment and DeletePayment refuse, and a save that would change it anyway
 // stores nothing.
 TEST_F(PaymentsTab, TheApplicationOfAStampedPaymentCannotChange) {
-    exec("INSERT INTO docDocumentCFD (DocumentID, FinancialOperationID, CFDStatusID) VALUES (0, 1, 3)");
+    exec(
+        "INSERT INTO docDocumentCFD (DocumentID, FinancialOperationID, CFDStatusID, Anexo20Ver, CFDIFolioFiscal, "
+        "CFDFileXML, CFDISelloDigitalSAT) VALUES (0, 1, 3, '3.3', 'UUID-P1', '/cfdi/p1.xml', 'sello-sat')");
     finance::ucPayment& p = openPayments(6);
     for (const char* column : {"Aplicar", "Parcialidad"}) {
         SCOPED_TRACE(column);
@@ -400,7 +402,9 @@ TEST_F(PaymentsTab, EditAndDeleteRefusals) {
         told("No se puede eliminar el registro debido a que el estatus del cheque No.1042 es cobrado", "Documento"));
     exec("DELETE FROM docCheck WHERE FinancialOperationID = 1");
     // A stamped operation cannot be deleted.
-    exec("INSERT INTO docDocumentCFD (DocumentID, FinancialOperationID, CFDStatusID) VALUES (0, 1, 3)");
+    exec(
+        "INSERT INTO docDocumentCFD (DocumentID, FinancialOperationID, CFDStatusID, Anexo20Ver, CFDIFolioFiscal, "
+        "CFDFileXML, CFDISelloDigitalSAT) VALUES (0, 1, 3, '3.3', 'UUID-P1', '/cfdi/p1.xml', 'sello-sat')");
     messages.clear();
     command("DeletePayment");
     EXPECT_TRUE(told("Este movimiento está timbrado y no puede ser suprimido", "Validación"));

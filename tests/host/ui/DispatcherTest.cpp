@@ -378,15 +378,25 @@ TEST_F(DeleteStamped, AStampedCustomerDocumentIsRefusedWithOrWithoutItsRegisterR
     for (const auto& c : cases) {
         SCOPED_TRACE(std::string(c.recipient) + "/" + std::to_string(c.status) + (c.registerRow ? "/row" : ""));
         messages.clear();
-        db->ExecuteNonQuery(std::string("UPDATE docDocument SET DocRecipientID = ") + c.recipient +
-                            " WHERE DocumentID = 6");
-        db->ExecuteNonQuery("UPDATE docDocumentCFD SET CFDStatusID = ? WHERE DocumentID = 6", {rt::Variant(c.status)});
+        // A stamped document keeps its party's kind: another recipient's is a copy of invoice 6.
+        const int id = std::string(c.recipient) == "1" ? 6 : 66;
+        if (id != 6 && value("SELECT Count(*) FROM docDocument WHERE DocumentID = 66") == "0") {
+            db->ExecuteNonQuery("CREATE TEMP TABLE copied AS SELECT * FROM docDocument WHERE DocumentID = 6");
+            db->ExecuteNonQuery(std::string("UPDATE temp.copied SET DocumentID = 66, DocRecipientID = ") + c.recipient);
+            db->ExecuteNonQuery("INSERT INTO docDocument SELECT * FROM temp.copied");
+            db->ExecuteNonQuery("INSERT INTO docDocumentCFD (DocumentID, CFDStatusID) VALUES (66, 0)");
+        }
+        db->ExecuteNonQuery(
+            "UPDATE docDocumentCFD SET CFDStatusID = ?, CFDSentXML = '<cfdi:Comprobante/>', CFDIFolioFiscal = ?, "
+            "CFDFileXML = '/cfdi/prueba.xml', CFDISelloDigitalSAT = 'sello-sat' WHERE DocumentID = ?",
+            {rt::Variant(c.status), rt::Variant("UUID-" + std::to_string(id)), rt::Variant(id)});
         db->ExecuteNonQuery("DELETE FROM docDocumentCFDiSAT");
         if (c.registerRow)
             db->ExecuteNonQuery(
-                "INSERT INTO docDocumentCFDiSAT (UUID, TipoEmisionID, DocumentID) VALUES ('AAA-111', 1, 6)");
+                "INSERT INTO docDocumentCFDiSAT (UUID, TipoEmisionID, DocumentID) VALUES ('AAA-111', 1, ?)",
+                {rt::Variant(id)});
         const long failures = ui::failuresTold();
-        auto w = open(6);
+        auto w = open(id);
         messages.queueAnswer(ui::MsgResult::Yes);  // were the engine to ask
         run(w, "Delete");
         ASSERT_GE(messages.count(), 1u);
@@ -395,9 +405,9 @@ TEST_F(DeleteStamped, AStampedCustomerDocumentIsRefusedWithOrWithoutItsRegisterR
         EXPECT_EQ(messages.entries().front().icon, ui::MsgIcon::Information);
         // Told as a failure: a scripted run ends with it.
         EXPECT_EQ(ui::failuresTold(), failures + 1);
-        EXPECT_EQ(value("SELECT DeletedOn FROM docDocument WHERE DocumentID = 6"), "NULL");
+        EXPECT_EQ(value("SELECT DeletedOn FROM docDocument WHERE DocumentID = " + std::to_string(id)), "NULL");
         if (c.registerRow) {
-            EXPECT_EQ(value("SELECT DocumentID FROM docDocumentCFDiSAT WHERE UUID = 'AAA-111'"), "6");
+            EXPECT_EQ(value("SELECT DocumentID FROM docDocumentCFDiSAT WHERE UUID = 'AAA-111'"), std::to_string(id));
         }
         EXPECT_FALSE(logged("engine.ConfirmDelete"));
         EXPECT_FALSE(logged("engine.Delete"));

@@ -26,14 +26,14 @@ constexpr const char* kCancelledAndStampedRows =
     "INSERT INTO docFinancialOperation (FinancialOperationID, DocRecipientID, CancelledOn) VALUES "
     "(4, 1, '2026-01-06'), (5, 1, '2026-01-06'), (6, 1, Null);"
     "INSERT INTO docDocumentCFD (DocumentID, FinancialOperationID, CFDStatusID, CFDCancelledStatusID, "
-    "CFDIFolioFiscal) VALUES "
-    "(7, 0, 3, 3, '5F2A1C3E-0000-4000-8000-000000000007'),"
-    "(8, 0, 3, 0, '5F2A1C3E-0000-4000-8000-000000000008'),"
-    "(9, 0, 0, 0, Null),"
-    "(10, 0, 0, 0, Null),"
-    "(12, 0, 3, 3, '5F2A1C3E-0000-4000-8000-000000000012'),"
-    "(0, 4, 3, 3, '5F2A1C3E-0000-4000-8000-000000000004'),"
-    "(0, 5, 3, 0, '5F2A1C3E-0000-4000-8000-000000000005');";
+    "CFDIFolioFiscal, CFDFileXML, CFDISelloDigitalSAT) VALUES "
+    "(7, 0, 3, 3, '5F2A1C3E-0000-4000-8000-000000000007', '/x/7.xml', 'sat-7'),"
+    "(8, 0, 3, 0, '5F2A1C3E-0000-4000-8000-000000000008', '/x/8.xml', 'sat-8'),"
+    "(9, 0, 0, 0, Null, Null, Null),"
+    "(10, 0, 0, 0, Null, Null, Null),"
+    "(12, 0, 3, 3, '5F2A1C3E-0000-4000-8000-000000000012', '/x/12.xml', 'sat-12'),"
+    "(0, 4, 3, 3, '5F2A1C3E-0000-4000-8000-000000000004', '/x/p4.xml', 'sat-p4'),"
+    "(0, 5, 3, 0, '5F2A1C3E-0000-4000-8000-000000000005', '/x/p5.xml', 'sat-p5');";
 
 constexpr const char* kCfdiAndCancellations =
     "SELECT (SELECT GROUP_CONCAT(DocumentID || '/' || FinancialOperationID || '/' || CFDStatusID || '/' || "
@@ -99,13 +99,14 @@ TEST_F(SatCancelledAndFolioGuard, EverydayMovesGoThrough) {
         // Document 10 stamped as the store does: its row stamped once, the same stamp written again.
         "UPDATE docDocumentCFD SET CFDStatusID=2, CFDSentXML='<v10/>' WHERE DocumentID=10",
         "UPDATE docDocumentCFD SET CFDStatusID=3, CFDIFolioFiscal='5F2A1C3E-0000-4000-8000-000000000010', "
-        "CFDSentXML=Null WHERE DocumentID=10 AND CFDStatusID<>3",
+        "CFDFileXML='/x/10.xml', CFDISelloDigitalSAT='sat-10', CFDSentXML=Null WHERE DocumentID=10 AND "
+        "CFDStatusID<>3",
         "UPDATE docDocumentCFD SET CFDIFolioFiscal='5F2A1C3E-0000-4000-8000-000000000010', CFDFilePDF='/f/10.pdf' "
         "WHERE DocumentID=10",
         // Collection 6's payment CFDi: its row made, then stamped.
         "INSERT INTO docDocumentCFD (FinancialOperationID, CFDStatusID) VALUES (6, 0)",
-        "UPDATE docDocumentCFD SET CFDStatusID=3, CFDIFolioFiscal='5F2A1C3E-0000-4000-8000-000000000006' "
-        "WHERE FinancialOperationID=6 AND CFDStatusID<>3",
+        "UPDATE docDocumentCFD SET CFDStatusID=3, CFDIFolioFiscal='5F2A1C3E-0000-4000-8000-000000000006', "
+        "CFDFileXML='/x/p6.xml', CFDISelloDigitalSAT='sat-p6' WHERE FinancialOperationID=6 AND CFDStatusID<>3",
         // Rows without a folio fiscal, Null or empty, as many as there are.
         "INSERT INTO docDocumentCFD (DocumentID, FinancialOperationID, CFDStatusID, CFDIFolioFiscal) VALUES "
         "(11, 0, 0, '')",

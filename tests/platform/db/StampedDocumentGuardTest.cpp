@@ -24,13 +24,13 @@ constexpr const char* kRows =
     "(7, 21, 5, 1), (8, 21, 5, 1), (9, 21, 5, 1), (10, 21, 5, 1), (12, 31, 5, 2);"
     "INSERT INTO docFinancialOperation (FinancialOperationID, DocRecipientID) VALUES (4, 1);"
     "INSERT INTO docDocumentCFD (DocumentID, FinancialOperationID, CFDStatusID, CFDCancelledStatusID, CFDIFolioFiscal, "
-    "CFDSello, CFDISelloDigitalSAT, CFDSentXML) VALUES "
-    "(7, 0, 3, 0, '5F2A1C3E-0000-4000-8000-000000000007', 'sello-7', 'sat-7', Null),"
-    "(8, 0, 2, 0, Null, Null, Null, '<cfdi:Comprobante Folio=\"8\"/>'),"
-    "(9, 0, 3, 3, '5F2A1C3E-0000-4000-8000-000000000009', 'sello-9', 'sat-9', Null),"
-    "(10, 0, 0, 0, Null, Null, Null, Null),"
-    "(12, 0, 3, 0, '5F2A1C3E-0000-4000-8000-000000000012', 'sello-12', 'sat-12', Null),"
-    "(0, 4, 3, 0, '5F2A1C3E-0000-4000-8000-000000000004', 'sello-p4', 'sat-p4', Null);"
+    "CFDSello, CFDISelloDigitalSAT, CFDSentXML, CFDFileXML) VALUES "
+    "(7, 0, 3, 0, '5F2A1C3E-0000-4000-8000-000000000007', 'sello-7', 'sat-7', Null, '/x/7.xml'),"
+    "(8, 0, 2, 0, Null, Null, Null, '<cfdi:Comprobante Folio=\"8\"/>', Null),"
+    "(9, 0, 3, 3, '5F2A1C3E-0000-4000-8000-000000000009', 'sello-9', 'sat-9', Null, '/x/9.xml'),"
+    "(10, 0, 0, 0, Null, Null, Null, Null, Null),"
+    "(12, 0, 3, 0, '5F2A1C3E-0000-4000-8000-000000000012', 'sello-12', 'sat-12', Null, '/x/12.xml'),"
+    "(0, 4, 3, 0, '5F2A1C3E-0000-4000-8000-000000000004', 'sello-p4', 'sat-p4', Null, '/x/p4.xml');"
     "INSERT INTO docDocumentCFDiSAT (UUID, TipoEmisionID, DocumentID, Status) VALUES "
     "('5F2A1C3E-0000-4000-8000-000000000007', 1, 7, 'Vigente');";
 
@@ -122,7 +122,8 @@ TEST_F(StampedDocumentGuard, TheProgramsOwnMovesGoThrough) {
         "UPDATE docDocumentCFD SET CFDStatusID=-1, CFDResponseValue=Null WHERE DocumentID=10",
         "UPDATE docDocumentCFD SET CFDStatusID=2, CFDSentXML='<v10c/>' WHERE DocumentID=10",
         "UPDATE docDocumentCFD SET CFDStatusID=3, CFDIFolioFiscal='5F2A1C3E-0000-4000-8000-000000000010', "
-        "CFDSello='sello-10', CFDISelloDigitalSAT='sat-10', CFDSentXML=Null, CFDSentUntil=Null WHERE DocumentID=10 "
+        "CFDSello='sello-10', CFDISelloDigitalSAT='sat-10', CFDFileXML='/x/10.xml', CFDSentXML=Null, CFDSentUntil=Null "
+        "WHERE DocumentID=10 "
         "AND CFDStatusID<>3",
         "UPDATE docDocumentCFD SET CFDSentUntil='2026-01-05 10:03:00' WHERE DocumentID=8",
         "UPDATE docDocumentCFD SET CFDStatusID=0, CFDSentXML=Null, CFDSentUntil=Null WHERE DocumentID=8",

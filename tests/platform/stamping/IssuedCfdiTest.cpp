@@ -694,7 +694,8 @@ TEST_F(IssuedCfdi, AStoreThatFailsLeavesTheDocumentUnstampedAndNoFile) {
 TEST_F(IssuedCfdi, APaymentOperationIsStampedAsAPaymentComplement) {
     const std::string invoiceUuid = "5FB2822E-396D-4725-8521-CDC4BDD20CCF";
     db->ExecuteNonQuery(
-        "UPDATE docDocumentCFD SET CFDStatusID=3, CFDIFolioFiscal=?, MetodoPago='PPD', FormaPago='99' "
+        "UPDATE docDocumentCFD SET CFDStatusID=3, CFDIFolioFiscal=?, MetodoPago='PPD', FormaPago='99', "
+        "CFDFileXML='/cfdi/prueba.xml', CFDISelloDigitalSAT='sello-sat' "
         "WHERE DocumentID=7",
         {rt::Variant(invoiceUuid)});
     db->ExecuteNonQuery(
@@ -748,8 +749,10 @@ TEST_F(IssuedCfdi, APaymentOfAnUnstampedInvoiceIsRefused) {
 
 TEST_F(IssuedCfdi, ACancellationCarriesTheSatsReasonAndTheSubstitute) {
     const std::string u7 = "0A1B2C3D-4E5F-4A6B-9C7D-8E9FA0B1C2D3", u8 = "5E2A3B4C-1D2E-4F30-8A1B-2C3D4E5F6A7B";
-    db->ExecuteNonQuery("UPDATE docDocumentCFD SET CFDStatusID=3, CFDIFolioFiscal=? WHERE DocumentID=7",
-                        {rt::Variant(u7)});
+    db->ExecuteNonQuery(
+        "UPDATE docDocumentCFD SET CFDStatusID=3, CFDIFolioFiscal=?, CFDFileXML='/cfdi/prueba.xml', "
+        "CFDISelloDigitalSAT='sello-sat' WHERE DocumentID=7",
+        {rt::Variant(u7)});
     const struct {
         const char* name;
         int reason;
@@ -768,8 +771,10 @@ TEST_F(IssuedCfdi, ACancellationCarriesTheSatsReasonAndTheSubstitute) {
         if (&c != &cases[0]) {
             TearDown();
             SetUp();
-            db->ExecuteNonQuery("UPDATE docDocumentCFD SET CFDStatusID=3, CFDIFolioFiscal=? WHERE DocumentID=7",
-                                {rt::Variant(u7)});
+            db->ExecuteNonQuery(
+                "UPDATE docDocumentCFD SET CFDStatusID=3, CFDIFolioFiscal=?, CFDFileXML='/cfdi/prueba.xml', "
+                "CFDISelloDigitalSAT='sello-sat' WHERE DocumentID=7",
+                {rt::Variant(u7)});
         }
         db->ExecuteNonQuery(
             "UPDATE docDocument SET CancelledOn='2026-12-15', CancellationReasonID=? WHERE DocumentID=7",

@@ -295,7 +295,9 @@ TEST_F(StampingLibrary, ANonLoopbackHttpAddressIsRefused) {
 
 TEST_F(StampingLibrary, CancelledStampedDocumentsAreCancelledAtTheSat) {
     db->ExecuteNonQuery("UPDATE docDocument SET CancelledOn='2024-03-05' WHERE DocumentID IN (7, 8)");
-    db->ExecuteNonQuery("UPDATE docDocumentCFD SET CFDStatusID=3, CFDIFolioFiscal='U-7' WHERE DocumentID=7");
+    db->ExecuteNonQuery(
+        "UPDATE docDocumentCFD SET CFDStatusID=3, CFDIFolioFiscal='U-7', CFDFileXML='/cfdi/prueba.xml', "
+        "CFDISelloDigitalSAT='sello-sat' WHERE DocumentID=7");
     db->ExecuteNonQuery("INSERT INTO docDocumentCFD (DocumentID, CFDStatusID, CFDIFolioFiscal) VALUES (8, 3, 'U-8')");
     LoopbackStampingService service({{"result=cancelled\n"}, {"result=refused\nmessage=Requiere aceptación\n"}});
     EXPECT_FALSE(timbrar("7,8", service.address()));

@@ -19,9 +19,10 @@ constexpr const char* kServerRows[] = {
     "INSERT INTO docFinancialOperation (FinancialOperationID, DocRecipientID, CancelledOn) VALUES "
     "(4, 1, '2026-01-06')",
     "INSERT INTO docDocumentCFD (DocumentID, FinancialOperationID, CFDStatusID, CFDCancelledStatusID, "
-    "CFDIFolioFiscal) VALUES (7, 0, 3, 3, '5F2A1C3E-0000-4000-8000-000000000007'), "
-    "(8, 0, 3, 0, '5F2A1C3E-0000-4000-8000-000000000008'), (10, 0, 0, 0, Null), "
-    "(0, 4, 3, 3, '5F2A1C3E-0000-4000-8000-000000000004')",
+    "CFDIFolioFiscal, CFDFileXML, CFDISelloDigitalSAT) VALUES (7, 0, 3, 3, "
+    "'5F2A1C3E-0000-4000-8000-000000000007', '/x/7.xml', 'sat-7'), "
+    "(8, 0, 3, 0, '5F2A1C3E-0000-4000-8000-000000000008', '/x/8.xml', 'sat-8'), (10, 0, 0, 0, Null, Null, Null), "
+    "(0, 4, 3, 3, '5F2A1C3E-0000-4000-8000-000000000004', '/x/p4.xml', 'sat-p4')",
 };
 
 TEST(SatCancelledAndFolioOnServer, RefusedAsOnAFileAndEverydayWritesGoThrough) {
@@ -45,8 +46,8 @@ TEST(SatCancelledAndFolioOnServer, RefusedAsOnAFileAndEverydayWritesGoThrough) {
          "(0, 6, 3, '5F2A1C3E-0000-4000-8000-000000000004')",
          platform::db::kFolioFiscalOnceMessage},
         {"UPDATE docDocument SET CancelledOn=Null WHERE DocumentID=8", nullptr},
-        {"UPDATE docDocumentCFD SET CFDStatusID=3, CFDIFolioFiscal='5F2A1C3E-0000-4000-8000-000000000010' "
-         "WHERE DocumentID=10 AND CFDStatusID<>3",
+        {"UPDATE docDocumentCFD SET CFDStatusID=3, CFDIFolioFiscal='5F2A1C3E-0000-4000-8000-000000000010', "
+         "CFDFileXML='/x/10.xml', CFDISelloDigitalSAT='sat-10' WHERE DocumentID=10 AND CFDStatusID<>3",
          nullptr},
         {"UPDATE docDocumentCFD SET CFDIFolioFiscal='5F2A1C3E-0000-4000-8000-000000000010', CFDFilePDF='/f/10.pdf' "
          "WHERE DocumentID=10",

@@ -32,8 +32,9 @@ TEST(StampedDocumentOnServer, NeitherANewKeyNorATemporaryTableTakesAStampBack) {
         "INSERT INTO docDocument (DocumentID, ModuleID, DocumentTypeID, DocRecipientID) VALUES "
         "(7, 21, 5, 1), (10, 21, 5, 1)");
     db->ExecuteNonQuery(
-        "INSERT INTO docDocumentCFD (DocumentID, FinancialOperationID, CFDStatusID, CFDIFolioFiscal) "
-        "VALUES (7, 0, 3, '5F2A1C3E-0000-4000-8000-000000000007'), (10, 0, 0, Null)");
+        "INSERT INTO docDocumentCFD (DocumentID, FinancialOperationID, CFDStatusID, CFDIFolioFiscal, CFDFileXML, "
+        "CFDISelloDigitalSAT) VALUES (7, 0, 3, '5F2A1C3E-0000-4000-8000-000000000007', '/x/7.xml', 'sat-7'), "
+        "(10, 0, 0, Null, Null, Null)");
     const std::string keyKept = "La clave de un documento (DocumentID) no cambia";
     expectRefused(*db, "UPDATE docDocument SET DocumentID=90007 WHERE DocumentID=7", keyKept);
     expectRefused(*db, "UPDATE docDocument SET DocumentID=90010 WHERE DocumentID=10", keyKept);

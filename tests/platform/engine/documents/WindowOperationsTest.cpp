@@ -130,8 +130,10 @@ public:
             "UPDATE docDocument SET CancelledBy=7, CancellationReasonID=2, FolioPrefix='F', Folio='12' WHERE "
             "DocumentID=?",
             {rt::Variant(sale)});
-        exec("INSERT INTO docDocumentCFD (DocumentID, CFDStatusID, CFDCancelledStatusID) VALUES (?, 3, 0)",
-             {rt::Variant(sale)});
+        exec(
+            "INSERT INTO docDocumentCFD (DocumentID, CFDStatusID, CFDCancelledStatusID, CFDIFolioFiscal, CFDFileXML, "
+            "CFDISelloDigitalSAT) VALUES (?, 3, 0, 'UUID-12', '/cfdi/12.xml', 'sello-sat')",
+            {rt::Variant(sale)});
         eng->AffectStock(sale);
     }
     Rows cancellation() {
