@@ -38,13 +38,17 @@ namespace {
 const std::string kStampedText = engine::idText(engine::cfdStatus::kStamped);
 const std::string kHeldText =
     "(" + engine::idText(engine::cfdStatus::kUnderWay) + ", " + engine::idText(engine::cfdStatus::kStamped) + ")";
+const std::string kUnderWayText = engine::idText(engine::cfdStatus::kUnderWay);
+// A supplier's document or payment carries the stamp of a CFDi it received.
+const std::string kSupplierText = engine::idText(engine::docRecipient::kSupplier);
 
 // The docDocumentCFD row `row` (OLD, NEW or an alias) is of no supplier's document nor payment.
 std::string issued(const std::string& row) {
     return "NOT EXISTS (SELECT 1 FROM docDocument AS d WHERE d.DocumentID = " + row + ".DocumentID AND " + row +
-           ".DocumentID <> 0 AND d.DocRecipientID = 2)\n        AND NOT EXISTS (SELECT 1 FROM "
+           ".DocumentID <> 0 AND d.DocRecipientID = " + kSupplierText +
+           ")\n        AND NOT EXISTS (SELECT 1 FROM "
            "docFinancialOperation AS f WHERE f.FinancialOperationID = " +
-           row + ".FinancialOperationID AND " + row + ".DocumentID = 0 AND f.DocRecipientID = 2)";
+           row + ".FinancialOperationID AND " + row + ".DocumentID = 0 AND f.DocRecipientID = " + kSupplierText + ")";
 }
 
 std::string refuse(const std::string& message, const std::string& where) {
@@ -64,7 +68,8 @@ std::string script() {
         "AND c.DocumentID = 0\n        WHERE c.CFDStatusID = " +
         kStampedText +
         " AND c.CFDIFolioFiscal = OLD.UUID AND d.DocRecipientID "
-        "IS NOT 2 AND f.DocRecipientID IS NOT 2)";
+        "IS NOT 2 AND f.DocRecipientID IS NOT " +
+        kSupplierText + ")";
     return "CREATE TRIGGER docDocumentCFD_StampKept BEFORE UPDATE ON docDocumentCFD\n"
            "WHEN OLD.CFDStatusID = " +
            kStampedText + " AND (NEW.CFDStatusID IS NOT " + kStampedText +
@@ -76,10 +81,12 @@ std::string script() {
            "OLD.CFDISelloDigitalSAT))\n" +
            refuse(STAMP_KEPT, issued("OLD")) +
            "CREATE TRIGGER docDocumentCFD_SentKept BEFORE UPDATE ON docDocumentCFD\n"
-           "WHEN OLD.CFDStatusID = 2 AND OLD.CFDSentXML IS NOT NULL AND (NEW.DocumentID IS NOT OLD.DocumentID\n"
+           "WHEN OLD.CFDStatusID = " +
+           kUnderWayText +
+           " AND OLD.CFDSentXML IS NOT NULL AND (NEW.DocumentID IS NOT OLD.DocumentID\n"
            "    OR NEW.FinancialOperationID IS NOT OLD.FinancialOperationID\n"
-           "    OR (NEW.CFDStatusID = 2 AND NEW.CFDSentXML IS NOT OLD.CFDSentXML))\n" +
-           refuse(SENT_KEPT, issued("OLD")) +
+           "    OR (NEW.CFDStatusID = " +
+           kUnderWayText + " AND NEW.CFDSentXML IS NOT OLD.CFDSentXML))\n" + refuse(SENT_KEPT, issued("OLD")) +
            "CREATE TRIGGER docDocumentCFD_CancellationKept BEFORE UPDATE ON docDocumentCFD\n"
            "WHEN OLD.CFDCancelledStatusID = " +
            kStampedText + " AND NEW.CFDCancelledStatusID IS NOT " + kStampedText + "\n" +
@@ -89,36 +96,39 @@ std::string script() {
            kHeldText + "\n" + refuse(NOT_DELETED, issued("OLD")) +
            // Nor does a stamped document become a supplier's, out of these rules' reach.
            "CREATE TRIGGER docDocument_StampedKeepsItsParty BEFORE UPDATE OF DocRecipientID ON docDocument\n"
-           "WHEN NEW.DocRecipientID IS NOT OLD.DocRecipientID AND (NEW.DocRecipientID = 2 OR OLD.DocRecipientID = "
-           "2)\n" +
+           "WHEN NEW.DocRecipientID IS NOT OLD.DocRecipientID AND (NEW.DocRecipientID = " +
+           kSupplierText + " OR OLD.DocRecipientID = " + kSupplierText + ")\n" +
            refuse(STAMP_KEPT,
                   "EXISTS (SELECT 1 FROM docDocumentCFD AS c WHERE c.DocumentID = OLD.DocumentID AND "
                   "c.CFDStatusID IN " +
                       kHeldText + ")") +
            "CREATE TRIGGER docFinancialOperation_StampedKeepsItsParty BEFORE UPDATE OF DocRecipientID ON "
            "docFinancialOperation\n"
-           "WHEN NEW.DocRecipientID IS NOT OLD.DocRecipientID AND (NEW.DocRecipientID = 2 OR OLD.DocRecipientID = "
-           "2)\n" +
+           "WHEN NEW.DocRecipientID IS NOT OLD.DocRecipientID AND (NEW.DocRecipientID = " +
+           kSupplierText + " OR OLD.DocRecipientID = " + kSupplierText + ")\n" +
            refuse(STAMP_KEPT,
                   "EXISTS (SELECT 1 FROM docDocumentCFD AS c WHERE c.FinancialOperationID = "
                   "OLD.FinancialOperationID AND c.DocumentID = 0 AND c.CFDStatusID IN " +
                       kHeldText + ")") +
            // A document is deleted by marking it (DeletedOn) or by removing its row.
            "CREATE TRIGGER docDocument_StampedNotMarkedDeleted BEFORE UPDATE OF DeletedOn ON docDocument\n"
-           "WHEN NEW.DeletedOn IS NOT NULL AND OLD.DeletedOn IS NULL AND NEW.DocRecipientID IS NOT 2\n" +
+           "WHEN NEW.DeletedOn IS NOT NULL AND OLD.DeletedOn IS NULL AND NEW.DocRecipientID IS NOT " +
+           kSupplierText + "\n" +
            refuse(NOT_DELETED,
                   "EXISTS (SELECT 1 FROM docDocumentCFD AS c WHERE c.DocumentID = NEW.DocumentID AND "
                   "c.CFDStatusID IN " +
                       kHeldText + ")") +
            "CREATE TRIGGER docDocument_StampedNotDeleted BEFORE DELETE ON docDocument\n"
-           "WHEN OLD.DocRecipientID IS NOT 2\n" +
+           "WHEN OLD.DocRecipientID IS NOT " +
+           kSupplierText + "\n" +
            refuse(NOT_DELETED,
                   "EXISTS (SELECT 1 FROM docDocumentCFD AS c WHERE c.DocumentID = OLD.DocumentID AND "
                   "c.CFDStatusID IN " +
                       kHeldText + ")") +
            "CREATE TRIGGER docFinancialOperation_StampedNotMarkedDeleted BEFORE UPDATE OF DeletedOn ON "
            "docFinancialOperation\n"
-           "WHEN NEW.DeletedOn IS NOT NULL AND OLD.DeletedOn IS NULL AND NEW.DocRecipientID IS NOT 2\n" +
+           "WHEN NEW.DeletedOn IS NOT NULL AND OLD.DeletedOn IS NULL AND NEW.DocRecipientID IS NOT " +
+           kSupplierText + "\n" +
            refuse(NOT_DELETED,
                   "EXISTS (SELECT 1 FROM docDocumentCFD AS c WHERE c.FinancialOperationID = "
                   "NEW.FinancialOperationID AND c.DocumentID = 0 AND c.CFDStatusID IN " +
@@ -145,14 +155,16 @@ std::string satCancelledAndFolioScript() {
     };
     const std::string folioWritten = "NEW.CFDIFolioFiscal IS NOT NULL AND NEW.CFDIFolioFiscal <> ''";
     return "CREATE TRIGGER docDocument_SatCancelledKept BEFORE UPDATE OF CancelledOn ON docDocument\n"
-           "WHEN OLD.CancelledOn IS NOT NULL AND NEW.CancelledOn IS NULL AND NEW.DocRecipientID IS NOT 2\n" +
+           "WHEN OLD.CancelledOn IS NOT NULL AND NEW.CancelledOn IS NULL AND NEW.DocRecipientID IS NOT " +
+           kSupplierText + "\n" +
            refuse(SAT_CANCELLED_KEPT,
                   "EXISTS (SELECT 1 FROM docDocumentCFD AS c WHERE c.DocumentID = OLD.DocumentID AND "
                   "c.CFDCancelledStatusID = " +
                       kStampedText + ")") +
            "CREATE TRIGGER docFinancialOperation_SatCancelledKept BEFORE UPDATE OF CancelledOn ON "
            "docFinancialOperation\n"
-           "WHEN OLD.CancelledOn IS NOT NULL AND NEW.CancelledOn IS NULL AND NEW.DocRecipientID IS NOT 2\n" +
+           "WHEN OLD.CancelledOn IS NOT NULL AND NEW.CancelledOn IS NULL AND NEW.DocRecipientID IS NOT " +
+           kSupplierText + "\n" +
            refuse(SAT_CANCELLED_KEPT,
                   "EXISTS (SELECT 1 FROM docDocumentCFD AS c WHERE c.FinancialOperationID = "
                   "OLD.FinancialOperationID AND c.DocumentID = 0 AND c.CFDCancelledStatusID = " +

@@ -105,12 +105,14 @@ const std::string kWholeHeld =
     "(" + engine::idText(engine::cfdStatus::kUnderWay) + ", " + engine::idText(engine::cfdStatus::kStamped) + ")";
 const std::string kWholeStamped = engine::idText(engine::cfdStatus::kStamped);
 const std::string kWholeUnderWay = engine::idText(engine::cfdStatus::kUnderWay);
+// A supplier's document or payment carries the stamp of a CFDi it received, out of these rules.
+const std::string kWholeSupplier = engine::idText(engine::docRecipient::kSupplier);
 
 // The company's document `id` (an expression) is stamped or under way.
 std::string wholeDocumentHeld(const std::string& id) {
     return "EXISTS (SELECT 1 FROM docDocument AS hd INNER JOIN docDocumentCFD AS hc ON hc.DocumentID = hd.DocumentID "
            "WHERE hd.DocumentID = " +
-           id + " AND hd.DocRecipientID IS NOT 2 AND hc.CFDStatusID IN " + kWholeHeld + ")";
+           id + " AND hd.DocRecipientID IS NOT " + kWholeSupplier + " AND hc.CFDStatusID IN " + kWholeHeld + ")";
 }
 
 // The line `id` is of such a document.
@@ -123,15 +125,17 @@ std::string wholeLineHeld(const std::string& id) {
 std::string wholeOperationHeld(const std::string& id) {
     return "EXISTS (SELECT 1 FROM docFinancialOperation AS hf INNER JOIN docDocumentCFD AS hc ON "
            "hc.FinancialOperationID = hf.FinancialOperationID AND hc.DocumentID = 0 WHERE hf.FinancialOperationID = " +
-           id + " AND hf.DocRecipientID IS NOT 2 AND hc.CFDStatusID IN " + kWholeHeld + ")";
+           id + " AND hf.DocRecipientID IS NOT " + kWholeSupplier + " AND hc.CFDStatusID IN " + kWholeHeld + ")";
 }
 
 // The docDocumentCFD row `row` is of the company's (not of a supplier's document or payment).
 std::string wholeIssued(const std::string& row) {
     return "NOT EXISTS (SELECT 1 FROM docDocument AS id WHERE id.DocumentID = " + row + ".DocumentID AND " + row +
-           ".DocumentID <> 0 AND id.DocRecipientID = 2) AND NOT EXISTS (SELECT 1 FROM docFinancialOperation AS if2 "
+           ".DocumentID <> 0 AND id.DocRecipientID = " + kWholeSupplier +
+           ") AND NOT EXISTS (SELECT 1 FROM docFinancialOperation AS if2 "
            "WHERE if2.FinancialOperationID = " +
-           row + ".FinancialOperationID AND " + row + ".DocumentID = 0 AND if2.DocRecipientID = 2)";
+           row + ".FinancialOperationID AND " + row + ".DocumentID = 0 AND if2.DocRecipientID = " + kWholeSupplier +
+           ")";
 }
 
 std::string wholeEmpty(const std::string& value) { return "IFNULL(" + value + ", '') = ''"; }
@@ -158,7 +162,8 @@ std::string wholeRegisterHeld(const std::string& row) {
            " LEFT JOIN docDocument AS hd ON hd.DocumentID = hc.DocumentID AND hc.DocumentID <> 0 LEFT JOIN "
            "docFinancialOperation AS hf ON hf.FinancialOperationID = hc.FinancialOperationID AND hc.DocumentID = 0 "
            "WHERE hr.DocSATID = " +
-           row + " AND hd.DocRecipientID IS NOT 2 AND hf.DocRecipientID IS NOT 2)";
+           row + " AND hd.DocRecipientID IS NOT " + kWholeSupplier + " AND hf.DocRecipientID IS NOT " + kWholeSupplier +
+           ")";
 }
 
 }  // namespace
@@ -176,7 +181,8 @@ std::string stampedDocumentWholeScript(std::span<const RuleColumn> document, std
     // The document's row: only the wholeListed columns change; it is not replaced.
     s += "CREATE TRIGGER whole_docDocument BEFORE UPDATE ON docDocument\nWHEN " +
          wholeAnyChanged(document, kDocumentChanges) + "\n" +
-         wholeRefuse(WHOLE_KEPT, "OLD.DocRecipientID IS NOT 2 AND " + wholeDocumentHeld("OLD.DocumentID"));
+         wholeRefuse(WHOLE_KEPT,
+                     "OLD.DocRecipientID IS NOT " + kWholeSupplier + " AND " + wholeDocumentHeld("OLD.DocumentID"));
     s += "CREATE TRIGGER whole_docDocument_insert BEFORE INSERT ON docDocument\n" +
          wholeRefuse(NOT_REPLACED, wholeDocumentHeld("NEW.DocumentID"));
     // Its lines: none added, changed (but for the cost), removed, nor moved into or out of it; no
