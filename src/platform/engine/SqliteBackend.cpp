@@ -306,6 +306,7 @@ std::shared_ptr<const TableInfo> SqliteBackend::table(std::string_view name) {
             int fieldType = sql::typeFromDeclared(type);
             std::string folded = nameKey(column);
             info->types[folded] = fieldType;
+            if (sqlite3_column_type(q.get(), 2) == SQLITE_NULL) info->withoutDefault.push_back(folded);
             rt::Variant dflt = literalDefault(reinterpret_cast<const char*>(sqlite3_column_text(q.get(), 2)));
             if (!dflt.isEmpty()) {
                 try {
@@ -321,6 +322,7 @@ std::shared_ptr<const TableInfo> SqliteBackend::table(std::string_view name) {
         }
         info->integerKey =
             info->key.size() == 1 && sql::typeFromDeclared(keyType.c_str()) == static_cast<int>(FieldType::Integer);
+        info->declaredDefaultsKnown = true;
     }
     if (info->integerKey) {
         // The key is the rowid unless the table keeps an index for it (a key not declared
@@ -724,8 +726,10 @@ void SqliteBackend::userAction(const std::function<void()>& nested, const std::f
 
 // ---- Write-back of recordsets -------------------------------------------------------------------
 
-// Numbered in the SQLite text, which runs as it is written.
-std::string SqliteBackend::placeholder(std::size_t n) const { return "?" + std::to_string(n); }
+// Unnumbered: the recordsets write their values in order, so each `?` takes the next number.
+// A numbered one costs SQLite, when it prepares the statement, a search of the numbers already
+// named at every use, which in an INSERT of many rows comes to the square of its values.
+std::string SqliteBackend::placeholder(std::size_t) const { return "?"; }
 
 int SqliteBackend::write(const std::string& sql, const Params& values) {
     StatementLease q = prepare(sql);
