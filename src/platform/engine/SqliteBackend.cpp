@@ -2,6 +2,7 @@
 
 #include <sys/stat.h>
 
+#include <algorithm>
 #include <cctype>
 #include <cstring>
 #include <filesystem>
@@ -297,8 +298,10 @@ std::shared_ptr<const TableInfo> SqliteBackend::table(std::string_view name) {
         info->autoincrement = ddl && upperAscii(ddl).find("AUTOINCREMENT") != std::string::npos;
     }
     {
-        StatementLease q = prepare("SELECT name, type, dflt_value, pk FROM pragma_table_info(?1) ORDER BY pk");
+        // In the table's order; the key's columns are put in the key's order after.
+        StatementLease q = prepare("SELECT name, type, dflt_value, pk FROM pragma_table_info(?1)");
         sqlite3_bind_text(q.get(), 1, info->name.c_str(), -1, SQLITE_TRANSIENT);
+        std::vector<std::pair<int, std::string>> keyColumns;  // (place in the key, column)
         std::string keyType;
         while (sqlite3_step(q.get()) == SQLITE_ROW) {
             std::string column = reinterpret_cast<const char*>(sqlite3_column_text(q.get(), 0));
@@ -315,11 +318,13 @@ std::shared_ptr<const TableInfo> SqliteBackend::table(std::string_view name) {
                     info->defaults[folded] = dflt;
                 }
             }
-            if (sqlite3_column_int(q.get(), 3) > 0) {
-                info->key.push_back(column);
+            if (const int place = sqlite3_column_int(q.get(), 3); place > 0) {
+                keyColumns.emplace_back(place, std::move(column));
                 keyType = type ? type : "";
             }
         }
+        std::sort(keyColumns.begin(), keyColumns.end());
+        for (auto& [place, column] : keyColumns) info->key.push_back(std::move(column));
         info->integerKey =
             info->key.size() == 1 && sql::typeFromDeclared(keyType.c_str()) == static_cast<int>(FieldType::Integer);
         info->declaredDefaultsKnown = true;
