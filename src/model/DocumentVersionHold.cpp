@@ -26,11 +26,11 @@ bool heldInThisThread(const engine::DataLayer& db, std::int32_t documentID) {
 }
 
 bool hasHoldTable(engine::DataLayer& db) {
-    // A server answers through the case-blind look-up; a database file through SQLite's list of
-    // the one table, found in its schema without reading the whole of sqlite_master (once a save).
+    // A server answers through the case-blind look-up; a database file through the table's
+    // columns, found by its name in SQLite's schema without reading the whole of sqlite_master
+    // (once a save; SQLite's list of tables would work out every view's columns the first time).
     if (db.server()) return engine::TableExists(db, "docDocumentVersionHold");
-    return engine::toNumber(db.ExecuteScalar(
-               "SELECT Count(*) FROM pragma_table_list('docDocumentVersionHold') WHERE type = 'table'")) > 0;
+    return engine::toNumber(db.ExecuteScalar("SELECT Count(*) FROM pragma_table_info('docDocumentVersionHold')")) > 0;
 }
 
 }  // namespace
