@@ -1,11 +1,13 @@
-// The editor's save of a new 1,000-line document whose lines carry lots, in one transaction
+// The editor's save of a new document of 100 or 1,000 lines that carry lots, in one transaction
 // (document row, extra row, header columns, lines, stock effect, folio and lot steps), against
-// the same document and line rows written with raw prepared SQLite statements in one transaction.
+// the same document and line rows written with raw prepared SQLite statements in one transaction:
+// one INSERT a line, and several lines to an INSERT as the line list writes them.
 #include <benchmark/benchmark.h>
 
 #include <sqlite3.h>
 
 #include "BenchDatabase.h"
+#include "RawBatchedInsert.h"
 #include "editor/DocumentSave.h"
 #include "editor/SaveView.h"
 #include "model/clsDocumentItem.h"
@@ -15,11 +17,15 @@
 namespace {
 
 constexpr int kLines = 1000;
+// Passes of a run: a user's first save after opening (statements not prepared yet) and the saves
+// after it. A fixed count, so that a profiler counts the first pass and the later ones apart.
+constexpr int kPasses = 6;
 
 // The editor as the save reads it: a new invoice of module 21 with its lines and nothing else.
 class SaveBenchView : public editor::SaveView {
 public:
     std::int32_t id = 0;
+    int lineCount = kLines;
     model::clsDocumentItems items;
     model::clsDocumentItems removed;
     editor::SaveSteps hooks;
@@ -46,7 +52,7 @@ public:
     void updateTotal() override {}
     editor::SaveFigures figures() override {
         editor::SaveFigures f;
-        f.SubTotal = f.Total = 100.0 * kLines;
+        f.SubTotal = f.Total = 100.0 * lineCount;
         f.CurrencyID = 3;
         return f;
     }
@@ -66,9 +72,9 @@ public:
     editor::SaveSteps& steps() override { return hooks; }
 };
 
-void fillLines(model::clsDocumentItems& items) {
+void fillLines(model::clsDocumentItems& items, int lineCount) {
     items.Clear();
-    for (int i = 0; i < kLines; ++i) {
+    for (int i = 0; i < lineCount; ++i) {
         std::string key = "IDNew";
         auto line = items.Add(key, 0);
         line->ProductID = 1 + i % 50;
@@ -96,11 +102,12 @@ void saveOnce(SaveBenchView& view, bench::ModelDatabase& m) {
 void SaveDataOfANewDocument(benchmark::State& state) {
     bench::ModelDatabase m;
     SaveBenchView view;
+    view.lineCount = static_cast<int>(state.range(0));
     bool first = true;
     for (auto _ : state) {
         state.PauseTiming();
         view.id = 0;
-        fillLines(view.items);
+        fillLines(view.items, view.lineCount);
         state.ResumeTiming();
         if (first)
             firstSavePass(view, m);
@@ -108,9 +115,9 @@ void SaveDataOfANewDocument(benchmark::State& state) {
             savePass(view, m);
         first = false;
     }
-    state.SetItemsProcessed(state.iterations() * kLines);
+    state.SetItemsProcessed(state.iterations() * view.lineCount);
 }
-BENCHMARK(SaveDataOfANewDocument)->Unit(benchmark::kMillisecond);
+BENCHMARK(SaveDataOfANewDocument)->Unit(benchmark::kMillisecond)->Arg(100)->Arg(1000)->Iterations(kPasses);
 
 void rawDocumentOnce(sqlite3* db, sqlite3_stmt* doc, sqlite3_stmt* extra, sqlite3_stmt* line,
                      bench::RawVersionHold& version) {
@@ -179,6 +186,93 @@ void RawRowsOfANewDocument(benchmark::State& state) {
     state.SetItemsProcessed(state.iterations() * kLines);
 }
 BENCHMARK(RawRowsOfANewDocument)->Unit(benchmark::kMillisecond);
+
+// The raw client that writes as the editor's save does: the document and extra rows, the version
+// held, the lines several to an INSERT with the columns the save's INSERTs name (but the key,
+// which the database gives), the version moved once; every statement prepared the first time a
+// pass needs it.
+struct RawLines {
+    std::vector<std::string> names;
+    int documentColumn = -1;                     // where the document's key goes in a line's values
+    std::vector<std::vector<rt::Variant>> rows;  // the values of each line, as the save wrote them
+};
+
+void rawBatchedDocument(bench::RawStatements& st, bench::RawBatchedInsert& insert, const RawLines& lines) {
+    sqlite3* db = st.handle();
+    const double total = 100.0 * static_cast<double>(lines.rows.size());
+    sqlite3_exec(db, "BEGIN IMMEDIATE", nullptr, nullptr, nullptr);
+    sqlite3_stmt* doc = st.get(
+        "INSERT INTO docDocument (CreatedOn, CreatedBy, OwnedBusinessEntityID, ModuleID, BusinessEntityID, "
+        "DocumentTypeID, DocRecipientID, Folio, SubTotal, Total, MustBeSynchronized) "
+        "VALUES ('2026-01-01 00:00:00', 1, 1, 21, 3, 5, 1, '1', ?, ?, -1)");
+    sqlite3_bind_double(doc, 1, total);
+    sqlite3_bind_double(doc, 2, total);
+    sqlite3_step(doc);
+    const sqlite3_int64 id = sqlite3_last_insert_rowid(db);
+    st.run("INSERT INTO docDocumentExtra (DocumentID) VALUES (?)", id);
+    bench::rawHoldVersion(st, id);
+    insert.write(lines.rows.size(), [&](sqlite3_stmt* ins, std::size_t row, int first) {
+        const std::vector<rt::Variant>& values = lines.rows[row];
+        for (std::size_t i = 0; i < values.size(); ++i) {
+            const int at = first + static_cast<int>(i);
+            if (static_cast<int>(i) == lines.documentColumn)
+                sqlite3_bind_int64(ins, at, id);
+            else
+                bench::bindVariant(ins, at, values[i]);
+        }
+    });
+    bench::rawReleaseVersion(st, id);
+    sqlite3_exec(db, "COMMIT", nullptr, nullptr, nullptr);
+}
+[[gnu::noinline]] void firstPassRawBatchedDocument(bench::RawStatements& st, bench::RawBatchedInsert& insert,
+                                                   const RawLines& lines) {
+    rawBatchedDocument(st, insert, lines);
+}
+[[gnu::noinline]] void laterPassRawBatchedDocument(bench::RawStatements& st, bench::RawBatchedInsert& insert,
+                                                   const RawLines& lines) {
+    rawBatchedDocument(st, insert, lines);
+}
+
+void RawBatchedRowsOfANewDocument(benchmark::State& state) {
+    RawLines lines;
+    {
+        // The editor's save seen once, on a database of its own: the columns of its lines' INSERTs
+        // and each line's values as it wrote them.
+        bench::ModelDatabase scratch;
+        SaveBenchView view;
+        view.lineCount = static_cast<int>(state.range(0));
+        fillLines(view.items, view.lineCount);
+        const std::vector<std::string> texts =
+            bench::statementsTheSuiteRuns(scratch.db->nativeHandle(), [&] { saveOnce(view, scratch); });
+        lines.names = bench::insertColumns(bench::firstStatement(texts, "INSERT INTO [docDocumentItem]", "VALUES"),
+                                           "DocumentItemID");
+        for (std::size_t i = 0; i < lines.names.size(); ++i)
+            if (lines.names[i] == "DocumentID") lines.documentColumn = static_cast<int>(i);
+        for (const auto& line : view.items) {
+            std::vector<rt::Variant> row;
+            for (const std::string& c : lines.names) row.push_back(line->Value(rt::Variant(c)));
+            lines.rows.push_back(std::move(row));
+        }
+    }
+    if (lines.names.empty() || lines.documentColumn < 0) {
+        state.SkipWithError("the save's INSERT was not seen");
+        return;
+    }
+    bench::ModelDatabase m;
+    bench::RawStatements statements(m.db->nativeHandle());
+    bench::RawBatchedInsert insert(m.db->nativeHandle(), "docDocumentItem", lines.names);
+    bool first = true;
+    for (auto _ : state) {
+        if (first)
+            firstPassRawBatchedDocument(statements, insert, lines);
+        else
+            laterPassRawBatchedDocument(statements, insert, lines);
+        first = false;
+    }
+    state.counters["columns"] = static_cast<double>(lines.names.size());
+    state.SetItemsProcessed(state.iterations() * static_cast<std::int64_t>(lines.rows.size()));
+}
+BENCHMARK(RawBatchedRowsOfANewDocument)->Unit(benchmark::kMillisecond)->Arg(100)->Arg(1000)->Iterations(kPasses);
 
 }  // namespace
 

@@ -1,5 +1,6 @@
-// A document's 1,000 lines saved through the line list and loaded back, against the same rows
-// written and read with raw prepared SQLite statements; and one cell of a stored 1,000-line
+// A document's 100 or 1,000 lines saved through the line list and loaded back, against the same
+// rows written and read with raw prepared SQLite statements (one INSERT a row, and several rows
+// to an INSERT as the line list writes them); and one cell of a stored 1,000-line
 // document edited and the document saved (header and lines), against the two raw UPDATEs that
 // change the same. The database is in memory, so the figures are the cost of the code between
 // the caller and SQLite, not of a disk.
@@ -12,6 +13,7 @@
 
 #include "BenchDatabase.h"
 #include "BenchLines.h"
+#include "RawBatchedInsert.h"
 #include "model/EngineAccess.h"
 #include "model/RecordStore.h"
 #include "model/clsDocument.h"
@@ -26,6 +28,10 @@ namespace {
 
 constexpr int kLines = 1000;
 constexpr std::int32_t kDocument = 500;
+// Passes of a save-and-load run: a user's first save after opening (statements not prepared yet)
+// and the saves after it. A fixed count, so that a profiler counts the first pass and the later
+// ones apart (--toggle-collect='*firstPass*', '*laterPass*').
+constexpr int kPasses = 6;
 
 // The lines' document row is there, as it is for every saved line (the version of the document
 // moves with its lines).
@@ -40,33 +46,43 @@ struct Database : bench::ModelDatabase {
 };
 
 // The timed passes are functions of their own, so that a profiler can count them alone
-// (valgrind --tool=callgrind --toggle-collect='*Pass*').
-[[gnu::noinline]] int modelSaveAndLoadPass(model::clsDocumentItems& lines) {
+// (valgrind --tool=callgrind --toggle-collect='*Pass*'); a run's first pass is one apart. The
+// loaded list is freed inside the pass.
+int modelSaveAndLoad(model::clsDocumentItems& lines) {
     lines.Save(kDocument);
     model::clsDocumentItems back;
     back.Load(kDocument);
     return back.Count();
 }
+[[gnu::noinline]] int firstPassModelSaveAndLoad(model::clsDocumentItems& lines) { return modelSaveAndLoad(lines); }
+[[gnu::noinline]] int laterPassModelSaveAndLoad(model::clsDocumentItems& lines) { return modelSaveAndLoad(lines); }
 
 void BM_LineListSaveAndLoad(benchmark::State& state) {
+    const int lineCount = static_cast<int>(state.range(0));
     Database d;
+    bool first = true;
     for (auto _ : state) {
         state.PauseTiming();
         d.clearLines();
         auto lines = std::make_shared<model::clsDocumentItems>();
-        for (int n = 0; n < kLines; ++n) {
+        for (int n = 0; n < lineCount; ++n) {
             std::string key = "IDNew";
             bench::fillLine(*lines->Add(key), n);
         }
         state.ResumeTiming();
 
-        const int count = modelSaveAndLoadPass(*lines);
-        if (count != kLines) state.SkipWithError("lines lost");
+        const int count = first ? firstPassModelSaveAndLoad(*lines) : laterPassModelSaveAndLoad(*lines);
+        first = false;
+        if (count != lineCount) state.SkipWithError("lines lost");
         benchmark::DoNotOptimize(count);
+        // The list saved goes outside the pass, as the raw side's values stay.
+        state.PauseTiming();
+        lines.reset();
+        state.ResumeTiming();
     }
-    state.SetItemsProcessed(state.iterations() * kLines);
+    state.SetItemsProcessed(state.iterations() * lineCount);
 }
-BENCHMARK(BM_LineListSaveAndLoad)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_LineListSaveAndLoad)->Unit(benchmark::kMillisecond)->Arg(100)->Arg(1000)->Iterations(kPasses);
 
 [[gnu::noinline]] std::size_t rawSaveAndLoadPass(sqlite3* h, sqlite3_stmt* ins, sqlite3_stmt* sel,
                                                  const std::vector<std::vector<rt::Variant>>& source,
@@ -168,6 +184,104 @@ void BM_RawSqliteSaveAndLoad(benchmark::State& state) {
     state.SetItemsProcessed(state.iterations() * kLines);
 }
 BENCHMARK(BM_RawSqliteSaveAndLoad)->Unit(benchmark::kMillisecond);
+
+// The load's SELECT, the same joins as the line list's (written for SQLite).
+constexpr const char* kRawLoadSql =
+    "SELECT docDocumentItem.*, orgProduct.Cuota, orgProduct.CuotaIVAsIEPS, "
+    "CategoryName || CASE WHEN IFNULL(e.ItemName,'') <> '' THEN ' - ' ELSE '' END || IFNULL(e.ItemName,'') "
+    "AS ExpenseName, p.Value AS PayrollType FROM docDocumentItem "
+    "LEFT JOIN vwQTVFinancialRefExpenseList e ON docDocumentItem.ExpenseTypeID = e.ExpenseID "
+    "LEFT JOIN vwcboPayrollType p ON docDocumentItem.PayrollTypeID = p.ID "
+    "LEFT JOIN orgProduct ON docDocumentItem.ProductID = orgProduct.ProductID "
+    "WHERE docDocumentItem.DeletedOn IS NULL AND docDocumentItem.DocumentID = ? "
+    "ORDER BY docDocumentItem.LineNumber";
+
+// One pass of the raw client that writes as the line list does: the lines several to an INSERT
+// (the statements made and prepared when first needed), the version held and moved once, then
+// the SELECT read. Its first pass prepares every statement it runs.
+std::size_t rawBatchedSaveAndLoad(bench::RawStatements& st, bench::RawBatchedInsert& insert,
+                                  const std::vector<std::vector<rt::Variant>>& source, const std::string& load) {
+    sqlite3* h = st.handle();
+    sqlite3_exec(h, "BEGIN", nullptr, nullptr, nullptr);
+    bench::rawHoldVersion(st, kDocument);
+    const bool written = insert.write(source.size(), [&](sqlite3_stmt* ins, std::size_t row, int first) {
+        const std::vector<rt::Variant>& values = source[row];
+        for (std::size_t i = 0; i < values.size(); ++i) bench::bindVariant(ins, first + static_cast<int>(i), values[i]);
+    });
+    bench::rawReleaseVersion(st, kDocument);
+    sqlite3_exec(h, "COMMIT", nullptr, nullptr, nullptr);
+    if (!written) return 0;
+    sqlite3_stmt* sel = st.get(load.c_str());
+    sqlite3_bind_int(sel, 1, kDocument);
+    return bench::stepAll(sel);
+}
+[[gnu::noinline]] std::size_t firstPassRawBatchedSaveAndLoad(bench::RawStatements& st, bench::RawBatchedInsert& insert,
+                                                             const std::vector<std::vector<rt::Variant>>& source,
+                                                             const std::string& load) {
+    return rawBatchedSaveAndLoad(st, insert, source, load);
+}
+[[gnu::noinline]] std::size_t laterPassRawBatchedSaveAndLoad(bench::RawStatements& st, bench::RawBatchedInsert& insert,
+                                                             const std::vector<std::vector<rt::Variant>>& source,
+                                                             const std::string& load) {
+    return rawBatchedSaveAndLoad(st, insert, source, load);
+}
+
+// The same lines as BM_LineListSaveAndLoad written as it writes them: the columns its INSERTs
+// name (but the key, which the database gives), several rows to a statement, each statement
+// prepared the first time a pass needs it; then the load's SELECT, every column read into
+// values.
+void BM_RawSqliteBatchedSaveAndLoad(benchmark::State& state) {
+    const int lineCount = static_cast<int>(state.range(0));
+    auto makeLines = [&] {
+        auto lines = std::make_shared<model::clsDocumentItems>();
+        for (int n = 0; n < lineCount; ++n) {
+            std::string key = "IDNew";
+            bench::fillLine(*lines->Add(key), n);
+        }
+        return lines;
+    };
+    std::vector<std::string> names;
+    std::vector<std::vector<rt::Variant>> source;
+    {
+        // The suite's save seen once, on a database of its own: the columns of its INSERTs and
+        // the lines' values as it wrote them (numbered, with their document).
+        Database scratch;
+        auto lines = makeLines();
+        const std::vector<std::string> texts =
+            bench::statementsTheSuiteRuns(scratch.db->nativeHandle(), [&] { lines->Save(kDocument); });
+        names = bench::insertColumns(bench::firstStatement(texts, "INSERT INTO [docDocumentItem]", "VALUES"),
+                                     "DocumentItemID");
+        for (const auto& line : *lines) {
+            std::vector<rt::Variant> row;
+            for (const std::string& c : names) row.push_back(line->Value(rt::Variant(c)));
+            source.push_back(std::move(row));
+        }
+    }
+    if (names.empty()) {
+        state.SkipWithError("the suite's INSERT was not seen");
+        return;
+    }
+    // The load's SELECT written for SQLite (it costs SQLite what the line list's translated
+    // text does, a little less).
+    const std::string load = kRawLoadSql;
+    Database d;
+    bench::RawStatements statements(d.db->nativeHandle());
+    bench::RawBatchedInsert insert(d.db->nativeHandle(), "docDocumentItem", names);
+    bool first = true;
+    for (auto _ : state) {
+        state.PauseTiming();
+        d.clearLines();
+        state.ResumeTiming();
+        const std::size_t read = first ? firstPassRawBatchedSaveAndLoad(statements, insert, source, load)
+                                       : laterPassRawBatchedSaveAndLoad(statements, insert, source, load);
+        first = false;
+        if (read != static_cast<std::size_t>(lineCount)) state.SkipWithError("rows lost");
+        benchmark::DoNotOptimize(read);
+    }
+    state.counters["columns"] = static_cast<double>(names.size());
+    state.SetItemsProcessed(state.iterations() * lineCount);
+}
+BENCHMARK(BM_RawSqliteBatchedSaveAndLoad)->Unit(benchmark::kMillisecond)->Arg(100)->Arg(1000)->Iterations(kPasses);
 
 // A stored document of 1,000 lines, its header and lines loaded as a window holds them.
 struct StoredDocument : Database {

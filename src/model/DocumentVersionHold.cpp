@@ -26,11 +26,11 @@ bool heldInThisThread(const engine::DataLayer& db, std::int32_t documentID) {
 }
 
 bool hasHoldTable(engine::DataLayer& db) {
-    // A database file names the table exactly as its migration made it; a server answers through
-    // the case-blind look-up.
+    // A server answers through the case-blind look-up; a database file through the table's
+    // columns, found by its name in SQLite's schema without reading the whole of sqlite_master
+    // (once a save; SQLite's list of tables would work out every view's columns the first time).
     if (db.server()) return engine::TableExists(db, "docDocumentVersionHold");
-    return engine::toNumber(db.ExecuteScalar(
-               "SELECT Count(*) FROM sqlite_master WHERE type = 'table' AND name = 'docDocumentVersionHold'")) > 0;
+    return engine::toNumber(db.ExecuteScalar("SELECT Count(*) FROM pragma_table_info('docDocumentVersionHold')")) > 0;
 }
 
 }  // namespace

@@ -335,6 +335,7 @@ void Record::writeNewRow(engine::Recordset& rs, const RowBinding& b, std::string
     const auto width = static_cast<std::size_t>(rs.fieldCount());
     if (columns.written.size() != width) columns.written.assign(width, 0);
     w.newRow = &columns;
+    w.nullDefault = &rs.columnsWithoutDefault();
     writeColumns(rs, b, w);
 }
 

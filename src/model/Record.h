@@ -86,12 +86,12 @@ public:
     // What an insertion cursor that adds many rows knows of its table's columns, one entry per
     // recordset column, kept by its user for the cursor's life.
     struct NewRowColumns {
-        std::vector<char> written;      // a row of the cursor has written the column
-        std::vector<char> nullDefault;  // the column has no declared default (empty: not known)
+        std::vector<char> written;  // a row of the cursor has written the column
     };
     // A new row's save through such a cursor: as writeRow, but an own column is left to its
     // default when its value is the literal default the cursor's new row holds (same type, same
-    // value), or Null for a column known to have no declared default, unless a row before it
+    // value), or Null for a column the recordset knows has no declared default
+    // (Recordset::columnsWithoutDefault), unless a row before it
     // wrote that column (so that the rows keep one insert statement as long as they keep the
     // same columns). A Null cell is not taken for a default: it may stand for one the cursor
     // does not know.
@@ -170,12 +170,14 @@ public:
 protected:
     // What a row write leaves out (see writeRow).
     struct RowWrite {
-        int skipOwn = -1;                            // the record's column left out, or -1
-        std::string_view skipName;                   // else the recordset column left out by name
-        bool skipEmpty = false;                      // an Empty value leaves its column untouched
-        const std::vector<char>* written = nullptr;  // per column, 0 leaves it out; null: none left out
-        bool extrasWritten = true;                   // with `written`: whether the extra columns go
-        NewRowColumns* newRow = nullptr;             // a new row's defaults kept (see writeNewRow)
+        int skipOwn = -1;                                // the record's column left out, or -1
+        std::string_view skipName;                       // else the recordset column left out by name
+        bool skipEmpty = false;                          // an Empty value leaves its column untouched
+        const std::vector<char>* written = nullptr;      // per column, 0 leaves it out; null: none left out
+        bool extrasWritten = true;                       // with `written`: whether the extra columns go
+        NewRowColumns* newRow = nullptr;                 // a new row's defaults kept (see writeNewRow)
+        const std::vector<char>* nullDefault = nullptr;  // with newRow: the recordset's columnsWithoutDefault
+        bool nullIsDefault(std::size_t field) const { return field < nullDefault->size() && (*nullDefault)[field]; }
         bool skips(const RowBinding& b, std::size_t i) const {
             return skipOwn >= 0 ? b.columns[i] == skipOwn : !skipName.empty() && sameName(b.names[i], skipName);
         }
@@ -364,7 +366,7 @@ protected:
             const auto& c = table.col(column);
             if (direct) {
                 const auto field = static_cast<std::size_t>(b.fields[i]);
-                if (field < writer.width() && putInPlace(r, column, c, writer, field, cells, w.newRow)) continue;
+                if (field < writer.width() && putInPlace(r, column, c, writer, field, cells, w)) continue;
             }
             rt::Variant v;
             if (!Columns<R>::readAsIs(r, c, v)) v = columnValue(column);
@@ -373,8 +375,7 @@ protected:
                 const auto field = static_cast<std::size_t>(b.fields[i]);
                 char& wrote = w.newRow->written[field];
                 if (!wrote) {
-                    const bool kept = v.isNull() ? field < w.newRow->nullDefault.size() && w.newRow->nullDefault[field]
-                                                 : keepsDefault(cells[field], v);
+                    const bool kept = v.isNull() ? w.nullIsDefault(field) : keepsDefault(cells[field], v);
                     if (kept) continue;
                     wrote = 1;
                 }
@@ -392,12 +393,12 @@ protected:
     // other converted by setValue), without a value read first. False for the other columns.
     [[gnu::always_inline]] static bool putInPlace(const R& r, int column, const typename Columns<R>::Col& c,
                                                   engine::Recordset::RowWriter& writer, std::size_t field,
-                                                  const rt::Variant* cells, NewRowColumns* newRow) {
+                                                  const rt::Variant* cells, const RowWrite& w) {
         // Whether a new row's column keeps its default, `same` telling whether the cell holds the
         // value (the column is noted written otherwise).
         auto keeps = [&](auto same) {
             if (!cells) return false;
-            char& wrote = newRow->written[field];
+            char& wrote = w.newRow->written[field];
             if (wrote) return false;
             if (same(cells[field])) return true;
             wrote = 1;
@@ -448,10 +449,7 @@ protected:
                 const std::string& s = r.*c.p.s;
                 if (s.empty() && c.rule == Rule::Standard) {
                     // Null: kept where the column is known to have no declared default.
-                    if (keeps([&](const rt::Variant&) {
-                            return field < newRow->nullDefault.size() && newRow->nullDefault[field];
-                        }))
-                        return true;
+                    if (keeps([&](const rt::Variant&) { return w.nullIsDefault(field); })) return true;
                     writer.putNull(field);
                     return true;
                 }
@@ -459,7 +457,7 @@ protected:
                 return store(rt::Variant(s), engine::FieldType::Text);
             }
             case FieldKind::Free:
-                return putDate(r, column, c, writer, field, cells, newRow, type);
+                return putDate(r, column, c, writer, field, cells, w.newRow, type);
         }
         return false;
     }

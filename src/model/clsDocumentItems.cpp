@@ -22,30 +22,6 @@ namespace model {
 
 RT_REGISTER_CLASS("Document.clsDocumentItems", clsDocumentItems);
 
-namespace {
-
-// New lines from which a save asks which of the table's columns have no declared default (a
-// Null value of such a column then needs no binding): for fewer the question costs more than it
-// saves.
-constexpr std::size_t kManyNewLines = 32;
-
-// New lines written by one INSERT at most (one round trip to a server each).
-constexpr std::size_t kNewLinesAStatement = 64;
-
-// Per column of the cursor, 1 where the line table declares no default (left out, it is Null).
-std::vector<char> columnsWithoutDefault(engine::DataLayer& db, const engine::Recordset& cursor) {
-    std::vector<char> out(static_cast<std::size_t>(cursor.fieldCount()), 0);
-    RecordsetGuard q{db,
-                     db.GetRecordset("SELECT name FROM pragma_table_info('docDocumentItem') WHERE dflt_value Is Null")};
-    for (; !q->eof(); q->MoveNext()) {
-        const int i = cursor.fieldIndex(q->value(0).toString());
-        if (i >= 0) out[static_cast<std::size_t>(i)] = 1;
-    }
-    return out;
-}
-
-}  // namespace
-
 bool clsDocumentItems::saveChanges(const clsDocumentItem& l, std::int32_t n, std::int32_t documentID) const {
     if (l.mustBeWritten() || l.LineNumber != n || l.DocumentID != documentID) return true;
     if ((AssignLotToEachItem == 1 || AssignLotToEachItem == 2) && l.Lot.empty()) return true;
@@ -234,11 +210,8 @@ void clsDocumentItems::Save(std::int32_t DocumentID) {
                 cursor.reset(new RecordsetGuard{
                     db, db.GetRecordset("SELECT * FROM [docDocumentItem] WHERE [DocumentItemID] is Null",
                                         engine::Access::Updatable)});
-                // On a database file (a server's table is not read this way).
-                if (newLines >= kManyNewLines && !db.server())
-                    cursorColumns.nullDefault = columnsWithoutDefault(db, *cursor->rs);
                 // New lines go several to an INSERT: any failure takes the whole save back.
-                cursor->rs->holdInserts(kNewLinesAStatement);
+                cursor->rs->holdInserts();
             }
             l.saveRow(*settings, cursor->rs.get(), &cursorColumns);
             written.push_back(&l);

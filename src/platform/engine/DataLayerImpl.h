@@ -67,9 +67,13 @@ struct TableInfo {
     bool autoincrement = false;
     bool rowidKey = false;                                  // the integer key is the table's rowid
     std::unordered_map<std::string, rt::Variant> defaults;  // folded column -> literal default
-    std::unordered_map<std::string, int> types;             // folded column -> field type
-    std::string sequence;               // on a server: the sequence that gives the integer key, "" when none
-    mutable std::string highestKeySql;  // built on first use by highestKeyTaken
+    // Folded columns the table declares no default for (a new row leaves them Null), when the
+    // backend tells (`declaredDefaultsKnown`).
+    std::vector<std::string> withoutDefault;
+    bool declaredDefaultsKnown = false;
+    std::unordered_map<std::string, int> types;  // folded column -> field type
+    std::string sequence;                        // on a server: the sequence that gives the integer key, "" when none
+    mutable std::string highestKeySql;           // built on first use by highestKeyTaken
 };
 
 // What a recordset keeps per row besides its values.
@@ -167,6 +171,9 @@ struct DataLayer::Impl {
     // one statement (the values row after row) as the backend makes it; false when it has no way
     // of its own, and the caller writes the recordsets' text of those rows.
     virtual bool writeRows(TranslationEntry&, std::size_t, const std::vector<const rt::Variant*>&) { return false; }
+    // New rows held for an INSERT of several (Recordset::holdInserts()) a statement at most: on
+    // a server one round trip each, on a file one statement's preparation, binding and stepping.
+    virtual std::size_t heldRowsAStatement() const noexcept { return 64; }
     // A savepoint around the writes of one Update that touches several tables.
     virtual void beginWriteUnit() = 0;
     virtual void commitWriteUnit() = 0;
@@ -215,7 +222,9 @@ struct WriteShape {
     std::vector<int> tableOf;         // per column: index into tables, -1 for an expression
     int insertTable = -1;             // where AddNew adds rows
     std::vector<rt::Variant> newRow;  // what AddNew starts from: the insert table's literal defaults
-    std::string insertName;           // the bare table name the recordset was opened on, if any
+    // Per column, 1 where the insert table declares no default for it; empty when not known.
+    std::vector<char> withoutDefault;
+    std::string insertName;  // the bare table name the recordset was opened on, if any
     std::uint64_t generation = 0;
 
     // The last INSERT built, reused while the same columns are assigned (by any recordset of

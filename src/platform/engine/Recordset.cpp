@@ -1,5 +1,6 @@
 #include "platform/engine/Recordset.h"
 
+#include <algorithm>
 #include <bit>
 #include <cmath>
 #include <limits>
@@ -132,6 +133,14 @@ std::shared_ptr<WriteShape> WriteShape::build(DataLayer::Impl& db, const ColumnS
             if (shape->tableOf[c] != shape->insertTable) continue;
             auto found = info.defaults.find(folded[c]);
             if (found != info.defaults.end()) shape->newRow[c] = found->second;
+        }
+        if (info.declaredDefaultsKnown) {
+            shape->withoutDefault.assign(n, 0);
+            for (std::size_t c = 0; c < n; ++c)
+                if (shape->tableOf[c] == shape->insertTable &&
+                    std::find(info.withoutDefault.begin(), info.withoutDefault.end(), folded[c]) !=
+                        info.withoutDefault.end())
+                    shape->withoutDefault[c] = 1;
         }
     }
     return shape;
@@ -757,6 +766,13 @@ void Recordset::holdInserts(std::size_t rows) {
     requireUpdatable(*d_);
     if (rows == 0) flushHeld(*d_);
     d_->holdRows = rows;
+}
+
+void Recordset::holdInserts() { holdInserts(d_->db->heldRowsAStatement()); }
+
+const std::vector<char>& Recordset::columnsWithoutDefault() const noexcept {
+    static const std::vector<char> unknown;
+    return d_->shape ? d_->shape->withoutDefault : unknown;
 }
 
 void Recordset::flushInserts() {

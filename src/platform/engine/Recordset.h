@@ -8,6 +8,7 @@
 #include <memory>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "runtime/Object.h"
 #include "runtime/Variant.h"
@@ -167,6 +168,11 @@ public:
     // that fails makes its statement fail, at a later Update or at flushInserts. Rows still held
     // when the recordset closes are dropped.
     void holdInserts(std::size_t rows);
+    // The same with as many rows a statement as suits the database behind the recordset.
+    void holdInserts();
+    // Per column, 1 where the table new rows go to declares no default for it (a new row's column
+    // left unwritten is Null); empty when the database does not tell or the recordset adds no rows.
+    const std::vector<char>& columnsWithoutDefault() const noexcept;
     // Writes the rows held, in the order they were added.
     void flushInserts();
     void Delete();

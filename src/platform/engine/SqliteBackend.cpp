@@ -2,6 +2,7 @@
 
 #include <sys/stat.h>
 
+#include <algorithm>
 #include <cctype>
 #include <cstring>
 #include <filesystem>
@@ -297,8 +298,10 @@ std::shared_ptr<const TableInfo> SqliteBackend::table(std::string_view name) {
         info->autoincrement = ddl && upperAscii(ddl).find("AUTOINCREMENT") != std::string::npos;
     }
     {
-        StatementLease q = prepare("SELECT name, type, dflt_value, pk FROM pragma_table_info(?1) ORDER BY pk");
+        // In the table's order; the key's columns are put in the key's order after.
+        StatementLease q = prepare("SELECT name, type, dflt_value, pk FROM pragma_table_info(?1)");
         sqlite3_bind_text(q.get(), 1, info->name.c_str(), -1, SQLITE_TRANSIENT);
+        std::vector<std::pair<int, std::string>> keyColumns;  // (place in the key, column)
         std::string keyType;
         while (sqlite3_step(q.get()) == SQLITE_ROW) {
             std::string column = reinterpret_cast<const char*>(sqlite3_column_text(q.get(), 0));
@@ -306,6 +309,7 @@ std::shared_ptr<const TableInfo> SqliteBackend::table(std::string_view name) {
             int fieldType = sql::typeFromDeclared(type);
             std::string folded = nameKey(column);
             info->types[folded] = fieldType;
+            if (sqlite3_column_type(q.get(), 2) == SQLITE_NULL) info->withoutDefault.push_back(folded);
             rt::Variant dflt = literalDefault(reinterpret_cast<const char*>(sqlite3_column_text(q.get(), 2)));
             if (!dflt.isEmpty()) {
                 try {
@@ -314,13 +318,16 @@ std::shared_ptr<const TableInfo> SqliteBackend::table(std::string_view name) {
                     info->defaults[folded] = dflt;
                 }
             }
-            if (sqlite3_column_int(q.get(), 3) > 0) {
-                info->key.push_back(column);
+            if (const int place = sqlite3_column_int(q.get(), 3); place > 0) {
+                keyColumns.emplace_back(place, std::move(column));
                 keyType = type ? type : "";
             }
         }
+        std::sort(keyColumns.begin(), keyColumns.end());
+        for (auto& [place, column] : keyColumns) info->key.push_back(std::move(column));
         info->integerKey =
             info->key.size() == 1 && sql::typeFromDeclared(keyType.c_str()) == static_cast<int>(FieldType::Integer);
+        info->declaredDefaultsKnown = true;
     }
     if (info->integerKey) {
         // The key is the rowid unless the table keeps an index for it (a key not declared
@@ -724,8 +731,10 @@ void SqliteBackend::userAction(const std::function<void()>& nested, const std::f
 
 // ---- Write-back of recordsets -------------------------------------------------------------------
 
-// Numbered in the SQLite text, which runs as it is written.
-std::string SqliteBackend::placeholder(std::size_t n) const { return "?" + std::to_string(n); }
+// Unnumbered: the recordsets write their values in order, so each `?` takes the next number.
+// A numbered one costs SQLite, when it prepares the statement, a search of the numbers already
+// named at every use, which in an INSERT of many rows comes to the square of its values.
+std::string SqliteBackend::placeholder(std::size_t) const { return "?"; }
 
 int SqliteBackend::write(const std::string& sql, const Params& values) {
     StatementLease q = prepare(sql);

@@ -364,6 +364,41 @@ TEST(Recordset, HeldRowsOfOtherColumnsKeepTheirOwnValues) {
               (Rows{{"1", "a", "0"}, {"2", "b", "9"}, {"3", "c", "2.5"}, {"4", "d", "0"}}));
 }
 
+// What a new row's columns hold when it leaves them out, as the table declares it: the columns
+// with no default are told (a Null left out is the Null written); a column with a default, and
+// any column of a recordset that adds no rows, are not. Without an argument holdInserts holds as
+// many rows as the database takes a statement, and flushInserts writes them.
+TEST(Recordset, TheColumnsWithoutDefaultAreTheTablesAndHeldRowsWaitForTheFlush) {
+    auto db = fixture({"INSERT INTO docDocument(DocumentID, Folio) VALUES(1, 'a')"});
+    auto rs = db->GetRecordset("SELECT * FROM [docDocument] WHERE [DocumentID] is Null", Access::Updatable);
+    const std::vector<char>& without = rs->columnsWithoutDefault();
+    ASSERT_EQ(without.size(), static_cast<std::size_t>(rs->fieldCount()));
+    const Rows declared = dltest::rows(*db,
+                                       "SELECT name, CASE WHEN dflt_value IS NULL THEN 'none' ELSE 'declared' END "
+                                       "FROM pragma_table_info('docDocument') ORDER BY cid");
+    for (int i = 0; i < rs->fieldCount(); ++i) {
+        SCOPED_TRACE(rs->fieldName(i));
+        EXPECT_EQ(without[static_cast<std::size_t>(i)] ? "none" : "declared", declared[static_cast<std::size_t>(i)][1]);
+    }
+    EXPECT_EQ(without[static_cast<std::size_t>(rs->fieldIndex("Folio"))], 1);
+    EXPECT_EQ(without[static_cast<std::size_t>(rs->fieldIndex("Total"))], 0);
+
+    rs->holdInserts();
+    for (const char* folio : {"b", "c", "d"}) {
+        rs->AddNew();
+        rs->setValue("Folio", Variant(folio));
+        rs->Update();
+    }
+    EXPECT_EQ(dltest::text(db->ExecuteScalar("SELECT count(*) FROM docDocument")), "1");
+    rs->flushInserts();
+    EXPECT_EQ(dltest::rows(*db, "SELECT DocumentID, Folio, Total FROM docDocument ORDER BY 1"),
+              (Rows{{"1", "a", "0"}, {"2", "b", "0"}, {"3", "c", "0"}, {"4", "d", "0"}}));
+    db->Dispose(rs);
+
+    auto read = db->GetRecordset("SELECT Folio, Total FROM docDocument");
+    EXPECT_TRUE(read->columnsWithoutDefault().empty()) << "a recordset that adds no rows";
+}
+
 TEST(Recordset, MovingOffAChangedRowStoresItThroughAView) {
     auto db = fixture({"INSERT INTO docDocumentPaymentAgenda VALUES(1, 7, 100, 0), (2, 7, 50, 0), (3, 8, 10, 0)"});
     auto rs = db->GetUpdatableRecordset("SELECT * FROM vwQTVDocPaymentAgenda WHERE DocumentID = 7 ORDER BY 1");
