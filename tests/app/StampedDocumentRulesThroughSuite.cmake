@@ -41,7 +41,8 @@ if(ON_SERVER)
   set(db "postgresql://${clerk}@/${dbname}${query}")
 endif()
 
-# Runs `sql` as the clerk and checks that the database refused it with `told`.
+# Runs `sql` as the clerk and checks that the database refused it with `told` (a regular
+# expression: on a server a write outside her rights is refused before any rule).
 function(clerk_sql_refused statement told)
   execute_process(COMMAND "${SUITE}" --database "${db}" sql "${statement}" RESULT_VARIABLE rc OUTPUT_VARIABLE out
                   ERROR_VARIABLE err)
@@ -128,7 +129,7 @@ clerk_sql_refused("UPDATE docDocument SET Total=1 WHERE DocumentID=${invoice}" "
 clerk_sql_refused("UPDATE docDocumentItem SET UnitPrice=1 WHERE DocumentID=${invoice}" "sus líneas")
 clerk_sql_refused("INSERT INTO docDocumentItem (DocumentID, Quantity, UnitPrice) VALUES (${invoice}, 1, 1)"
                   "sus líneas")
-clerk_sql_refused("DELETE FROM docDocumentItem WHERE DocumentID=${invoice}" "sus líneas")
+clerk_sql_refused("DELETE FROM docDocumentItem WHERE DocumentID=${invoice}" "sus líneas|no le permite hacer este cambio")
 clerk_sql_refused("UPDATE docDocumentCFD SET CFDFileXML='/tmp/otro.xml' WHERE DocumentID=${invoice}"
                   "los datos de su timbre")
 clerk_sql_refused("UPDATE docDocumentCFD SET CFDIFolioFiscal='5F2A1C3E-0000-4000-8000-0000000000FF' WHERE DocumentID=${invoice}"

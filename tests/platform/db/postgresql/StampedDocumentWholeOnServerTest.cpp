@@ -82,7 +82,7 @@ constexpr const char* kServerProgramsMoves[] = {
     "UPDATE docdocument SET totalpaid = 1000, balance = 2943.42, statuspaidid = 1 WHERE documentid = 7",
     "UPDATE docdocumentitem SET costprice = 120, totalcost = 360 WHERE documentitemid = 70",
     "UPDATE docdocumentitem SET unitprice = 190, discountperc = 0.15, total = 484.5 WHERE documentitemid = 100",
-    "DELETE FROM docdocumentitem WHERE documentitemid = 101",
+    "UPDATE docdocumentitem SET deletedon = '2026-01-09 10:00:00', deletedby = 1 WHERE documentitemid = 101",
     "UPDATE docdocument SET subtotal = 484.5, totaltax = 77.52, total = 562.02, balance = 562.02 "
     "WHERE documentid = 10",
     "UPDATE docdocumentcfd SET cfdstatusid = 2, cfdsentxml = '<v10/>' WHERE documentid = 10",
@@ -102,7 +102,11 @@ std::string wholeAddressAs(const std::string& role, const std::string& address) 
     return address.substr(0, from) + role + "@" + address.substr(host);
 }
 
-void expectEachRefusedOnServer(engine::PgConnection& session, engine::PgConnection& owner) {
+// A clerk's role may hold no right to the write at all (a DELETE of a document): then the
+// server's refusal of her rights, before any rule, says so.
+constexpr const char* kWholeNoRight = "no tiene permiso";
+
+void expectEachRefusedOnServer(engine::PgConnection& session, engine::PgConnection& owner, bool clerk) {
     const std::string before = owner.queryNative(kWholeEverything).rows.at(0).at(0).toString();
     for (const ServerRefused& c : kServerRefused) {
         SCOPED_TRACE(c.sql);
@@ -110,7 +114,10 @@ void expectEachRefusedOnServer(engine::PgConnection& session, engine::PgConnecti
             session.execNative(c.sql);
             ADD_FAILURE() << "the server took it";
         } catch (const rt::Error& e) {
-            EXPECT_NE(std::string(e.what()).find(c.message), std::string::npos) << e.what();
+            const std::string said = e.what();
+            EXPECT_TRUE(said.find(c.message) != std::string::npos ||
+                        (clerk && said.find(kWholeNoRight) != std::string::npos))
+                << said;
         }
         EXPECT_EQ(owner.queryNative(kWholeEverything).rows.at(0).at(0).toString(), before);
     }
@@ -128,7 +135,7 @@ protected:
     std::unique_ptr<engine::PgConnection> owner;
 };
 
-TEST_F(StampedDocumentWholeOnServer, RefusedToTheAdministrator) { expectEachRefusedOnServer(*owner, *owner); }
+TEST_F(StampedDocumentWholeOnServer, RefusedToTheAdministrator) { expectEachRefusedOnServer(*owner, *owner, false); }
 
 TEST_F(StampedDocumentWholeOnServer, RefusedToAClerkWhateverHerSessionMakesAndHerDayGoesThrough) {
     const std::string clerk = "ana_whole_" + std::to_string(::getpid());
@@ -148,7 +155,7 @@ TEST_F(StampedDocumentWholeOnServer, RefusedToAClerkWhateverHerSessionMakesAndHe
     platform::db::grantClerkRights(*owner, clerk);
     auto session = engine::PgConnection::open(wholeAddressAs(clerk, server->address));
     EXPECT_EQ(session->queryNative("SELECT current_user::text").rows.at(0).at(0).toString(), clerk);
-    expectEachRefusedOnServer(*session, *owner);
+    expectEachRefusedOnServer(*session, *owner, true);
 
     // Her session's own docdocument says invoice 7 is a supplier's, whose received stamp the rules
     // let go; her later statements read it first. The rules still read the schema's table.
@@ -170,7 +177,9 @@ TEST_F(StampedDocumentWholeOnServer, RefusedToAClerkWhateverHerSessionMakesAndHe
             session->execNative(c.sql);
             ADD_FAILURE() << "the server took it";
         } catch (const rt::Error& e) {
-            EXPECT_NE(std::string(e.what()).find(c.message), std::string::npos) << e.what();
+            const std::string said = e.what();
+            EXPECT_TRUE(said.find(c.message) != std::string::npos || said.find(kWholeNoRight) != std::string::npos)
+                << said;
         }
     }
     EXPECT_EQ(owner->queryNative(kWholeEverything).rows.at(0).at(0).toString(), before);
