@@ -33,8 +33,9 @@ public:
             SCOPED_TRACE("round " + std::to_string(round));
             const int invoice = newInvoices(round);
             if (invoice <= 0 || ::testing::Test::HasFatalFailure()) return;
-            sameInvoiceEdits(invoice, round);
-            payments(invoice, round);
+            const Stored edited = sameInvoiceEdits(invoice, round);
+            if (edited.id == 0) return;
+            payments(edited, round);
         }
         std::printf("five users, %d rounds: %d invoices saved; edits %d saved, %d told; payments %d saved, %d told\n",
                     rounds, tally_.invoices, tally_.edits, tally_.editsTold, tally_.payments, tally_.paymentsTold);
@@ -104,25 +105,48 @@ private:
     }
     double number(const std::string& sql) const {
         const auto r = rows(sql);
+        return r.empty() ? 0.0 : cell(r[0], 0);
+    }
+
+    // What an invoice stores beside its live lines and payments, read in one run of the program.
+    struct Stored {
+        int id = 0;
+        std::string folio;
+        double subTotal = 0, lines = 0, total = 0, paid = 0, balance = 0, payments = 0;
+        int paymentCount = 0;
+    };
+    static constexpr const char* kStoredColumns =
+        "d.DocumentID, d.Folio, d.SubTotal, (SELECT Sum(Total) FROM docDocumentItem WHERE DeletedOn Is Null AND "
+        "DocumentID = d.DocumentID), d.Total, d.TotalPaid, d.Balance, (SELECT Sum(Amount) FROM docDocumentPayment "
+        "WHERE DeletedOn Is Null AND DocumentID = d.DocumentID), (SELECT Count(*) FROM docDocumentPayment WHERE "
+        "DeletedOn Is Null AND DocumentID = d.DocumentID)";
+    static double cell(const std::vector<std::string>& row, std::size_t at) {
         // Null (written \N) as 0, as the sums of no rows.
-        return r.empty() || r[0].empty() || r[0][0].empty() || r[0][0] == "\\N" ? 0.0 : std::stod(r[0][0]);
+        return at >= row.size() || row[at].empty() || row[at] == "\\N" ? 0.0 : std::stod(row[at]);
+    }
+    std::vector<Stored> stored(const std::string& condition) const {
+        std::vector<Stored> out;
+        for (const auto& r : rows(std::string("SELECT ") + kStoredColumns + " FROM docDocument AS d WHERE " +
+                                  condition + " ORDER BY d.DocumentID")) {
+            EXPECT_EQ(r.size(), 9u);
+            if (r.size() < 9) continue;
+            out.push_back(Stored{std::stoi(r[0]), r[1], cell(r, 2), cell(r, 3), cell(r, 4), cell(r, 5), cell(r, 6),
+                                 cell(r, 7), static_cast<int>(cell(r, 8))});
+        }
+        return out;
+    }
+    Stored storedInvoice(int invoice) const {
+        const std::vector<Stored> found = stored("d.DocumentID = " + std::to_string(invoice));
+        EXPECT_EQ(found.size(), 1u) << "invoice " << invoice;
+        return found.empty() ? Stored{} : found[0];
     }
 
     // The stored totals equal the live lines (subtotal) and the balance is the total less the
     // live payments.
-    void expectTotalsFollowLinesAndPayments(int invoice) const {
-        const std::string id = std::to_string(invoice);
-        const double subTotal = number("SELECT SubTotal FROM docDocument WHERE DocumentID = " + id);
-        const double lines =
-            number("SELECT Sum(Total) FROM docDocumentItem WHERE DeletedOn Is Null AND DocumentID = " + id);
-        EXPECT_NEAR(subTotal, lines, 0.005) << "invoice " << id;
-        const double total = number("SELECT Total FROM docDocument WHERE DocumentID = " + id);
-        const double paid = number("SELECT TotalPaid FROM docDocument WHERE DocumentID = " + id);
-        const double balance = number("SELECT Balance FROM docDocument WHERE DocumentID = " + id);
-        const double payments =
-            number("SELECT Sum(Amount) FROM docDocumentPayment WHERE DeletedOn Is Null AND DocumentID = " + id);
-        EXPECT_NEAR(paid, payments, 0.005) << "invoice " << id;
-        EXPECT_NEAR(balance, total - payments, 0.005) << "invoice " << id;
+    static void expectTotalsFollowLinesAndPayments(const Stored& s) {
+        EXPECT_NEAR(s.subTotal, s.lines, 0.005) << "invoice " << s.id;
+        EXPECT_NEAR(s.paid, s.payments, 0.005) << "invoice " << s.id;
+        EXPECT_NEAR(s.balance, s.total - s.payments, 0.005) << "invoice " << s.id;
     }
 
     // Five new invoices of five lines at once: every saved one stored with a folio of its own.
@@ -157,33 +181,29 @@ private:
         }
         EXPECT_EQ(savedCount, static_cast<int>(users_.size())) << "a new invoice waits for no one";
         tally_.invoices += savedCount;
-        const auto made =
-            rows("SELECT DocumentID, FolioPrefix, Folio FROM docDocument WHERE ModuleID = 21 AND DocumentID > " +
-                 std::to_string(before) + " ORDER BY DocumentID");
+        const std::vector<Stored> made = stored("d.ModuleID = 21 AND d.DocumentID > " + std::to_string(before));
         EXPECT_EQ(static_cast<int>(made.size()), savedCount);
-        std::set<std::string> stored;
-        for (const auto& r : made) {
-            EXPECT_EQ(r.size(), 3u);
-            if (r.size() < 3) continue;
-            EXPECT_TRUE(folios.count(r[2])) << "stored folio " << r[2] << " no user was shown";
-            expectTotalsFollowLinesAndPayments(std::stoi(r[0]));
+        for (const Stored& s : made) {
+            EXPECT_TRUE(folios.count(s.folio)) << "stored folio " << s.folio << " no user was shown";
+            expectTotalsFollowLinesAndPayments(s);
         }
         const auto duplicates = rows(
             "SELECT FolioPrefix, Folio, Count(*) FROM docDocument WHERE ModuleID = 21 AND DeletedOn Is Null GROUP BY "
             "FolioPrefix, Folio HAVING Count(*) > 1");
         EXPECT_TRUE(duplicates.empty()) << "a folio given twice: " << duplicates[0][1];
-        return made.empty() ? 0 : std::stoi(made[0][0]);
+        return made.empty() ? 0 : made[0].id;
     }
 
     // Each user changes the quantity of a line of its own in the same invoice and saves: a saved
     // edit is stored, a refused one left its line as it was.
-    void sameInvoiceEdits(int invoice, int round) {
+    Stored sameInvoiceEdits(int invoice, int round) {
         const std::string id = std::to_string(invoice);
         const auto lineRows = rows(
             "SELECT DocumentItemID, Quantity FROM docDocumentItem WHERE DeletedOn Is Null AND "
             "DocumentID = " +
             id + " ORDER BY LineNumber");
-        ASSERT_GE(lineRows.size(), users_.size());
+        EXPECT_GE(lineRows.size(), users_.size());
+        if (lineRows.size() < users_.size()) return storedInvoice(invoice);
         std::vector<std::vector<std::string>> commands;
         for (std::size_t u = 0; u < users_.size(); ++u)
             commands.push_back(exec(u, {"--module", "21", "--open", id, "--set",
@@ -191,11 +211,15 @@ private:
                                             "].Quantity=" + std::to_string(500 + round * 10 + static_cast<int>(u)),
                                         "Save"}));
         const std::vector<Finished> done = together(commands);
+        std::map<std::string, double> quantities;
+        for (const auto& r : rows("SELECT DocumentItemID, Quantity FROM docDocumentItem WHERE DocumentID = " + id))
+            if (r.size() == 2) quantities[r[0]] = cell(r, 1);
         int kept = 0;
         for (std::size_t u = 0; u < done.size(); ++u) {
             const bool ok = saved(done[u], "edit of user " + std::to_string(u));
             kept += ok ? 1 : 0;
-            const double now = number("SELECT Quantity FROM docDocumentItem WHERE DocumentItemID = " + lineRows[u][0]);
+            EXPECT_EQ(quantities.count(lineRows[u][0]), 1u) << "line " << lineRows[u][0] << " of user " << u;
+            const double now = quantities[lineRows[u][0]];
             const double expected = ok ? 500 + round * 10 + static_cast<int>(u) : std::stod(lineRows[u][1]);
             EXPECT_DOUBLE_EQ(now, expected) << "line of user " << u << (ok ? " (saved)" : " (refused)") << "\n"
                                             << done[u].out << done[u].err;
@@ -203,14 +227,14 @@ private:
         EXPECT_GE(kept, 1) << "one of the edits goes through";
         tally_.edits += kept;
         tally_.editsTold += static_cast<int>(done.size()) - kept;
-        expectTotalsFollowLinesAndPayments(invoice);
+        const Stored after = storedInvoice(invoice);
+        expectTotalsFollowLinesAndPayments(after);
+        return after;
     }
 
-    // Each user records a collection on the invoice and saves it.
-    void payments(int invoice, int round) {
-        const std::string id = std::to_string(invoice);
-        const double before =
-            number("SELECT Count(*) FROM docDocumentPayment WHERE DeletedOn Is Null AND DocumentID = " + id);
+    // Each user records a collection on the invoice (as `before` stored it) and saves it.
+    void payments(const Stored& before, int round) {
+        const std::string id = std::to_string(before.id);
         std::vector<std::vector<std::string>> commands;
         for (std::size_t u = 0; u < users_.size(); ++u)
             commands.push_back(exec(
@@ -223,10 +247,9 @@ private:
         EXPECT_GE(kept, 1) << "one of the payments goes through";
         tally_.payments += kept;
         tally_.paymentsTold += static_cast<int>(done.size()) - kept;
-        EXPECT_EQ(number("SELECT Count(*) FROM docDocumentPayment WHERE DeletedOn Is Null AND DocumentID = " + id),
-                  before + kept)
-            << "every saved payment stored, no refused one";
-        expectTotalsFollowLinesAndPayments(invoice);
+        const Stored after = storedInvoice(before.id);
+        EXPECT_EQ(after.paymentCount, before.paymentCount + kept) << "every saved payment stored, no refused one";
+        expectTotalsFollowLinesAndPayments(after);
     }
 
     std::vector<RunUser> users_;

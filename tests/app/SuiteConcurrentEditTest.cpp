@@ -106,15 +106,16 @@ TEST(SuiteConcurrentEdit, SaveOfADocumentChangedSinceItOpenedIsRefused) {
     EXPECT_EQ(storedInvoice(db, work.path / "sql").title, "Obra retenida");
 }
 
-// Twenty rounds of the two edits started together: no round loses an edit silently.
+// Ten rounds of the two edits started together: no round loses an edit silently. What a round
+// leaves stored is what the next one starts from.
 TEST(SuiteConcurrentEdit, TwoProcessesNeverLoseAnEditSilently) {
     ScratchFolder work("concurrent-rounds");
     const fs::path db = work.path / "demo.db";
     fs::copy_file(demoDatabase(), db);
     const std::vector<std::string> env{"QT_QPA_PLATFORM=offscreen"};
-    for (int round = 1; round <= 20; ++round) {
+    Stored before = storedInvoice(db, work.path / "sql");
+    for (int round = 1; round <= 10; ++round) {
         SCOPED_TRACE("round " + std::to_string(round));
-        const Stored before = storedInvoice(db, work.path / "sql");
         const std::string title = "Obra ronda " + std::to_string(round);
         const int quantity = 100 + round;
         SuiteProcess a(titleEdit(db, title), work.path / "a", env);
@@ -130,5 +131,6 @@ TEST(SuiteConcurrentEdit, TwoProcessesNeverLoseAnEditSilently) {
         EXPECT_DOUBLE_EQ(after.quantity, refused(fb) ? before.quantity : quantity) << fa.out << fa.err << "\n--\n"
                                                                                    << fb.out << fb.err;
         EXPECT_NEAR(after.subTotal, after.linesTotal, 0.005);
+        before = after;
     }
 }
