@@ -106,7 +106,7 @@ TEST(SuiteConcurrentEdit, SaveOfADocumentChangedSinceItOpenedIsRefused) {
     EXPECT_EQ(storedInvoice(db, work.path / "sql").title, "Obra retenida");
 }
 
-// Ten rounds of the two edits started together: no round loses an edit silently. What a round
+// Twenty rounds of the two edits started together: no round loses an edit silently. What a round
 // leaves stored is what the next one starts from.
 TEST(SuiteConcurrentEdit, TwoProcessesNeverLoseAnEditSilently) {
     ScratchFolder work("concurrent-rounds");
@@ -114,7 +114,7 @@ TEST(SuiteConcurrentEdit, TwoProcessesNeverLoseAnEditSilently) {
     fs::copy_file(demoDatabase(), db);
     const std::vector<std::string> env{"QT_QPA_PLATFORM=offscreen"};
     Stored before = storedInvoice(db, work.path / "sql");
-    for (int round = 1; round <= 10; ++round) {
+    for (int round = 1; round <= 20; ++round) {
         SCOPED_TRACE("round " + std::to_string(round));
         const std::string title = "Obra ronda " + std::to_string(round);
         const int quantity = 100 + round;

@@ -22,7 +22,7 @@ bool hasTemporaryFiles(const fs::path& folder) {
 
 // A double click on the launcher: several windows start on an empty home at once.
 TEST(SuiteProcesses, FirstLaunchesTogetherLeaveOneCompleteDatabase) {
-    constexpr int kRounds = 5;
+    constexpr int kRounds = 10;
     constexpr int kProcesses = 4;
     for (int round = 0; round < kRounds; ++round) {
         ScratchFolder home("first-launch");
