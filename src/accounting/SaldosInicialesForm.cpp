@@ -7,6 +7,7 @@
 #include "cfdi/CompanyFolders.h"
 #include "model/EngineAccess.h"
 #include "model/RecordStore.h"
+#include "platform/engine/CatalogueIds.h"
 #include "platform/engine/Engine.h"
 #include "platform/engine/Recordset.h"
 #include "runtime/Convert.h"

@@ -16,6 +16,7 @@
 #include "host/IdList.h"
 #include "host/ModuleState.h"
 #include "model/EngineAccess.h"
+#include "platform/engine/CatalogueIds.h"
 #include "platform/engine/DataLayer.h"
 #include "platform/engine/Engine.h"
 #include "platform/engine/Recordset.h"

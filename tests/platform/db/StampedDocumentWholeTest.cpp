@@ -13,6 +13,7 @@
 #include "platform/db/StampedDocumentGuard.h"
 #include "platform/db/StampedDocumentWhole.h"
 #include "platform/engine/DataLayer.h"
+#include "runtime/Convert.h"
 #include "runtime/Error.h"
 #include "runtime/Text.h"
 
