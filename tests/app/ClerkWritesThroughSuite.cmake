@@ -147,7 +147,7 @@ foreach(statement "INSERT INTO docDocument (DocumentID, ModuleID, Title) VALUES 
   execute_process(COMMAND "${SUITE}" --database "${db}" sql "${statement}" RESULT_VARIABLE rc OUTPUT_VARIABLE said
                   ERROR_VARIABLE why)
   message(STATUS "sql ${statement} printed:\n${said}${why}")
-  if(NOT rc EQUAL 1 OR NOT why MATCHES "La clave \"Document(Item)?ID\" = 2147483647 de la tabla \"docDocument(Item)?\" no la ha dado el servidor")
+  if(NOT rc EQUAL 1 OR NOT why MATCHES "La clave \"[Dd]ocument([Ii]tem)?[Ii][Dd]\" = 2147483647 de la tabla \"[Dd]oc[Dd]ocument([Ii]tem)?\" no la ha dado el servidor")
     message(FATAL_ERROR "the clerk's key at the top of the range was not refused (exit ${rc}): ${statement}\n${said}${why}")
   endif()
 endforeach()
