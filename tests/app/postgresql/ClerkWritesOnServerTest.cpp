@@ -219,6 +219,11 @@ TEST_F(ClerkWritesOnServer, ATableAnUpgradeAddsIsWrittenOnlyWhenListed) {
     EXPECT_THROW(raw->execNative("UPDATE englatersetting SET value = 'de Eva'"), rt::Error);
     EXPECT_EQ(raw->lastSqlState(), "42501");
     EXPECT_EQ(readFirst(*admin, "SELECT value FROM englatersetting"), "de la empresa");
+    // Its key, given by a sequence, is kept in range as the others are.
+    EXPECT_EQ(readFirst(*admin,
+                        "SELECT count(*) FROM pg_trigger WHERE tgname = 'jet_key_in_range' AND tgrelid = "
+                        "'englatersetting'::regclass"),
+              "1");
 }
 
 TEST_F(ClerkWritesOnServer, TakingHerRightsLeavesHerNothing) {
