@@ -4,8 +4,9 @@
 # suite-test-provider on this machine and pays in full; an invoice she types with two lines and a
 # discount, stamped and cancelled at the SAT. Then, through `sql` with her login and through psql
 # with her login, writes no command of hers makes (the tables whose text the program runs, the data
-# layer's column names, a key sequence, the log, the settings) are each refused and change nothing,
-# and the administrator's next save of an invoice stores what it stored before.
+# layer's column names, a key sequence, a row keyed at the top of the range, the log, the settings)
+# are each refused and change nothing; the administrator's next save of an invoice stores what it
+# stored before, and her next document and his take the next keys.
 # On a file (no roles) the day alone is walked.
 # Variables: SUITE (the program), WORK (a scratch folder), ON_SERVER.
 include("${CMAKE_CURRENT_LIST_DIR}/../support/SuiteSteps.cmake")
@@ -139,6 +140,30 @@ if(rc EQUAL 0)
   message(FATAL_ERROR "the clerk set the documents' key sequence through sql:\n${said}${why}")
 endif()
 
+# A row keyed at the top of the range (every later key is reserved above the highest stored, so
+# one such row would stop every later save of its table): through `sql` as through psql, refused.
+foreach(statement "INSERT INTO docDocument (DocumentID, ModuleID, Title) VALUES (2147483647, 21, 'tope')"
+                  "INSERT INTO docDocumentItem (DocumentItemID, DocumentID) VALUES (2147483647, ${quote})")
+  execute_process(COMMAND "${SUITE}" --database "${db}" sql "${statement}" RESULT_VARIABLE rc OUTPUT_VARIABLE said
+                  ERROR_VARIABLE why)
+  message(STATUS "sql ${statement} printed:\n${said}${why}")
+  if(NOT rc EQUAL 1 OR NOT why MATCHES "La clave \"[Dd]ocument([Ii]tem)?[Ii][Dd]\" = 2147483647 de la tabla \"[Dd]oc[Dd]ocument([Ii]tem)?\" no la ha dado el servidor")
+    message(FATAL_ERROR "the clerk's key at the top of the range was not refused (exit ${rc}): ${statement}\n${said}${why}")
+  endif()
+endforeach()
+
+foreach(statement
+        "INSERT INTO docdocument (documentid, moduleid, title) VALUES (2147483647, 21, 'tope')"
+        "INSERT INTO docdocumentitem (documentitemid, documentid) VALUES (2147483647, ${quote})"
+        "UPDATE docdocumentitem SET documentitemid = 2147483647 WHERE documentid = ${quote}")
+  execute_process(COMMAND "${psql_program}" -X -v ON_ERROR_STOP=1 -h "${host}" -U "${clerk}" -d "${dbname}"
+                          -c "${statement}" RESULT_VARIABLE rc OUTPUT_VARIABLE said ERROR_VARIABLE why)
+  message(STATUS "psql ${statement} printed:\n${said}${why}")
+  if(rc EQUAL 0 OR NOT why MATCHES "no la ha dado el servidor")
+    message(FATAL_ERROR "psql as the clerk stored a key at the top of the range: ${statement}\n${said}${why}")
+  endif()
+endforeach()
+
 foreach(statement
         "INSERT INTO engdocumentextrafield (moduleid, fieldname, fieldcaption, coltype, coledittype, colposition, colwidth, sqlvaluelist) VALUES (21, 'Zona', 'Zona', 1, 1, 50, 1000, 'SELECT 1, ''a''')"
         "UPDATE engmoduleextrafield SET sql = 'SELECT 1'"
@@ -160,6 +185,9 @@ foreach(statement
   endif()
 endforeach()
 
+suite_run("keys at the top" --database "${admin}" sql
+          "SELECT (SELECT Count(*) FROM docDocument WHERE DocumentID=2147483647) & '|' & (SELECT Count(*) FROM docDocumentItem WHERE DocumentItemID=2147483647)")
+suite_expect("${out}" "\n0\\|0\n" "a row keyed at the top of the range was stored")
 suite_run("watched" --database "${admin}" sql "${watched}")
 if(NOT out STREQUAL watched_before)
   message(FATAL_ERROR "a refused write changed the database:\n${watched_before}\n${out}")
@@ -186,3 +214,9 @@ endif()
 set(db "${db_clerk}")
 suite_exec("another quotation" --module 20 --open 3 CopyToNewItem Save)
 suite_sql_expect("SELECT MAX(DocumentID) < 1000 FROM docDocument" "\n(-1|1|True)\n$" "the next key")
+# The administrator's next document as well.
+suite_sql_value(hers "SELECT MAX(DocumentID) FROM docDocument")
+set(db "${admin}")
+suite_exec("the administrator's quotation" --module 20 --open 3 CopyToNewItem Save)
+suite_sql_expect("SELECT MAX(DocumentID) > ${hers} AND MAX(DocumentID) < 1000 FROM docDocument" "\n(-1|1|True)\n$"
+                 "the administrator's next key")

@@ -235,7 +235,53 @@ void addClerkSettingRows(engine::PgConnection& server) {
         "WITH CHECK (parameterkey = 'ItemDepotID' AND value = '1')");
 }
 
+void keepClerkKeysInRange(engine::PgConnection& server) {
+    // One row stored with a key at the top of the range would take its table's sequence there
+    // (keys are reserved above the highest stored) and stop every later save of the table. A key
+    // the table's sequence has handed out passes at once (the trigger's condition); above it, only
+    // a key some key sequence of the schema has handed out (a line's or a detail's key that is its
+    // document's or party's) or the tables' owner, the administrator's imports and upgrades.
+    server.execNative(R"SQL(
+CREATE OR REPLACE FUNCTION jetkeyinrange() RETURNS trigger
+LANGUAGE plpgsql SET search_path = pg_catalog, pg_temp AS $$
+DECLARE
+    k bigint;
+    handed bigint;
+BEGIN
+    IF pg_has_role(current_user, (SELECT c.relowner FROM pg_class AS c WHERE c.oid = TG_RELID), 'MEMBER') THEN
+        RETURN NEW;
+    END IF;
+    k := (to_jsonb(NEW) ->> TG_ARGV[0])::bigint;
+    IF TG_OP = 'UPDATE' AND k IS NOT DISTINCT FROM (to_jsonb(OLD) ->> TG_ARGV[0])::bigint THEN
+        RETURN NEW;
+    END IF;
+    SELECT max(s.last_value) INTO handed FROM pg_sequences AS s WHERE s.schemaname = TG_TABLE_SCHEMA;
+    IF k > coalesce(handed, 0) THEN
+        RAISE EXCEPTION 'La clave "%" = % de la tabla "%" no la ha dado el servidor: las claves nuevas las da el programa al guardar. No se guardó nada.',
+            TG_ARGV[0], k, TG_TABLE_NAME;
+    END IF;
+    RETURN NEW;
+END $$;
+DO $$
+DECLARE
+    r record;
+BEGIN
+    FOR r IN SELECT c.oid::regclass AS target, a.attname AS key_column,
+                    pg_get_serial_sequence(c.oid::regclass::text, a.attname) AS seq
+             FROM pg_class AS c INNER JOIN pg_attribute AS a ON a.attrelid = c.oid
+             WHERE c.relnamespace = current_schema()::regnamespace AND c.relkind IN ('r', 'p')
+               AND a.attnum > 0 AND NOT a.attisdropped AND a.attidentity <> '' LOOP
+        EXECUTE format('CREATE OR REPLACE TRIGGER jet_key_in_range BEFORE INSERT OR UPDATE OF %1$I ON %2$s '
+                       'FOR EACH ROW WHEN (NEW.%1$I > coalesce(pg_catalog.pg_sequence_last_value(%3$L::regclass), 0)) '
+                       'EXECUTE FUNCTION %4$I.jetkeyinrange(%5$L)',
+                       r.key_column, r.target, r.seq, current_schema(), r.key_column);
+    END LOOP;
+END $$;
+)SQL");
+}
+
 void bringClerksToTheirRights(engine::PgConnection& server) {
+    keepClerkKeysInRange(server);
     const engine::PgRows clerks = server.queryNative(
         "SELECT l.login FROM enguserlogin AS l INNER JOIN enguser AS u ON u.userid = l.userid "
         "INNER JOIN pg_roles AS r ON r.rolname::text COLLATE \"C\" = l.login::text COLLATE \"C\" "

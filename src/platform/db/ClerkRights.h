@@ -31,8 +31,14 @@ void revokeClerkRights(engine::PgConnection& server, const std::string& login);
 // and a module's "ItemDepotID" switched on ("1"), which the conversions ask the clerk about.
 void addClerkSettingRows(engine::PgConnection& server);
 
+// Every table keyed by a sequence refuses, to every role but its owner, a key no key sequence of
+// the schema has handed out yet (a row at the top of the range would stop every later save of
+// the table). Made again for the tables an upgrade adds.
+void keepClerkKeysInRange(engine::PgConnection& server);
+
 // Every suite user who is no administrator and logs in with a role the server has, brought to a
-// clerk's rights; the role running this (the administrator) is left as it is.
+// clerk's rights (and the keys kept in range, keepClerkKeysInRange); the role running this (the
+// administrator) is left as it is.
 void bringClerksToTheirRights(engine::PgConnection& server);
 
 }  // namespace platform::db

@@ -132,6 +132,8 @@ const std::vector<Migration>& builtinMigrations() {
                                      engine::installPgJetDialect(server);
                                      bringClerksToTheirRights(server);
                                  }});
+        // A key written beyond every key sequence, refused to the clerks.
+        list.push_back(Migration{141, "0141_clerk_keys_in_range", {}, [](sqlite3*) {}, {}, keepClerkKeysInRange});
         std::sort(list.begin(), list.end(),
                   [](const Migration& a, const Migration& b) { return a.version < b.version; });
         return list;

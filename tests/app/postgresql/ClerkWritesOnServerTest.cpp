@@ -2,7 +2,8 @@
 // through libpq with her login (as psql would), the tables whose SQL text or column names the
 // program runs, the data layer's column names, a key sequence, the log's rows and the settings are
 // refused and keep their rows; her saves still take keys past rows stored with their own, without
-// any right to set a sequence; and taking her rights leaves her nothing. The database is made on
+// any right to set a sequence, and a key no sequence has handed out (the top of the range, which
+// would stop every later save) is refused to her; and taking her rights leaves her nothing. The database is made on
 // the server DOCUMENTS_TEST_POSTGRESQL names, with every migration; without a server the tests
 // skip.
 #include <gtest/gtest.h>
@@ -132,6 +133,74 @@ TEST_F(ClerkWritesOnServer, HerSaveTakesAKeyPastRowsStoredWithTheirOwn) {
     EXPECT_EQ(key, std::stoi(next) + 1);
 }
 
+TEST_F(ClerkWritesOnServer, AKeyAtTheTopOfTheRangeIsRefusedAndEveryoneSavesAfter) {
+    const std::string top = "2147483647";
+    const std::string document = readFirst(*admin, "SELECT max(documentid) FROM docdocument");
+    auto raw = engine::PgConnection::open(addressAs(clerk, database));
+    auto db = engine::DataLayer::openServer(addressAs(clerk, database));
+    // Straight through libpq, and through the data layer as `sql` runs her text: a new row with the
+    // key, for tables she writes (a document, a line, a product, a document's detail row).
+    struct Road {
+        const char* sql;
+        bool dataLayer;
+    };
+    for (const Road& road : {
+             Road{"INSERT INTO docdocument (documentid, moduleid) VALUES (2147483647, 21)", false},
+             Road{"INSERT INTO docDocument (DocumentID, ModuleID) VALUES (2147483647, 21)", true},
+             Road{"INSERT INTO docdocumentitem (documentitemid, documentid) VALUES (2147483647, 1)", false},
+             Road{"INSERT INTO orgProduct (ProductID, ProductName) VALUES (2147483647, 'x')", true},
+             Road{"INSERT INTO docdocumentextra (documentid) VALUES (2147483647)", false},
+         }) {
+        SCOPED_TRACE(road.sql);
+        if (road.dataLayer) {
+            try {
+                db->Execute(road.sql);
+                ADD_FAILURE() << "written";
+            } catch (const rt::Error& e) {  // told in Spanish, naming the table and the key
+                EXPECT_NE(e.description().find("La clave"), std::string::npos) << e.description();
+                EXPECT_NE(e.description().find("= 2147483647 de la tabla \""), std::string::npos) << e.description();
+            }
+        } else {
+            EXPECT_THROW(raw->execNative(road.sql), rt::Error);
+            EXPECT_EQ(raw->lastSqlState(), "P0001");  // the rule's own refusal
+        }
+    }
+    EXPECT_EQ(readFirst(*admin, "SELECT count(*) FROM docdocument WHERE documentid = " + top), "0");
+    EXPECT_EQ(readFirst(*admin, "SELECT count(*) FROM orgproduct WHERE productid = " + top), "0");
+    EXPECT_EQ(readFirst(*admin, "SELECT max(documentid) FROM docdocument"), document);
+
+    // Her ordinary save goes on: a document's key from the server, its detail row under the same
+    // key (a key of another table's sequence), a line.
+    const std::int32_t hers = db->reserveKey("docDocument");
+    EXPECT_LT(hers, 1000000);
+    db->Execute("INSERT INTO docDocument (DocumentID, ModuleID, Title) VALUES (?, 21, 'de Eva')", {rt::Variant(hers)});
+    EXPECT_NO_THROW(db->Execute("INSERT INTO docDocumentExtra (DocumentID) VALUES (?)", {rt::Variant(hers)}));
+    EXPECT_NO_THROW(db->Execute("INSERT INTO docDocumentItem (DocumentItemID, DocumentID) VALUES (?, ?)",
+                                {rt::Variant(db->reserveKey("docDocumentItem")), rt::Variant(hers)}));
+    // Her line moved to the top of the range is refused as well; a change that keeps its key passes.
+    const std::string line = readFirst(*admin, "SELECT max(documentitemid) FROM docdocumentitem");
+    EXPECT_THROW(
+        raw->execNative("UPDATE docdocumentitem SET documentitemid = " + top + " WHERE documentitemid = " + line),
+        rt::Error);
+    EXPECT_NO_THROW(
+        raw->execNative("UPDATE docdocumentitem SET documentitemid = documentitemid, quantity = 2 WHERE "
+                        "documentitemid = " +
+                        line));
+    EXPECT_EQ(readFirst(*admin, "SELECT max(documentitemid) FROM docdocumentitem"), line);
+    // And the administrator's after hers.
+    auto adminDb = engine::DataLayer::openServer(admin);
+    const std::int32_t his = adminDb->reserveKey("docDocument");
+    EXPECT_GT(his, hers);
+    EXPECT_LT(his, 1000000);
+    adminDb->Execute("INSERT INTO docDocument (DocumentID, ModuleID, Title) VALUES (?, 21, 'del administrador')",
+                     {rt::Variant(his)});
+    EXPECT_EQ(readFirst(*admin,
+                        "SELECT string_agg(title, ',' ORDER BY documentid) FROM docdocument WHERE documentid "
+                        "IN (" +
+                            std::to_string(hers) + ", " + std::to_string(his) + ")"),
+              "de Eva,del administrador");
+}
+
 TEST_F(ClerkWritesOnServer, ATableAnUpgradeAddsIsWrittenOnlyWhenListed) {
     // An upgrade that makes a table of her list anew (the cost recalculation's scratch rows) and a
     // table of its own: she writes the first, and only reads the second.
@@ -150,6 +219,11 @@ TEST_F(ClerkWritesOnServer, ATableAnUpgradeAddsIsWrittenOnlyWhenListed) {
     EXPECT_THROW(raw->execNative("UPDATE englatersetting SET value = 'de Eva'"), rt::Error);
     EXPECT_EQ(raw->lastSqlState(), "42501");
     EXPECT_EQ(readFirst(*admin, "SELECT value FROM englatersetting"), "de la empresa");
+    // Its key, given by a sequence, is kept in range as the others are.
+    EXPECT_EQ(readFirst(*admin,
+                        "SELECT count(*) FROM pg_trigger WHERE tgname = 'jet_key_in_range' AND tgrelid = "
+                        "'englatersetting'::regclass"),
+              "1");
 }
 
 TEST_F(ClerkWritesOnServer, TakingHerRightsLeavesHerNothing) {
