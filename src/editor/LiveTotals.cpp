@@ -1,6 +1,7 @@
 #include "editor/LiveTotals.h"
 
-#include <cstring>
+#include <bit>
+#include <cstdint>
 #include <string>
 #include <unordered_map>
 #include <vector>
@@ -41,7 +42,7 @@ private:
 
 namespace {
 
-bool sameBits(double a, double b) { return std::memcmp(&a, &b, sizeof a) == 0; }
+bool sameBits(double a, double b) { return std::bit_cast<std::uint64_t>(a) == std::bit_cast<std::uint64_t>(b); }
 
 // The calculator's lines are the document's, in its order, under the same keys.
 bool sameKeys(const model::TotalsCalculatorItems& items, const model::clsDocumentItems& lines) {

@@ -1,5 +1,7 @@
 #include "model/TaxLineRebuild.h"
 
+#include <bit>
+#include <cstdint>
 #include <cstring>
 #include <deque>
 #include <string_view>
@@ -164,7 +166,8 @@ double computedNet(const Line& L, double discountGlobal, int D) {
 double netOf(const clsDocumentItem& L, double discountGlobal, int D) { return computedNet(L, discountGlobal, D); }
 // An input keeps the figure for the next rebuild with the same decimals and global discount.
 double netOf(const TaxLineInput& L, double discountGlobal, int D) {
-    if (L.NetDecimals != D || std::memcmp(&L.NetDiscount, &discountGlobal, sizeof discountGlobal) != 0) {
+    if (L.NetDecimals != D ||
+        std::bit_cast<std::uint64_t>(L.NetDiscount) != std::bit_cast<std::uint64_t>(discountGlobal)) {
         L.Net = computedNet(L, discountGlobal, D);
         L.NetDecimals = D;
         L.NetDiscount = discountGlobal;
