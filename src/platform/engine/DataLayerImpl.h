@@ -173,7 +173,8 @@ struct DataLayer::Impl {
     virtual bool writeRows(TranslationEntry&, std::size_t, const std::vector<const rt::Variant*>&) { return false; }
     // New rows held for an INSERT of several (Recordset::holdInserts()) a statement at most: on
     // a server one round trip each, on a file one statement's preparation, binding and stepping.
-    virtual std::size_t heldRowsAStatement() const noexcept { return 64; }
+    static constexpr std::size_t kHeldRowsAStatement = 64;
+    virtual std::size_t heldRowsAStatement() const noexcept { return kHeldRowsAStatement; }
     // A savepoint around the writes of one Update that touches several tables.
     virtual void beginWriteUnit() = 0;
     virtual void commitWriteUnit() = 0;

@@ -768,7 +768,12 @@ void Recordset::holdInserts(std::size_t rows) {
     d_->holdRows = rows;
 }
 
-void Recordset::holdInserts() { holdInserts(d_->db->heldRowsAStatement()); }
+// A recordset that failed to open (a conflict with another user's write, say) raises its failure
+// here, as every other use of it does, before the data layer is asked.
+void Recordset::holdInserts() {
+    requireUpdatable(*d_);
+    holdInserts(d_->db ? d_->db->heldRowsAStatement() : DataLayer::Impl::kHeldRowsAStatement);
+}
 
 const std::vector<char>& Recordset::columnsWithoutDefault() const noexcept {
     static const std::vector<char> unknown;
