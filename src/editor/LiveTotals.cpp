@@ -1,7 +1,5 @@
 #include "editor/LiveTotals.h"
 
-#include <bit>
-#include <cstdint>
 #include <string>
 #include <unordered_map>
 #include <vector>
@@ -14,6 +12,7 @@
 #include "platform/engine/Values.h"
 #include "runtime/Object.h"
 #include "runtime/Registry.h"
+#include "runtime/SameAmount.h"
 
 namespace editor {
 
@@ -37,12 +36,6 @@ private:
     engine::Engine& eng_;
     std::unordered_map<std::int32_t, double> known_;
 };
-
-}  // namespace
-
-namespace {
-
-bool sameBits(double a, double b) { return std::bit_cast<std::uint64_t>(a) == std::bit_cast<std::uint64_t>(b); }
 
 // The calculator's lines are the document's, in its order, under the same keys.
 bool sameKeys(const model::TotalsCalculatorItems& items, const model::clsDocumentItems& lines) {
@@ -76,7 +69,7 @@ void fillAndCalculate(engine::Engine& eng, model::clsDocumentItems& lines, const
         if (doc.VolumeShown) {
             // A volume worked out before stands while the line's product and quantity do.
             const bool stands =
-                item.worked.valid && item.ProductID == line.ProductID && sameBits(item.Quantity, line.Quantity);
+                item.worked.valid && item.ProductID == line.ProductID && rt::sameBits(item.Quantity, line.Quantity);
             if (!stands) item.Volume = line.Quantity * volumes.of(line.ProductID);
         } else {
             item.Volume = 0;

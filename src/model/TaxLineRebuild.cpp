@@ -1,8 +1,6 @@
 #include "model/TaxLineRebuild.h"
 
-#include <bit>
 #include <cstdint>
-#include <cstring>
 #include <deque>
 #include <string_view>
 #include <unordered_map>
@@ -18,6 +16,7 @@
 #include "runtime/Convert.h"
 #include "runtime/Error.h"
 #include "runtime/Format.h"
+#include "runtime/SameAmount.h"
 #include "runtime/Text.h"
 
 namespace model {
@@ -166,8 +165,7 @@ double computedNet(const Line& L, double discountGlobal, int D) {
 double netOf(const clsDocumentItem& L, double discountGlobal, int D) { return computedNet(L, discountGlobal, D); }
 // An input keeps the figure for the next rebuild with the same decimals and global discount.
 double netOf(const TaxLineInput& L, double discountGlobal, int D) {
-    if (L.NetDecimals != D ||
-        std::bit_cast<std::uint64_t>(L.NetDiscount) != std::bit_cast<std::uint64_t>(discountGlobal)) {
+    if (L.NetDecimals != D || !rt::sameBits(L.NetDiscount, discountGlobal)) {
         L.Net = computedNet(L, discountGlobal, D);
         L.NetDecimals = D;
         L.NetDiscount = discountGlobal;

@@ -2,7 +2,6 @@
 
 #include <algorithm>
 #include <array>
-#include <bit>
 #include <cstdint>
 #include <string>
 #include <unordered_map>
@@ -26,6 +25,7 @@
 #include "platform/engine/Values.h"
 #include "runtime/Convert.h"
 #include "runtime/Error.h"
+#include "runtime/SameAmount.h"
 
 namespace model {
 
@@ -48,7 +48,7 @@ void fillDetails(TotalsTaxDetails& taxes, TotalsTaxDetails& retentions, const cl
 }
 
 // The same bits: a figure that compares equal but is another double (0 and -0) counts as changed.
-bool sameBits(double a, double b) { return std::bit_cast<std::uint64_t>(a) == std::bit_cast<std::uint64_t>(b); }
+using rt::sameBits;
 bool sameBits(const std::array<double, 12>& a, const std::array<double, 12>& b) {
     bool same = true;
     for (std::size_t i = 0; i < a.size(); ++i) same = same && sameBits(a[i], b[i]);
