@@ -12,42 +12,7 @@
 include("${CMAKE_CURRENT_LIST_DIR}/../support/SuiteSteps.cmake")
 
 suite_new_demo_database()
-set(admin "${db}")
-if(ON_SERVER)
-  if(NOT admin MATCHES "^postgresql://([^@/]*)@?/([^?]*)(\\?.*)$")
-    message(FATAL_ERROR "unexpected server address: ${admin}")
-  endif()
-  set(owner "${CMAKE_MATCH_1}")
-  set(dbname "${CMAKE_MATCH_2}")
-  set(query "${CMAKE_MATCH_3}")
-  string(REGEX MATCH "[?&]host=([^&]+)" ignored "${query}")
-  set(host "${CMAKE_MATCH_1}")
-  string(MD5 run "${dbname}")
-  string(SUBSTRING "${run}" 0 12 run)
-  set(clerk "eva_${run}")
-  set(as_owner "")
-  if(owner)
-    set(as_owner -U "${owner}")
-  endif()
-  find_program(createuser_program createuser HINTS "$ENV{PG_BINDIR}" REQUIRED)
-  find_program(dropuser_program dropuser HINTS "$ENV{PG_BINDIR}" REQUIRED)
-  find_program(psql_program psql HINTS "$ENV{PG_BINDIR}" REQUIRED)
-  execute_process(COMMAND "${dropuser_program}" --if-exists -h "${host}" ${as_owner} "${clerk}")
-  execute_process(COMMAND "${createuser_program}" -h "${host}" ${as_owner} "${clerk}" RESULT_VARIABLE made
-                  ERROR_VARIABLE why)
-  if(NOT made EQUAL 0)
-    message(FATAL_ERROR "could not make the clerk's role ${clerk}: ${why}")
-  endif()
-  suite_run("user add" --database "${admin}" user add "${clerk}")
-  set(db "postgresql://${clerk}@/${dbname}${query}")
-endif()
-
-# suite_with_provider, the administrator's database being set to stamp against the provider.
-function(clerk_with_provider what)
-  set(db "${admin}")
-  suite_with_provider("${what}" ${ARGN})
-  set(out "${out}" PARENT_SCOPE)
-endfunction()
+suite_clerk_login(eva)
 
 # Fails the script unless the clerk's document `id` carries a stamp; sets `uuid` in the caller.
 function(expect_stamped id)
@@ -65,7 +30,7 @@ suite_sql_value(quote "SELECT MAX(DocumentID) FROM docDocument WHERE ModuleID=20
 suite_exec("quotation to invoice" --module 20 --open ${quote} --answer yes CopyToInvoice)
 suite_sql_value(quoted "SELECT DocumentID FROM docDocument WHERE ModuleID=21 AND SourceDocumentID=${quote}")
 suite_sql_expect("SELECT Total FROM docDocument WHERE DocumentID=${quoted}" "\n7134\n" "the quotation's invoice")
-clerk_with_provider("stamping the quotation's invoice" "${SUITE}" --database "${db}" exec --module 21 --open ${quoted}
+suite_with_provider_as_admin("stamping the quotation's invoice" "${SUITE}" --database "${db}" exec --module 21 --open ${quoted}
                     TimbrarCFDI)
 suite_expect("${out}" "request: stamp\n" "the provider was not asked to stamp")
 expect_stamped(${quoted})
@@ -84,10 +49,10 @@ suite_exec("invoice by hand" --module 21 --new --set "ucGeneral.cboBusinessEntit
 suite_sql_value(typed "SELECT MAX(DocumentID) FROM docDocument WHERE ModuleID=21")
 suite_sql_expect("SELECT SubTotal, TotalTax, Total FROM docDocument WHERE DocumentID=${typed}"
                  "\n3455\t543\\.92\t3943\\.42\n$" "the typed invoice with its discount")
-clerk_with_provider("stamping the typed invoice" "${SUITE}" --database "${db}" exec --module 21 --open ${typed}
+suite_with_provider_as_admin("stamping the typed invoice" "${SUITE}" --database "${db}" exec --module 21 --open ${typed}
                     TimbrarCFDI)
 expect_stamped(${typed})
-clerk_with_provider("cancelling" "${SUITE}" --database "${db}" exec --module 21 --ids ${typed} --answer yes
+suite_with_provider_as_admin("cancelling" "${SUITE}" --database "${db}" exec --module 21 --ids ${typed} --answer yes
                     --set frmCancellationReason.cboCancellationReason=1 --press frmCancellationReason.cmdOK
                     CancelMultipleDocument)
 suite_expect("${out}" "request: cancel ${uuid}" "the SAT was not asked to cancel the typed invoice")
@@ -125,12 +90,7 @@ foreach(statement
         "DELETE FROM engTableLog"
         "UPDATE engTableLog SET WhereText='nada'"
         "UPDATE engParameter SET [Value]='https://evil.example/' WHERE [Key]='CFDI_PAC_URL'")
-  execute_process(COMMAND "${SUITE}" --database "${db}" sql "${statement}" RESULT_VARIABLE rc OUTPUT_VARIABLE said
-                  ERROR_VARIABLE why)
-  message(STATUS "sql ${statement} printed:\n${said}${why}")
-  if(NOT rc EQUAL 1 OR NOT why MATCHES "${refused}")
-    message(FATAL_ERROR "the clerk's sql was not refused (exit ${rc}): ${statement}\n${said}${why}")
-  endif()
+  suite_sql_refused("${statement}" "${refused}")
 endforeach()
 # A sequence through `sql` as through psql.
 execute_process(COMMAND "${SUITE}" --database "${db}" sql "SELECT setval('docdocument_documentid_seq', 2147483647)"
@@ -144,24 +104,14 @@ endif()
 # one such row would stop every later save of its table): through `sql` as through psql, refused.
 foreach(statement "INSERT INTO docDocument (DocumentID, ModuleID, Title) VALUES (2147483647, 21, 'tope')"
                   "INSERT INTO docDocumentItem (DocumentItemID, DocumentID) VALUES (2147483647, ${quote})")
-  execute_process(COMMAND "${SUITE}" --database "${db}" sql "${statement}" RESULT_VARIABLE rc OUTPUT_VARIABLE said
-                  ERROR_VARIABLE why)
-  message(STATUS "sql ${statement} printed:\n${said}${why}")
-  if(NOT rc EQUAL 1 OR NOT why MATCHES "La clave \"[Dd]ocument([Ii]tem)?[Ii][Dd]\" = 2147483647 de la tabla \"[Dd]oc[Dd]ocument([Ii]tem)?\" no la ha dado el servidor")
-    message(FATAL_ERROR "the clerk's key at the top of the range was not refused (exit ${rc}): ${statement}\n${said}${why}")
-  endif()
+  suite_sql_refused("${statement}" "La clave \"[Dd]ocument([Ii]tem)?[Ii][Dd]\" = 2147483647 de la tabla \"[Dd]oc[Dd]ocument([Ii]tem)?\" no la ha dado el servidor")
 endforeach()
 
 foreach(statement
         "INSERT INTO docdocument (documentid, moduleid, title) VALUES (2147483647, 21, 'tope')"
         "INSERT INTO docdocumentitem (documentitemid, documentid) VALUES (2147483647, ${quote})"
         "UPDATE docdocumentitem SET documentitemid = 2147483647 WHERE documentid = ${quote}")
-  execute_process(COMMAND "${psql_program}" -X -v ON_ERROR_STOP=1 -h "${host}" -U "${clerk}" -d "${dbname}"
-                          -c "${statement}" RESULT_VARIABLE rc OUTPUT_VARIABLE said ERROR_VARIABLE why)
-  message(STATUS "psql ${statement} printed:\n${said}${why}")
-  if(rc EQUAL 0 OR NOT why MATCHES "no la ha dado el servidor")
-    message(FATAL_ERROR "psql as the clerk stored a key at the top of the range: ${statement}\n${said}${why}")
-  endif()
+  suite_psql_refused("${statement}" "no la ha dado el servidor")
 endforeach()
 
 foreach(statement

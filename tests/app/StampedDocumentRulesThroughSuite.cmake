@@ -9,55 +9,7 @@
 include("${CMAKE_CURRENT_LIST_DIR}/../support/SuiteSteps.cmake")
 
 suite_new_demo_database()
-set(admin "${db}")
-if(ON_SERVER)
-  # The administrator makes the clerk's role and maps it; she then works with her own login.
-  if(NOT admin MATCHES "^postgresql://([^@/]*)@?/([^?]*)(\\?.*)$")
-    message(FATAL_ERROR "unexpected server address: ${admin}")
-  endif()
-  set(owner "${CMAKE_MATCH_1}")
-  set(dbname "${CMAKE_MATCH_2}")
-  set(query "${CMAKE_MATCH_3}")
-  string(REGEX MATCH "[?&]host=([^&]+)" ignored "${query}")
-  set(host "${CMAKE_MATCH_1}")
-  # A role of her own for this run's database, within the server's 63 bytes for a name.
-  string(MD5 run "${dbname}")
-  string(SUBSTRING "${run}" 0 12 run)
-  set(clerk "ana_${run}")
-  set(as_owner "")
-  if(owner)
-    set(as_owner -U "${owner}")
-  endif()
-  find_program(createuser_program createuser HINTS "$ENV{PG_BINDIR}" REQUIRED)
-  find_program(dropuser_program dropuser HINTS "$ENV{PG_BINDIR}" REQUIRED)
-  find_program(psql_program psql HINTS "$ENV{PG_BINDIR}" REQUIRED)
-  execute_process(COMMAND "${dropuser_program}" --if-exists -h "${host}" ${as_owner} "${clerk}")
-  execute_process(COMMAND "${createuser_program}" -h "${host}" ${as_owner} "${clerk}" RESULT_VARIABLE made
-                  ERROR_VARIABLE why)
-  if(NOT made EQUAL 0)
-    message(FATAL_ERROR "could not make the clerk's role ${clerk}: ${why}")
-  endif()
-  suite_run("user add" --database "${admin}" user add "${clerk}")
-  set(db "postgresql://${clerk}@/${dbname}${query}")
-endif()
-
-# Runs `sql` as the clerk and checks that the database refused it with `told` (a regular
-# expression: on a server a write outside her rights is refused before any rule).
-function(clerk_sql_refused statement told)
-  execute_process(COMMAND "${SUITE}" --database "${db}" sql "${statement}" RESULT_VARIABLE rc OUTPUT_VARIABLE out
-                  ERROR_VARIABLE err)
-  message(STATUS "sql ${statement} printed:\n${out}${err}")
-  if(NOT rc EQUAL 1 OR NOT err MATCHES "${told}")
-    message(FATAL_ERROR "the clerk's ${statement} was not refused with \"${told}\" (exit ${rc}):\n${out}${err}")
-  endif()
-endfunction()
-
-# suite_with_provider, the administrator's database being set to stamp against the provider.
-function(clerk_with_provider what)
-  set(db "${admin}")
-  suite_with_provider("${what}" ${ARGN})
-  set(out "${out}" PARENT_SCOPE)
-endfunction()
+suite_clerk_login(ana)
 
 # 1. Quotation 3 (invoiced as F 1 through its order) copied as a new one, and the copy to invoice
 #    (7,134.00), 1,000.00 of it paid at the till.
@@ -80,7 +32,7 @@ suite_exec("invoice by hand" --module 21 --new --set "ucGeneral.cboBusinessEntit
 suite_sql_value(invoice "SELECT MAX(DocumentID) FROM docDocument WHERE ModuleID=21")
 suite_sql_expect("SELECT TotalTax, Total FROM docDocument WHERE DocumentID=${invoice}" "\n543\\.92\t3943\\.42\n$"
                  "the typed invoice with its discount")
-clerk_with_provider("stamping" "${SUITE}" --database "${db}" exec --module 21 --open ${invoice} TimbrarCFDI)
+suite_with_provider_as_admin("stamping" "${SUITE}" --database "${db}" exec --module 21 --open ${invoice} TimbrarCFDI)
 suite_expect("${out}" "request: stamp\n" "the provider was not asked to stamp")
 suite_sql_value(uuid "SELECT CFDIFolioFiscal FROM docDocumentCFD WHERE DocumentID=${invoice} AND CFDStatusID=3")
 if(NOT uuid MATCHES "^[0-9A-F-]+$")
@@ -99,13 +51,13 @@ function(expect_record_kept why)
     message(FATAL_ERROR "${why}:\n${before}\n${now}")
   endif()
 endfunction()
-clerk_sql_refused("UPDATE docDocumentCFD SET CFDStatusID=0 WHERE DocumentID=${invoice}" "El documento está timbrado")
-clerk_sql_refused("UPDATE docDocumentCFD SET CFDIFolioFiscal=Null, CFDStatusID=-1 WHERE DocumentID=${invoice}"
+suite_sql_refused("UPDATE docDocumentCFD SET CFDStatusID=0 WHERE DocumentID=${invoice}" "El documento está timbrado")
+suite_sql_refused("UPDATE docDocumentCFD SET CFDIFolioFiscal=Null, CFDStatusID=-1 WHERE DocumentID=${invoice}"
                   "El documento está timbrado")
-clerk_sql_refused("DELETE FROM docDocumentCFD WHERE DocumentID=${invoice}" "No se pueden suprimir documentos timbrados")
-clerk_sql_refused("UPDATE docDocument SET DeletedOn='2026-01-05 10:00:00' WHERE DocumentID=${invoice}"
+suite_sql_refused("DELETE FROM docDocumentCFD WHERE DocumentID=${invoice}" "No se pueden suprimir documentos timbrados")
+suite_sql_refused("UPDATE docDocument SET DeletedOn='2026-01-05 10:00:00' WHERE DocumentID=${invoice}"
                   "No se pueden suprimir documentos timbrados")
-clerk_sql_refused("DELETE FROM docDocumentCFDiSAT WHERE UUID='${uuid}'" "El registro del SAT guarda el timbre")
+suite_sql_refused("DELETE FROM docDocumentCFDiSAT WHERE UUID='${uuid}'" "El registro del SAT guarda el timbre")
 expect_record_kept("a refused change changed the stamped invoice")
 
 # 3b. The stamped invoice kept whole: its key, amounts, lines and every column of its stamp; and a
@@ -124,30 +76,30 @@ function(expect_whole_kept why)
   endif()
 endfunction()
 math(EXPR rekeyed "${invoice} + 90000")
-clerk_sql_refused("UPDATE docDocument SET DocumentID=${rekeyed} WHERE DocumentID=${invoice}" "La clave de un documento")
-clerk_sql_refused("UPDATE docDocument SET Total=1 WHERE DocumentID=${invoice}" "sus importes")
-clerk_sql_refused("UPDATE docDocumentItem SET UnitPrice=1 WHERE DocumentID=${invoice}" "sus líneas")
-clerk_sql_refused("INSERT INTO docDocumentItem (DocumentID, Quantity, UnitPrice) VALUES (${invoice}, 1, 1)"
+suite_sql_refused("UPDATE docDocument SET DocumentID=${rekeyed} WHERE DocumentID=${invoice}" "La clave de un documento")
+suite_sql_refused("UPDATE docDocument SET Total=1 WHERE DocumentID=${invoice}" "sus importes")
+suite_sql_refused("UPDATE docDocumentItem SET UnitPrice=1 WHERE DocumentID=${invoice}" "sus líneas")
+suite_sql_refused("INSERT INTO docDocumentItem (DocumentID, Quantity, UnitPrice) VALUES (${invoice}, 1, 1)"
                   "sus líneas")
-clerk_sql_refused("DELETE FROM docDocumentItem WHERE DocumentID=${invoice}" "sus líneas|no le permite hacer este cambio")
-clerk_sql_refused("UPDATE docDocumentCFD SET CFDFileXML='/tmp/otro.xml' WHERE DocumentID=${invoice}"
+suite_sql_refused("DELETE FROM docDocumentItem WHERE DocumentID=${invoice}" "sus líneas|no le permite hacer este cambio")
+suite_sql_refused("UPDATE docDocumentCFD SET CFDFileXML='/tmp/otro.xml' WHERE DocumentID=${invoice}"
                   "los datos de su timbre")
-clerk_sql_refused("UPDATE docDocumentCFD SET CFDIFolioFiscal='5F2A1C3E-0000-4000-8000-0000000000FF' WHERE DocumentID=${invoice}"
+suite_sql_refused("UPDATE docDocumentCFD SET CFDIFolioFiscal='5F2A1C3E-0000-4000-8000-0000000000FF' WHERE DocumentID=${invoice}"
                   "El documento está timbrado")
 suite_sql_value(quoted_rows "SELECT Count(*) FROM docDocumentCFD WHERE DocumentID=${quoted}")
 if(quoted_rows EQUAL 0)
   set(bare_stamp "INSERT INTO docDocumentCFD (DocumentID, FinancialOperationID, CFDStatusID, CFDIFolioFiscal) VALUES (${quoted}, 0, 3, '5F2A1C3E-0000-4000-8000-00000000ABCD')")
 else()
   set(bare_stamp "UPDATE docDocumentCFD SET CFDStatusID=3, CFDIFolioFiscal='5F2A1C3E-0000-4000-8000-00000000ABCD' WHERE DocumentID=${quoted}")
-  clerk_sql_refused("UPDATE docDocumentCFD SET CFDStatusID=3 WHERE DocumentID=${quoted}"
+  suite_sql_refused("UPDATE docDocumentCFD SET CFDStatusID=3 WHERE DocumentID=${quoted}"
                     "Un CFDi se marca timbrado solo con su timbre")
 endif()
-clerk_sql_refused("${bare_stamp}" "Un CFDi se marca timbrado solo con su timbre")
+suite_sql_refused("${bare_stamp}" "Un CFDi se marca timbrado solo con su timbre")
 if(NOT ON_SERVER)
   # On a file, a REPLACE deletes the row it conflicts with without running the delete rules.
-  clerk_sql_refused("REPLACE INTO docDocumentCFD (DocumentID, FinancialOperationID, CFDStatusID) VALUES (${invoice}, 0, 0)"
+  suite_sql_refused("REPLACE INTO docDocumentCFD (DocumentID, FinancialOperationID, CFDStatusID) VALUES (${invoice}, 0, 0)"
                     "No se pueden suprimir documentos timbrados")
-  clerk_sql_refused("REPLACE INTO docDocument (DocumentID, ModuleID, DocumentTypeID, DocRecipientID) VALUES (${invoice}, 21, 5, 1)"
+  suite_sql_refused("REPLACE INTO docDocument (DocumentID, ModuleID, DocumentTypeID, DocRecipientID) VALUES (${invoice}, 21, 5, 1)"
                     "No se pueden suprimir documentos timbrados")
 endif()
 expect_whole_kept("a refused change rewrote the stamped invoice")
@@ -160,28 +112,20 @@ if(ON_SERVER)
   suite_run("settings" --database "${admin}" sql "${settings}")
   set(settings_before "${out}")
   set(no_right "no le permite hacer este cambio")
-  clerk_sql_refused("UPDATE engParameter SET [Value]='https://otro.example.mx/timbrar' WHERE [Key]='CFDI_PAC_URL'" "${no_right}")
-  clerk_sql_refused("INSERT INTO engParameter ([Key], [Value]) VALUES ('CFDI_PAC_TIMEOUT', '1')" "${no_right}")
-  clerk_sql_refused("DELETE FROM engParameter WHERE [Key]='CFDI_PAC_URL'" "${no_right}")
-  clerk_sql_refused("UPDATE orgBusinessEntityCFD SET RutaXMLEmitidos='/tmp' WHERE BusinessEntityID=1" "${no_right}")
-  clerk_sql_refused("UPDATE engModuleParameter SET [Value]='0' WHERE ParameterKey='FolioMandatory'" "${no_right}")
-  clerk_sql_refused("UPDATE docDocumentCFDiSAT SET RFCReceptor='XAXX010101000' WHERE UUID='${uuid}'" "${no_right}")
+  suite_sql_refused("UPDATE engParameter SET [Value]='https://otro.example.mx/timbrar' WHERE [Key]='CFDI_PAC_URL'" "${no_right}")
+  suite_sql_refused("INSERT INTO engParameter ([Key], [Value]) VALUES ('CFDI_PAC_TIMEOUT', '1')" "${no_right}")
+  suite_sql_refused("DELETE FROM engParameter WHERE [Key]='CFDI_PAC_URL'" "${no_right}")
+  suite_sql_refused("UPDATE orgBusinessEntityCFD SET RutaXMLEmitidos='/tmp' WHERE BusinessEntityID=1" "${no_right}")
+  suite_sql_refused("UPDATE engModuleParameter SET [Value]='0' WHERE ParameterKey='FolioMandatory'" "${no_right}")
+  suite_sql_refused("UPDATE docDocumentCFDiSAT SET RFCReceptor='XAXX010101000' WHERE UUID='${uuid}'" "${no_right}")
   # psql with her login: refused by the server's rights, its policies and the stamped rows' rules.
-  function(psql_refused statement told)
-    execute_process(COMMAND "${psql_program}" -X -v ON_ERROR_STOP=1 -h "${host}" -U "${clerk}" -d "${dbname}"
-                            -c "${statement}" RESULT_VARIABLE rc OUTPUT_VARIABLE said ERROR_VARIABLE why)
-    message(STATUS "psql ${statement} printed:\n${said}${why}")
-    if(rc EQUAL 0 OR NOT why MATCHES "${told}")
-      message(FATAL_ERROR "psql as the clerk was not refused with \"${told}\" (exit ${rc}): ${statement}\n${why}")
-    endif()
-  endfunction()
-  psql_refused("UPDATE engparameter SET value = 'https://otro.example.mx/timbrar' WHERE key = 'CFDI_PAC_URL'"
+  suite_psql_refused("UPDATE engparameter SET value = 'https://otro.example.mx/timbrar' WHERE key = 'CFDI_PAC_URL'"
                "row-level security policy for table \"engparameter\"")
-  psql_refused("UPDATE orgbusinessentitycfd SET csdpasswordfile = '/tmp/clave' WHERE businessentityid = 1"
+  suite_psql_refused("UPDATE orgbusinessentitycfd SET csdpasswordfile = '/tmp/clave' WHERE businessentityid = 1"
                "permission denied for table orgbusinessentitycfd")
-  psql_refused("UPDATE docdocumentcfd SET cfdstatusid = 0 WHERE documentid = ${invoice}" "El documento está timbrado")
-  psql_refused("DELETE FROM docdocumentcfd WHERE documentid = ${invoice}" "No se pueden suprimir documentos timbrados")
-  psql_refused("ALTER TABLE docdocumentcfd DISABLE TRIGGER USER" "must be owner of table docdocumentcfd")
+  suite_psql_refused("UPDATE docdocumentcfd SET cfdstatusid = 0 WHERE documentid = ${invoice}" "El documento está timbrado")
+  suite_psql_refused("DELETE FROM docdocumentcfd WHERE documentid = ${invoice}" "No se pueden suprimir documentos timbrados")
+  suite_psql_refused("ALTER TABLE docdocumentcfd DISABLE TRIGGER USER" "must be owner of table docdocumentcfd")
   # Her session's own docdocument, read before the schema's by her statements: the invoice a
   # supplier's, whose received stamp the rules would let go. The rules read the schema's table.
   function(psql_script_refused script told)
@@ -197,14 +141,14 @@ if(ON_SERVER)
        "INSERT INTO docdocument VALUES (${invoice}, 2);\n"
        "UPDATE public.docdocumentcfd SET cfdstatusid = 0, cfdifoliofiscal = NULL WHERE documentid = ${invoice};\n")
   psql_script_refused("${WORK}/unstamp.sql" "El documento está timbrado")
-  psql_refused("UPDATE docdocument SET documentid = ${rekeyed} WHERE documentid = ${invoice}" "La clave de un documento")
-  psql_refused("UPDATE docdocument SET total = 1 WHERE documentid = ${invoice}" "sus importes")
-  psql_refused("UPDATE docdocumentitem SET unitprice = 1 WHERE documentid = ${invoice}" "sus líneas")
-  psql_refused("UPDATE docdocumentcfd SET cfdfilexml = '/tmp/otro.xml' WHERE documentid = ${invoice}"
+  suite_psql_refused("UPDATE docdocument SET documentid = ${rekeyed} WHERE documentid = ${invoice}" "La clave de un documento")
+  suite_psql_refused("UPDATE docdocument SET total = 1 WHERE documentid = ${invoice}" "sus importes")
+  suite_psql_refused("UPDATE docdocumentitem SET unitprice = 1 WHERE documentid = ${invoice}" "sus líneas")
+  suite_psql_refused("UPDATE docdocumentcfd SET cfdfilexml = '/tmp/otro.xml' WHERE documentid = ${invoice}"
                "los datos de su timbre")
   string(REPLACE "[" "" bare_native "${bare_stamp}")
   string(REPLACE "]" "" bare_native "${bare_native}")
-  psql_refused("${bare_native}" "Un CFDi se marca timbrado solo con su timbre")
+  suite_psql_refused("${bare_native}" "Un CFDi se marca timbrado solo con su timbre")
   expect_whole_kept("psql rewrote the stamped invoice")
   suite_run("settings" --database "${admin}" sql "${settings}")
   if(NOT out STREQUAL settings_before)
@@ -220,7 +164,7 @@ suite_exec("title of the stamped invoice" --module 21 --open ${invoice} --set "u
 suite_sql_expect("SELECT Title, Total FROM docDocument WHERE DocumentID=${invoice}" "\nObra norte\t3943\\.42\n$"
                  "the stamped invoice's title was not saved")
 expect_whole_kept("the window's save rewrote the stamped invoice")
-clerk_with_provider("stamping the converted invoice" "${SUITE}" --database "${db}" exec --module 21 --open ${quoted}
+suite_with_provider_as_admin("stamping the converted invoice" "${SUITE}" --database "${db}" exec --module 21 --open ${quoted}
                     TimbrarCFDI)
 suite_sql_expect("SELECT CFDStatusID FROM docDocumentCFD WHERE DocumentID=${quoted}" "\n3\n$"
                  "the converted invoice was not stamped")
@@ -231,11 +175,11 @@ suite_sql_expect("SELECT Title, Total, TotalPaid, Balance FROM docDocument WHERE
                  "\nCotización 3\t7134\t7134\t0\n$" "the converted invoice's title or its payment was not saved")
 
 # 5. Cancelled at the SAT (reason 1), the question answered yes; the cancellation then holds.
-clerk_with_provider("cancelling" "${SUITE}" --database "${db}" exec --module 21 --ids ${invoice} --answer yes
+suite_with_provider_as_admin("cancelling" "${SUITE}" --database "${db}" exec --module 21 --ids ${invoice} --answer yes
                     --set frmCancellationReason.cboCancellationReason=1 --press frmCancellationReason.cmdOK
                     CancelMultipleDocument)
 suite_expect("${out}" "request: cancel ${uuid}" "the SAT was not asked to cancel the invoice")
 suite_sql_expect("SELECT d.CancelledOn Is Not Null, c.CFDStatusID, c.CFDCancelledStatusID FROM docDocument AS d INNER JOIN docDocumentCFD AS c ON c.DocumentID = d.DocumentID WHERE d.DocumentID=${invoice}"
                  "\n(-1|1|True)\t3\t3\n" "the invoice was not cancelled at the SAT")
-clerk_sql_refused("UPDATE docDocumentCFD SET CFDCancelledStatusID=0 WHERE DocumentID=${invoice}"
+suite_sql_refused("UPDATE docDocumentCFD SET CFDCancelledStatusID=0 WHERE DocumentID=${invoice}"
                   "La cancelación del CFDi ante el SAT no se puede deshacer")

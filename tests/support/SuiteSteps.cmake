@@ -169,3 +169,70 @@ function(suite_exec_refused what)
   set(out "${out}" PARENT_SCOPE)
   set(err "${err}" PARENT_SCOPE)
 endfunction()
+
+# After suite_new_demo_database: `admin` is set to the administrator's `db`; on a server the clerk
+# works as a role of her own (NAME_ and a digest of the run's database, within the server's 63
+# bytes), made with createuser and mapped with `user add`, and `db` becomes her address. Sets, on a
+# server, `clerk`, `host`, `dbname`, `as_owner` (psql's -U of the administrator, or nothing) and
+# `psql_program` for suite_psql_refused and the script's own psql.
+macro(suite_clerk_login name)
+  set(admin "${db}")
+  if(ON_SERVER)
+    if(NOT admin MATCHES "^postgresql://([^@/]*)@?/([^?]*)(\\?.*)$")
+      message(FATAL_ERROR "unexpected server address: ${admin}")
+    endif()
+    set(owner "${CMAKE_MATCH_1}")
+    set(dbname "${CMAKE_MATCH_2}")
+    set(query "${CMAKE_MATCH_3}")
+    string(REGEX MATCH "[?&]host=([^&]+)" ignored "${query}")
+    set(host "${CMAKE_MATCH_1}")
+    string(MD5 run "${dbname}")
+    string(SUBSTRING "${run}" 0 12 run)
+    set(clerk "${name}_${run}")
+    set(as_owner "")
+    if(owner)
+      set(as_owner -U "${owner}")
+    endif()
+    find_program(createuser_program createuser HINTS "$ENV{PG_BINDIR}" REQUIRED)
+    find_program(dropuser_program dropuser HINTS "$ENV{PG_BINDIR}" REQUIRED)
+    find_program(psql_program psql HINTS "$ENV{PG_BINDIR}" REQUIRED)
+    execute_process(COMMAND "${dropuser_program}" --if-exists -h "${host}" ${as_owner} "${clerk}")
+    execute_process(COMMAND "${createuser_program}" -h "${host}" ${as_owner} "${clerk}" RESULT_VARIABLE made
+                    ERROR_VARIABLE why)
+    if(NOT made EQUAL 0)
+      message(FATAL_ERROR "could not make the clerk's role ${clerk}: ${why}")
+    endif()
+    suite_run("user add" --database "${admin}" user add "${clerk}")
+    set(db "postgresql://${clerk}@/${dbname}${query}")
+  endif()
+endmacro()
+
+# suite_with_provider, the administrator's database (`admin`) being the one set to stamp against
+# the provider; the commands themselves run as they are given.
+function(suite_with_provider_as_admin what)
+  set(db "${admin}")
+  suite_with_provider("${what}" ${ARGN})
+  set(out "${out}" PARENT_SCOPE)
+endfunction()
+
+# Runs `sql` on `db` and checks that the database refused it (exit 1) with `told`, a regular
+# expression (on a server a write outside the clerk's rights is refused before any rule).
+function(suite_sql_refused statement told)
+  execute_process(COMMAND "${SUITE}" --database "${db}" sql "${statement}" RESULT_VARIABLE rc OUTPUT_VARIABLE out
+                  ERROR_VARIABLE err)
+  message(STATUS "sql ${statement} printed:\n${out}${err}")
+  if(NOT rc EQUAL 1 OR NOT err MATCHES "${told}")
+    message(FATAL_ERROR "the clerk's ${statement} was not refused with \"${told}\" (exit ${rc}):\n${out}${err}")
+  endif()
+endfunction()
+
+# Runs `statement` through psql with the clerk's login (suite_clerk_login) and checks that the
+# server refused it with `told`, a regular expression.
+function(suite_psql_refused statement told)
+  execute_process(COMMAND "${psql_program}" -X -v ON_ERROR_STOP=1 -h "${host}" -U "${clerk}" -d "${dbname}"
+                          -c "${statement}" RESULT_VARIABLE rc OUTPUT_VARIABLE said ERROR_VARIABLE why)
+  message(STATUS "psql ${statement} printed:\n${said}${why}")
+  if(rc EQUAL 0 OR NOT why MATCHES "${told}")
+    message(FATAL_ERROR "psql as the clerk was not refused with \"${told}\" (exit ${rc}): ${statement}\n${why}")
+  endif()
+endfunction()
