@@ -286,6 +286,28 @@ void BM_SqliteLineListSaveAndLoad(benchmark::State& state) {
 }
 BENCHMARK(BM_SqliteLineListSaveAndLoad)->Unit(benchmark::kMillisecond);
 
+// The timed passes of a raw client once its statements are prepared: the lines emptied and the
+// server's CPU counted around each pass (`work` returns the keys' sum and the rows read back).
+template <class Work>
+void rawLaterPasses(benchmark::State& state, engine::DataLayer& db, ServerCpu& server, Work&& work) {
+    for (auto _ : state) {
+        state.PauseTiming();
+        clearLines(db);
+        server.start();
+        state.ResumeTiming();
+
+        const auto [keys, read] = timedPass(work);
+        if (read != kLines) state.SkipWithError("rows lost");
+        benchmark::DoNotOptimize(keys);
+
+        state.PauseTiming();
+        server.stop();
+        state.ResumeTiming();
+    }
+    state.SetItemsProcessed(state.iterations() * kLines);
+    server.report(state);
+}
+
 // The same rows by raw libpq: one prepared INSERT of the same columns with the same values (each
 // new key read back, as the list reads it) in one transaction, then the load's SELECT with its
 // joins as a prepared statement, every column read into values.
@@ -349,22 +371,7 @@ void BM_RawLibpqSaveAndLoad(benchmark::State& state) {
     // One pass untimed, as the suite's.
     clearLines(*database.db);
     work();
-    for (auto _ : state) {
-        state.PauseTiming();
-        clearLines(*database.db);
-        server.start();
-        state.ResumeTiming();
-
-        const auto [keys, read] = timedPass(work);
-        if (read != kLines) state.SkipWithError("rows lost");
-        benchmark::DoNotOptimize(keys);
-
-        state.PauseTiming();
-        server.stop();
-        state.ResumeTiming();
-    }
-    state.SetItemsProcessed(state.iterations() * kLines);
-    server.report(state);
+    rawLaterPasses(state, *database.db, server, work);
 }
 BENCHMARK(BM_RawLibpqSaveAndLoad)->Unit(benchmark::kMillisecond);
 
@@ -543,22 +550,7 @@ void BM_RawLibpqBatchedSaveAndLoad(benchmark::State& state) {
     // One pass untimed, as the suite's later passes: its statements prepared.
     clearLines(*database.db);
     raw.pass();
-    for (auto _ : state) {
-        state.PauseTiming();
-        clearLines(*database.db);
-        server.start();
-        state.ResumeTiming();
-
-        const auto [keys, read] = timedPass(rawBatchedPass, raw);
-        if (read != kLines) state.SkipWithError("rows lost");
-        benchmark::DoNotOptimize(keys);
-
-        state.PauseTiming();
-        server.stop();
-        state.ResumeTiming();
-    }
-    state.SetItemsProcessed(state.iterations() * kLines);
-    server.report(state);
+    rawLaterPasses(state, *database.db, server, [&raw] { return rawBatchedPass(raw); });
 }
 BENCHMARK(BM_RawLibpqBatchedSaveAndLoad)->Unit(benchmark::kMillisecond);
 
