@@ -125,6 +125,17 @@ BENCHMARK(BM_LineListSaveAndLoad)->Unit(benchmark::kMillisecond)->Arg(100)->Arg(
     return bench::stepAll(sel);
 }
 
+// The load's SELECT, the same joins as the line list's (written for SQLite).
+constexpr const char* kRawLoadSql =
+    "SELECT docDocumentItem.*, orgProduct.Cuota, orgProduct.CuotaIVAsIEPS, "
+    "CategoryName || CASE WHEN IFNULL(e.ItemName,'') <> '' THEN ' - ' ELSE '' END || IFNULL(e.ItemName,'') "
+    "AS ExpenseName, p.Value AS PayrollType FROM docDocumentItem "
+    "LEFT JOIN vwQTVFinancialRefExpenseList e ON docDocumentItem.ExpenseTypeID = e.ExpenseID "
+    "LEFT JOIN vwcboPayrollType p ON docDocumentItem.PayrollTypeID = p.ID "
+    "LEFT JOIN orgProduct ON docDocumentItem.ProductID = orgProduct.ProductID "
+    "WHERE docDocumentItem.DeletedOn IS NULL AND docDocumentItem.DocumentID = ? "
+    "ORDER BY docDocumentItem.LineNumber";
+
 // The same rows with one prepared INSERT of the same columns (the values the lines hold, taken
 // before timing) and one prepared SELECT with the load's joins, every column read back.
 void BM_RawSqliteSaveAndLoad(benchmark::State& state) {
@@ -155,19 +166,10 @@ void BM_RawSqliteSaveAndLoad(benchmark::State& state) {
         for (const std::string& c : names) source[static_cast<std::size_t>(n)].push_back(line.Value(rt::Variant(c)));
     }
 
-    const char* selectSql =
-        "SELECT docDocumentItem.*, orgProduct.Cuota, orgProduct.CuotaIVAsIEPS, "
-        "CategoryName || CASE WHEN IFNULL(e.ItemName,'') <> '' THEN ' - ' ELSE '' END || IFNULL(e.ItemName,'') "
-        "AS ExpenseName, p.Value AS PayrollType FROM docDocumentItem "
-        "LEFT JOIN vwQTVFinancialRefExpenseList e ON docDocumentItem.ExpenseTypeID = e.ExpenseID "
-        "LEFT JOIN vwcboPayrollType p ON docDocumentItem.PayrollTypeID = p.ID "
-        "LEFT JOIN orgProduct ON docDocumentItem.ProductID = orgProduct.ProductID "
-        "WHERE docDocumentItem.DeletedOn IS NULL AND docDocumentItem.DocumentID = ? "
-        "ORDER BY docDocumentItem.LineNumber";
     sqlite3_stmt* ins = nullptr;
     sqlite3_stmt* sel = nullptr;
     sqlite3_prepare_v2(h, insertSql.c_str(), -1, &ins, nullptr);
-    sqlite3_prepare_v2(h, selectSql, -1, &sel, nullptr);
+    sqlite3_prepare_v2(h, kRawLoadSql, -1, &sel, nullptr);
     bench::RawVersionHold version(h);
 
     for (auto _ : state) {
@@ -184,17 +186,6 @@ void BM_RawSqliteSaveAndLoad(benchmark::State& state) {
     state.SetItemsProcessed(state.iterations() * kLines);
 }
 BENCHMARK(BM_RawSqliteSaveAndLoad)->Unit(benchmark::kMillisecond);
-
-// The load's SELECT, the same joins as the line list's (written for SQLite).
-constexpr const char* kRawLoadSql =
-    "SELECT docDocumentItem.*, orgProduct.Cuota, orgProduct.CuotaIVAsIEPS, "
-    "CategoryName || CASE WHEN IFNULL(e.ItemName,'') <> '' THEN ' - ' ELSE '' END || IFNULL(e.ItemName,'') "
-    "AS ExpenseName, p.Value AS PayrollType FROM docDocumentItem "
-    "LEFT JOIN vwQTVFinancialRefExpenseList e ON docDocumentItem.ExpenseTypeID = e.ExpenseID "
-    "LEFT JOIN vwcboPayrollType p ON docDocumentItem.PayrollTypeID = p.ID "
-    "LEFT JOIN orgProduct ON docDocumentItem.ProductID = orgProduct.ProductID "
-    "WHERE docDocumentItem.DeletedOn IS NULL AND docDocumentItem.DocumentID = ? "
-    "ORDER BY docDocumentItem.LineNumber";
 
 // One pass of the raw client that writes as the line list does: the lines several to an INSERT
 // (the statements made and prepared when first needed), the version held and moved once, then
