@@ -1,17 +1,13 @@
 # scripts/check-catalogue-numbers over src/ (none of its statuses or document types written as a bare
 # number), and the check itself against planted files in a folder of this run's own: each form it
 # must catch fails it alone, and the forms it must let through pass. Variables: ROOT (the source
-# tree), RUNS (a scratch folder), EXCEPT (a file of src/ left to its own rewrite, or empty).
+# tree), RUNS (a scratch folder).
 find_program(python NAMES python3 REQUIRED)
 string(RANDOM LENGTH 8 tag)
 set(scratch "${RUNS}/run-${tag}")
 
 function(check folder expected_result what)
-  set(left_out)
-  if(NOT "${ARGN}" STREQUAL "")
-    set(left_out --except ${ARGN})
-  endif()
-  execute_process(COMMAND ${python} "${ROOT}/scripts/check-catalogue-numbers" ${left_out} "${folder}"
+  execute_process(COMMAND ${python} "${ROOT}/scripts/check-catalogue-numbers" "${folder}"
                   RESULT_VARIABLE result OUTPUT_VARIABLE out ERROR_VARIABLE err TIMEOUT 120)
   if(expected_result EQUAL 0 AND NOT result EQUAL 0)
     message(FATAL_ERROR "${what}: the check refused it (${result}):\n${out}${err}")
@@ -45,8 +41,8 @@ foreach(line IN LISTS refused)
   check("${scratch}/refused-${n}" 1 "${line}")
 endforeach()
 
-# Named ids, a process's exit status, an HTTP status, an index, a comment, a new record's 0 and a
-# file left out by name all pass.
+# Named ids, a process's exit status, an HTTP status, an index, a comment and a new record's 0 all
+# pass.
 file(WRITE "${scratch}/passed/Named.cpp"
      "bool stamped(double status) { return status == engine::cfdStatus::kStamped; }\n"
      "auto sql = \"SELECT 1 FROM docDocumentCFD WHERE CFDStatusID=\" + engine::idText(engine::cfdStatus::kStamped);\n"
@@ -57,9 +53,7 @@ file(WRITE "${scratch}/passed/Named.cpp"
      "struct Row { std::int16_t StatusPaidID = 0; };\n"
      "bool typed(Form f) { return f.has(\"DocumentTypeID\") && f.count() == 1; }\n"
      "bool shown(Form f) { return GetNumericModuleParameter(\"StatusExtra\", f) != 1; }\n")
-file(WRITE "${scratch}/passed/left/Rewritten.cpp" "auto sql = \"WHERE CFDStatusID = 3\";\n")
-check("${scratch}/passed" 0 "named ids and other numbers" left/Rewritten.cpp)
-check("${scratch}/passed" 1 "a file not left out" )
+check("${scratch}/passed" 0 "named ids and other numbers")
 
 # The source tree itself.
-check("${ROOT}/src" 0 "src/" ${EXCEPT})
+check("${ROOT}/src" 0 "src/")
