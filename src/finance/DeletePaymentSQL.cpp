@@ -17,11 +17,13 @@ void DeletePaymentSQL(std::string_view condition, std::string_view reason, const
     engine::DataLayer& db = eng.db();
     const std::string where = " WHERE " + std::string(condition);
     engine::Transaction tx(db);
-    // The rows the condition matches, for their audit rows; the write lock is held from here on.
+    // The rows the condition matches, for their audit rows (written in key order, whatever order
+    // the server keeps its rows in); the write lock is held from here on.
     std::vector<rt::Variant> ids;
     {
-        model::RecordsetGuard rows{db,
-                                   db.GetRecordset("SELECT DocumentPaymentID FROM docDocumentPayment" + where, params)};
+        model::RecordsetGuard rows{db, db.GetRecordset("SELECT DocumentPaymentID FROM docDocumentPayment" + where +
+                                                           " ORDER BY DocumentPaymentID",
+                                                       params)};
         for (; !rows->eof(); rows->MoveNext()) ids.push_back(rows->value(0));
     }
     if (ids.empty()) return;
