@@ -60,13 +60,13 @@ suite_sql_refused("UPDATE docDocument SET DeletedOn='2026-01-05 10:00:00' WHERE 
 suite_sql_refused("DELETE FROM docDocumentCFDiSAT WHERE UUID='${uuid}'" "El registro del SAT guarda el timbre")
 expect_record_kept("a refused change changed the stamped invoice")
 
-# 3b. The stamped invoice kept whole: its key, amounts, lines and every column of its stamp; and a
-#     stamp written as a bare status on the quotation's invoice, never stamped. Each refused, every
-#     row as it was.
-set(whole "SELECT d.DocumentID & '|' & d.Total & '|' & d.SubTotal & '|' & d.BusinessEntityID & '|' & (SELECT Count(*) & '/' & Sum(i.UnitPrice) & '/' & Sum(i.Quantity) FROM docDocumentItem AS i WHERE i.DocumentID = d.DocumentID) & '|' & c.CFDFileXML & '|' & c.CFDIFolioFiscal & '|' & c.CFDIFechaCertificacion & '|' & c.RFC & '|' & c.CFDStatusID FROM docDocument AS d INNER JOIN docDocumentCFD AS c ON c.DocumentID = d.DocumentID WHERE d.DocumentID IN (${invoice}, ${quoted}) ORDER BY d.DocumentID")
+# 3b. The stamped invoice kept whole: its key, amounts, lines, taxes (543.92: 16 % of 3,399.50) and
+#     every column of its stamp; and a stamp written as a bare status on the quotation's invoice,
+#     never stamped. Each refused, every row as it was.
+set(whole "SELECT d.DocumentID & '|' & d.Total & '|' & d.SubTotal & '|' & d.BusinessEntityID & '|' & (SELECT Count(*) & '/' & Sum(i.UnitPrice) & '/' & Sum(i.Quantity) FROM docDocumentItem AS i WHERE i.DocumentID = d.DocumentID) & '|' & c.CFDFileXML & '|' & c.CFDIFolioFiscal & '|' & c.CFDIFechaCertificacion & '|' & c.RFC & '|' & c.CFDStatusID & '|' & (SELECT t.IVA_T FROM docDocumentTax AS t WHERE t.DocumentID = d.DocumentID) & '|' & (SELECT Count(*) & '/' & Sum(x.Amount) FROM docDocumentTaxDetail AS x WHERE x.DocumentID = d.DocumentID) FROM docDocument AS d INNER JOIN docDocumentCFD AS c ON c.DocumentID = d.DocumentID WHERE d.DocumentID IN (${invoice}, ${quoted}) ORDER BY d.DocumentID")
 execute_process(COMMAND "${SUITE}" --database "${admin}" sql "${whole}" OUTPUT_VARIABLE whole_before)
 message(STATUS "the two invoices:\n${whole_before}")
-if(NOT whole_before MATCHES "\n${invoice}\\|3943\\.42\\|3455\\|[0-9]+\\|2/1635(\\.0)?/5(\\.0)?\\|[^|\n]+\\|${uuid}\\|")
+if(NOT whole_before MATCHES "\n${invoice}\\|3943\\.42\\|3455\\|[0-9]+\\|2/1635(\\.0)?/5(\\.0)?\\|[^|\n]+\\|${uuid}\\|[^|\n]+\\|[^|\n]+\\|3\\|543\\.92\\|1/543\\.92\n")
   message(FATAL_ERROR "the stamped invoice before the attempts:\n${whole_before}")
 endif()
 function(expect_whole_kept why)
@@ -79,6 +79,8 @@ math(EXPR rekeyed "${invoice} + 90000")
 suite_sql_refused("UPDATE docDocument SET DocumentID=${rekeyed} WHERE DocumentID=${invoice}" "La clave de un documento")
 suite_sql_refused("UPDATE docDocument SET Total=1 WHERE DocumentID=${invoice}" "sus importes")
 suite_sql_refused("UPDATE docDocumentItem SET UnitPrice=1 WHERE DocumentID=${invoice}" "sus líneas")
+suite_sql_refused("UPDATE docDocumentTax SET IVA_T=1 WHERE DocumentID=${invoice}" "sus impuestos")
+suite_sql_refused("DELETE FROM docDocumentTaxDetail WHERE DocumentID=${invoice}" "sus impuestos")
 suite_sql_refused("INSERT INTO docDocumentItem (DocumentID, Quantity, UnitPrice) VALUES (${invoice}, 1, 1)"
                   "sus líneas")
 suite_sql_refused("DELETE FROM docDocumentItem WHERE DocumentID=${invoice}" "sus líneas|no le permite hacer este cambio")

@@ -121,6 +121,8 @@ const std::vector<Migration>& builtinMigrations() {
         list.push_back(Migration{129, "0129_rules_search_path", {}, [](sqlite3*) {}, {}, pinRuleSearchPaths});
         list.push_back(Migration{
             130, "0130_stamped_document_whole", {}, keepStampedDocumentsWhole, {}, keepStampedDocumentsWholeOnServer});
+        list.push_back(
+            Migration{142, "0142_stamped_taxes_whole", {}, keepStampedTaxesWhole, {}, keepStampedTaxesWholeOnServer});
         // The clerks' rights as the list of their writes, and the dialect's key functions that
         // move a sequence for them (they may not set one); a file has no roles.
         list.push_back(Migration{140,

@@ -29,11 +29,14 @@ namespace platform::db {
     "Un CFDi se marca timbrado solo con su timbre (folio fiscal, XML timbrado y sello del SAT), en timbrado solo " \
     "con el comprobante enviado, y cancelado ante el SAT solo si está timbrado."
 #define NOT_REPLACED "No se pueden suprimir documentos timbrados ni los que se están timbrando."
+#define TAXES_KEPT \
+    "El documento está timbrado o se está timbrando: sus impuestos no se pueden agregar, cambiar ni suprimir."
 
 const char* const kStampedDocumentKeptMessage = WHOLE_KEPT;
 const char* const kStampedLinesKeptMessage = LINES_KEPT;
 const char* const kStampRecordKeptMessage = STAMP_RECORD_KEPT;
 const char* const kStampWithoutVoucherMessage = BARE_STAMP;
+const char* const kStampedTaxesKeptMessage = TAXES_KEPT;
 
 namespace {
 
@@ -235,6 +238,55 @@ std::string stampedDocumentWholeScript(std::span<const RuleColumn> document, std
     return s;
 }
 
+// The schema the rules' bodies name, the one the session works in.
+std::string ruleSchema(engine::PgConnection& server) {
+    const engine::PgRows current = server.queryNative("SELECT pg_catalog.current_schema()::text");
+    if (current.rows.empty() || current.rows.front().empty() || current.rows.front().front().isNull())
+        rt::raise(detail::kDatabaseError, "No hay un esquema en uso para las reglas de los documentos timbrados");
+    return current.rows.front().front().toString();
+}
+
+// The tax rows a document's save writes beside its lines (its totals by tax, the names of its
+// taxes, their detail): none added, changed or removed while the document is stamped or under
+// way, nor a detail row taken by a REPLACE or a key moved onto it.
+std::string stampedTaxesWholeScript() {
+    std::string s;
+    for (const char* table : {"docDocumentTax", "docDocumentTaxSum"}) {
+        const std::string t = table;
+        s += "CREATE TRIGGER whole_" + t + "_insert BEFORE INSERT ON " + t + "\n" +
+             wholeRefuse(TAXES_KEPT, wholeDocumentHeld("NEW.DocumentID"));
+        s +=
+            "CREATE TRIGGER whole_" + t + " BEFORE UPDATE ON " + t + "\n" +
+            wholeRefuse(TAXES_KEPT, wholeDocumentHeld("OLD.DocumentID") + " OR " + wholeDocumentHeld("NEW.DocumentID"));
+        s += "CREATE TRIGGER whole_" + t + "_delete BEFORE DELETE ON " + t + "\n" +
+             wholeRefuse(TAXES_KEPT, wholeDocumentHeld("OLD.DocumentID"));
+    }
+    const auto taxDetailHeld = [](const std::string& id) {
+        return "EXISTS (SELECT 1 FROM docDocumentTaxDetail AS ht WHERE ht.DocumentTaxDetailID = " + id + " AND " +
+               wholeDocumentHeld("ht.DocumentID") + ")";
+    };
+    s += "CREATE TRIGGER whole_docDocumentTaxDetail_insert BEFORE INSERT ON docDocumentTaxDetail\n" +
+         wholeRefuse(TAXES_KEPT,
+                     wholeDocumentHeld("NEW.DocumentID") + " OR " + taxDetailHeld("NEW.DocumentTaxDetailID"));
+    s += "CREATE TRIGGER whole_docDocumentTaxDetail BEFORE UPDATE ON docDocumentTaxDetail\n" +
+         wholeRefuse(TAXES_KEPT, wholeDocumentHeld("OLD.DocumentID") + " OR " + wholeDocumentHeld("NEW.DocumentID") +
+                                     " OR (NEW.DocumentTaxDetailID IS NOT OLD.DocumentTaxDetailID AND " +
+                                     taxDetailHeld("NEW.DocumentTaxDetailID") + ")");
+    s += "CREATE TRIGGER whole_docDocumentTaxDetail_delete BEFORE DELETE ON docDocumentTaxDetail\n" +
+         wholeRefuse(TAXES_KEPT, wholeDocumentHeld("OLD.DocumentID"));
+    return s;
+}
+
+void keepStampedTaxesWhole(sqlite3* db) {
+    detail::execScript(db, stampedTaxesWholeScript(),
+                       "No se pudieron agregar las reglas que guardan los impuestos de un documento timbrado");
+}
+
+void keepStampedTaxesWholeOnServer(engine::PgConnection& server) {
+    for (const std::string& statement : PgSchemaConverter::convertScript(stampedTaxesWholeScript(), ruleSchema(server)))
+        server.execNative(statement);
+}
+
 namespace {
 
 std::vector<RuleColumn> wholeFileColumns(sqlite3* db, const char* table) {
@@ -307,10 +359,7 @@ void keepStampedDocumentsWhole(sqlite3* db) {
 }
 
 void keepStampedDocumentsWholeOnServer(engine::PgConnection& server) {
-    const engine::PgRows current = server.queryNative("SELECT pg_catalog.current_schema()::text");
-    if (current.rows.empty() || current.rows.front().empty() || current.rows.front().front().isNull())
-        rt::raise(detail::kDatabaseError, "No hay un esquema en uso para las reglas de los documentos timbrados");
-    const std::string schema = current.rows.front().front().toString();
+    const std::string schema = ruleSchema(server);
     // The rules made before, made again naming the schema's tables; then the new ones.
     std::string script = std::string(stampedDocumentGuardScript()) + satCancelledAndFolioGuardScript();
     for (const Migration& m : builtinMigrations())

@@ -42,6 +42,12 @@ void keepStampedDocumentsWhole(sqlite3* db);
 // naming the schema's tables.
 void keepStampedDocumentsWholeOnServer(engine::PgConnection& server);
 
+// The tax rows of such a document (docDocumentTax, docDocumentTaxSum, docDocumentTaxDetail) kept
+// as they are: the rules as SQLite text, and their migration on a file and on a server.
+std::string stampedTaxesWholeScript();
+void keepStampedTaxesWhole(sqlite3* db);
+void keepStampedTaxesWholeOnServer(engine::PgConnection& server);
+
 // What may still change on a stamped document (docDocument), on one of its lines, and on its
 // stamp row (docDocumentCFD) once stamped.
 extern const std::span<const char* const> kStampedDocumentColumnsThatChange;
@@ -53,5 +59,6 @@ extern const char* const kStampedDocumentKeptMessage;
 extern const char* const kStampedLinesKeptMessage;
 extern const char* const kStampRecordKeptMessage;
 extern const char* const kStampWithoutVoucherMessage;
+extern const char* const kStampedTaxesKeptMessage;
 
 }  // namespace platform::db

@@ -36,6 +36,13 @@ constexpr const char* kWholeRows =
     "(80, 8, 16, 3, 185, 0.1, 0.16, 499.5), (81, 8, 19, 2, 1450, 0, 0.16, 2900),"
     "(100, 10, 16, 3, 185, 0.1, 0.16, 499.5), (101, 10, 19, 2, 1450, 0, 0.16, 2900),"
     "(120, 12, 16, 1, 100, 0, 0.16, 100);"
+    // Their taxes, written with the lines before any stamp: 16 % of 499.50 is 79.92 and of 2,900.00 is 464.00, 543.92
+    // in all.
+    "INSERT INTO docDocumentTax (DocumentID, IVA_T) VALUES (7, 543.92), (10, 543.92), (12, 16);"
+    "INSERT INTO docDocumentTaxSum (DocumentID, TaxName1) VALUES (7, 'IVA 16%'), (10, 'IVA 16%');"
+    "INSERT INTO docDocumentTaxDetail (DocumentTaxDetailID, DocumentID, DocumentItemID, TaxName, Amount, TaxBase) "
+    "VALUES (700, 7, 70, 'IVA', 79.92, 499.5), (701, 7, 71, 'IVA', 464, 2900), (1000, 10, 100, 'IVA', 79.92, 499.5), "
+    "(1001, 10, 101, 'IVA', 464, 2900), (1200, 12, 120, 'IVA', 16, 100);"
     "INSERT INTO docFinancialOperation (FinancialOperationID, DocRecipientID) VALUES (4, 1);"
     "INSERT INTO docDocumentCFD (DocumentID, FinancialOperationID, CFDStatusID, CFDIFolioFiscal, CFDSello, "
     "CFDISelloDigitalEmisor, CFDCertificado, CFDINumSerieCertificadoSAT, CFDISelloDigitalSAT, CFDCadenaOriginal, "
@@ -58,12 +65,15 @@ constexpr const char* kWholeRows =
 // Every value of every row of the tables the rules keep.
 std::string wholeEverything(sqlite3* db) {
     std::string out;
-    for (const char* sql : {"SELECT * FROM docDocument ORDER BY DocumentID",
-                            "SELECT * FROM docDocumentItem ORDER BY "
-                            "DocumentItemID",
-                            "SELECT * FROM docDocumentCFD ORDER BY DocumentCFDID",
-                            "SELECT * FROM docFinancialOperation ORDER BY FinancialOperationID",
-                            "SELECT * FROM docDocumentCFDiSAT ORDER BY DocSATID"}) {
+    for (const char* sql :
+         {"SELECT * FROM docDocument ORDER BY DocumentID",
+          "SELECT * FROM docDocumentItem ORDER BY "
+          "DocumentItemID",
+          "SELECT * FROM docDocumentCFD ORDER BY DocumentCFDID",
+          "SELECT * FROM docFinancialOperation ORDER BY FinancialOperationID",
+          "SELECT * FROM docDocumentCFDiSAT ORDER BY DocSATID", "SELECT * FROM docDocumentTax ORDER BY DocumentID",
+          "SELECT * FROM docDocumentTaxSum ORDER BY DocumentID",
+          "SELECT * FROM docDocumentTaxDetail ORDER BY DocumentTaxDetailID"}) {
         sqlite3_stmt* st = nullptr;
         EXPECT_EQ(sqlite3_prepare_v2(db, sql, -1, &st, nullptr), SQLITE_OK);
         while (sqlite3_step(st) == SQLITE_ROW) {
@@ -166,6 +176,20 @@ TEST_F(StampedDocumentWhole, WhatWouldRewriteAStampedDocumentIsRefused) {
          kStampedNotDeletedMessage},
         {"DELETE FROM docFinancialOperation WHERE FinancialOperationID=4", kStampedNotDeletedMessage},
         {"REPLACE INTO docDocumentCFDiSAT (DocSATID, UUID) VALUES (30, 'otro')", kRegisterStampKeptMessage},
+        // Its taxes: the totals by tax, their names, each line's tax; replaced, or a key moved onto one.
+        {"UPDATE docDocumentTax SET IVA_T=1 WHERE DocumentID=7", kStampedTaxesKeptMessage},
+        {"DELETE FROM docDocumentTax WHERE DocumentID=7", kStampedTaxesKeptMessage},
+        {"INSERT INTO docDocumentTax (DocumentID, IVA_T) VALUES (7, 1)", kStampedTaxesKeptMessage},
+        {"UPDATE docDocumentTaxSum SET TaxName1='IVA 0%' WHERE DocumentID=7", kStampedTaxesKeptMessage},
+        {"UPDATE docDocumentTaxDetail SET Amount=1 WHERE DocumentTaxDetailID=700", kStampedTaxesKeptMessage},
+        {"DELETE FROM docDocumentTaxDetail WHERE DocumentID=7", kStampedTaxesKeptMessage},
+        {"INSERT INTO docDocumentTaxDetail (DocumentID, DocumentItemID, TaxName, Amount) VALUES (7, 70, 'IEPS', 1)",
+         kStampedTaxesKeptMessage},
+        {"UPDATE docDocumentTaxDetail SET DocumentID=10 WHERE DocumentTaxDetailID=700", kStampedTaxesKeptMessage},
+        {"REPLACE INTO docDocumentTaxDetail (DocumentTaxDetailID, DocumentID, Amount) VALUES (700, 10, 0)",
+         kStampedTaxesKeptMessage},
+        {"UPDATE OR REPLACE docDocumentTaxDetail SET DocumentTaxDetailID=700 WHERE DocumentTaxDetailID=1000",
+         kStampedTaxesKeptMessage},
     };
     guardtest::expectEachRefused(*db, cases, [this] { return state(); });
 }
@@ -238,6 +262,12 @@ TEST_F(StampedDocumentWhole, TheProgramsMovesAndEverydayEditsGoThrough) {
         "DELETE FROM docDocumentItem WHERE DocumentItemID=101",
         "UPDATE docDocument SET SubTotal=579.5, TotalTax=92.72, Total=672.22, Balance=672.22, BusinessEntityID=4 "
         "WHERE DocumentID=10",
+        // Its taxes written again: 16 % of 484.50 is 77.52 and of 95.00 is 15.20, 92.72 in all.
+        "DELETE FROM docDocumentTaxDetail WHERE DocumentID=10",
+        "INSERT INTO docDocumentTaxDetail (DocumentTaxDetailID, DocumentID, DocumentItemID, TaxName, Amount, TaxBase) "
+        "VALUES (1002, 10, 100, 'IVA', 77.52, 484.5), (1003, 10, 102, 'IVA', 15.2, 95)",
+        "UPDATE docDocumentTax SET IVA_T=92.72 WHERE DocumentID=10",
+        "UPDATE docDocumentTaxSum SET TaxName1='IVA 16%' WHERE DocumentID=10",
         "UPDATE docDocumentCFD SET MetodoPago='PPD', FormaPago='99' WHERE DocumentID=10",
         "UPDATE docDocumentCFD SET CFDStatusID=2, CFDSentXML='<v10/>', CFDSentUntil='2026-01-06 09:01:00', "
         "CFDStatusError=Null WHERE DocumentID=10",
@@ -259,6 +289,8 @@ TEST_F(StampedDocumentWhole, TheProgramsMovesAndEverydayEditsGoThrough) {
         "UPDATE docDocumentItem SET UnitPrice=110, Total=110 WHERE DocumentItemID=120",
         "UPDATE docDocument SET SubTotal=110, TotalTax=17.6, Total=127.6 WHERE DocumentID=12",
         "UPDATE docDocumentCFD SET CFDFileXML='/recibidos/12b.xml' WHERE DocumentID=12",
+        "DELETE FROM docDocumentTaxDetail WHERE DocumentID=12",
+        "DELETE FROM docDocumentTax WHERE DocumentID=12",
         "DELETE FROM docDocumentCFD WHERE DocumentID=12",
         "DELETE FROM docDocumentItem WHERE DocumentID=12",
         "DELETE FROM docDocument WHERE DocumentID=12",
@@ -277,6 +309,9 @@ TEST_F(StampedDocumentWhole, TheProgramsMovesAndEverydayEditsGoThrough) {
     EXPECT_EQ(rt::CStr(db->ExecuteScalar("SELECT CFDStatusID || '|' || CFDCancelledStatusID FROM docDocumentCFD "
                                          "WHERE DocumentID=10")),
               "3|0");
+    EXPECT_EQ(rt::CStr(db->ExecuteScalar("SELECT SUM(Amount) || '|' || (SELECT IVA_T FROM docDocumentTax WHERE "
+                                         "DocumentID=10) FROM docDocumentTaxDetail WHERE DocumentID=10")),
+              "92.72|92.72");
 }
 
 }  // namespace

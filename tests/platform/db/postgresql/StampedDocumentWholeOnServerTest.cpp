@@ -26,6 +26,11 @@ constexpr const char* kWholeServerRows =
     "INSERT INTO docdocumentitem (documentitemid, documentid, productid, quantity, unitprice, discountperc, taxperc, "
     "total) VALUES (70, 7, 16, 3, 185, 0.1, 0.16, 499.5), (71, 7, 19, 2, 1450, 0, 0.16, 2900), "
     "(100, 10, 16, 3, 185, 0.1, 0.16, 499.5), (101, 10, 19, 2, 1450, 0, 0.16, 2900); "
+    // Their taxes: 16 % of 499.50 is 79.92 and of 2,900.00 is 464.00, 543.92 in all.
+    "INSERT INTO docdocumenttax (documentid, iva_t) VALUES (7, 543.92), (10, 543.92); "
+    "INSERT INTO docdocumenttaxdetail (documenttaxdetailid, documentid, documentitemid, taxname, amount, taxbase) "
+    "VALUES (700, 7, 70, 'IVA', 79.92, 499.5), (701, 7, 71, 'IVA', 464, 2900), (1000, 10, 100, 'IVA', 79.92, 499.5), "
+    "(1001, 10, 101, 'IVA', 464, 2900); "
     "INSERT INTO docdocumentcfd (documentid, financialoperationid, cfdstatusid, cfdifoliofiscal, cfdsello, "
     "cfdisellodigitalsat, cfdifechacertificacion, cfdfilexml, rfc, cfdcadenaoriginal, cfditimbreimage) VALUES "
     "(7, 0, 3, '5F2A1C3E-0000-4000-8000-000000000007', 'sello-7', 'sat-7', '2026-01-05 10:01:00', "
@@ -39,7 +44,9 @@ constexpr const char* kWholeEverything =
     "SELECT (SELECT string_agg(d::text, ' ' ORDER BY d.documentid) FROM docdocument AS d) || ' | ' || "
     "(SELECT string_agg(i::text, ' ' ORDER BY i.documentitemid) FROM docdocumentitem AS i) || ' | ' || "
     "(SELECT string_agg(c::text, ' ' ORDER BY c.documentcfdid) FROM docdocumentcfd AS c) || ' | ' || "
-    "(SELECT string_agg(r::text, ' ' ORDER BY r.docsatid) FROM docdocumentcfdisat AS r)";
+    "(SELECT string_agg(r::text, ' ' ORDER BY r.docsatid) FROM docdocumentcfdisat AS r) || ' | ' || "
+    "(SELECT string_agg(t::text, ' ' ORDER BY t.documentid) FROM docdocumenttax AS t) || ' | ' || "
+    "(SELECT string_agg(x::text, ' ' ORDER BY x.documenttaxdetailid) FROM docdocumenttaxdetail AS x)";
 
 struct ServerRefused {
     const char* sql;
@@ -59,6 +66,10 @@ const ServerRefused kServerRefused[] = {
     {"INSERT INTO docdocumentitem (documentid, productid, quantity, unitprice) VALUES (7, 16, 1, 1)",
      platform::db::kStampedLinesKeptMessage},
     {"DELETE FROM docdocumentitem WHERE documentitemid = 71", platform::db::kStampedLinesKeptMessage},
+    {"UPDATE docdocumenttax SET iva_t = 1 WHERE documentid = 7", platform::db::kStampedTaxesKeptMessage},
+    {"DELETE FROM docdocumenttaxdetail WHERE documentid = 7", platform::db::kStampedTaxesKeptMessage},
+    {"UPDATE docdocumenttaxdetail SET documentid = 10 WHERE documenttaxdetailid = 700",
+     platform::db::kStampedTaxesKeptMessage},
     {"UPDATE docdocumentcfd SET cfdfilexml = '/otro.xml' WHERE documentid = 7", platform::db::kStampRecordKeptMessage},
     {"UPDATE docdocumentcfd SET cfdifechacertificacion = '2026-02-01', rfc = 'XAXX010101000', "
      "cfditimbreimage = Null WHERE documentid = 7",
