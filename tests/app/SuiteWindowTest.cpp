@@ -299,7 +299,8 @@ TEST(SuiteWindow, TheCollectionsListMarksCancelledCollections) {
     // F 2 cancelled.
     engine->db().ExecuteNonQuery(
         "INSERT INTO docDocumentCFD (DocumentID, FinancialOperationID, CFDStatusID, CFDCancelledStatusID, "
-        "CFDIFolioFiscal) VALUES (0, 1, 3, 0, '4C1D2E3F-0A1B-4C2D-8E3F-5A6B7C8D9E01')");
+        "CFDIFolioFiscal, CFDFileXML, CFDISelloDigitalSAT) VALUES (0, 1, 3, 0, "
+        "'4C1D2E3F-0A1B-4C2D-8E3F-5A6B7C8D9E01', '/cfdi/4C1D2E3F-0A1B-4C2D-8E3F-5A6B7C8D9E01.xml', 'sello-sat')");
     engine->db().ExecuteNonQuery(
         "UPDATE docFinancialOperation SET CancelledOn = '2026-12-16 00:00:00' WHERE FinancialOperationID IN (1, 2)");
     suite::SuiteWindow window(engine);

@@ -438,7 +438,8 @@ protected:
              {rt::Variant(company), rt::Variant(id)});
         exec(
             "INSERT INTO docDocumentCFD (DocumentID, CFDStatusID, CFDIFolioFiscal, CFDTipoRelacion, "
-            "CFDUUIDRelacionados) VALUES (?, 3, ?, '04', ?)",
+            "CFDUUIDRelacionados, CFDFileXML, CFDISelloDigitalSAT) VALUES (?, 3, ?, '04', ?, '/cfdi/sustituto.xml', "
+            "'sello-sat')",
             {rt::Variant(id), rt::Variant(uuid), rt::Variant(names)});
         exec("INSERT INTO docDocumentCFDIRelacionados (DocumentID, SourceDocumentID) VALUES (?, 1)", {rt::Variant(id)});
     }

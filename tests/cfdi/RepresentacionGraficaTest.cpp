@@ -442,8 +442,9 @@ TEST_F(PrintRows, APrintedCfdiSaysWhetherItIsCancelledAndWhere) {
     exec("INSERT INTO docDocument (DocumentID, ModuleID, DocumentTypeID) VALUES (40, 21, 5)");
     exec("INSERT INTO docFinancialOperation (FinancialOperationID, ModuleID) VALUES (41, 248)");
     exec(
-        "INSERT INTO docDocumentCFD (DocumentID, FinancialOperationID, CFDStatusID, CFDIFolioFiscal) VALUES "
-        "(40, 0, 3, 'U-1'), (0, 41, 3, 'U-2')");
+        "INSERT INTO docDocumentCFD (DocumentID, FinancialOperationID, CFDStatusID, CFDIFolioFiscal, CFDFileXML, "
+        "CFDISelloDigitalSAT) VALUES (40, 0, 3, 'U-1', '/cfdi/U-1.xml', 'sello-sat'), "
+        "(0, 41, 3, 'U-2', '/cfdi/U-2.xml', 'sello-sat')");
     const struct {
         const char* name;
         const char* uuid;

@@ -254,7 +254,10 @@ TEST_F(Stamping, ARefusalShowsTheReasonTheLibraryLeft) {
 TEST_F(Stamping, AStampedCollectionIsRefusedByItsOwnRow) {
     exec("UPDATE engRefCombo SET Custom1 = '5' WHERE CboGroupName = 'DocumentType' AND ItemData = 31");
     exec("INSERT INTO docFinancialOperation (FinancialOperationID, Amount) VALUES (8, 100), (7, 100)");
-    exec("INSERT INTO docDocumentCFD (FinancialOperationID, CFDStatusID) VALUES (8, 3), (7, 0)");
+    exec(
+        "INSERT INTO docDocumentCFD (FinancialOperationID, CFDStatusID, CFDIFolioFiscal, CFDFileXML, "
+        "CFDISelloDigitalSAT) VALUES (8, 3, '5F2A1C3E-0000-4000-8000-000000000008', '/cfdi/p8.xml', 'sello-sat'), "
+        "(7, 0, Null, Null, Null)");
     setDefault("CFDI_DLL", "Fiscora");
     setDefault("CFDI_PAC_URL", "https://pac.example/timbrar");
     rt::registerClass("Fiscora.clsMain", [] { return rt::ObjectRef(std::make_shared<RecordingStamper>()); });

@@ -171,7 +171,10 @@ TEST_F(CfdForms, NothingIsWrittenForStampedSupplierQuoteAndCompaniesWithoutCfdi)
         SCOPED_TRACE(c.name);
         exec("DELETE FROM docDocumentCFD");
         if (c.stamped)
-            exec("INSERT INTO docDocumentCFD (DocumentID, CFDStatusID, CFDMetodoDePago) VALUES (40, 3, 'antes')");
+            exec(
+                "INSERT INTO docDocumentCFD (DocumentID, CFDStatusID, CFDMetodoDePago, CFDIFolioFiscal, CFDFileXML, "
+                "CFDISelloDigitalSAT) VALUES (40, 3, 'antes', '5F2A1C3E-0000-4000-8000-000000000040', '/cfdi/40.xml', "
+                "'sello-sat')");
         EXPECT_FALSE(forms.SaveCFDData(*db, c.ctx));
         EXPECT_EQ(rt::CLng(scalar("SELECT COUNT(*) FROM docDocumentCFD")), c.stamped ? 1 : 0);
         if (c.stamped) {

@@ -160,7 +160,9 @@ TEST_F(CustomsEntries, RebuildLeavesAStampedDocumentAsItIs) {
     exec(
         "INSERT INTO docProductImportInvoiceItem (DocumentID, DocumentItemID, Pedimentos) VALUES (200, 201, "
         "'sellado')");
-    exec("INSERT INTO docDocumentCFD (DocumentID, CFDStatusID) VALUES (200, 3)");
+    exec(
+        "INSERT INTO docDocumentCFD (DocumentID, CFDStatusID, CFDIFolioFiscal, CFDFileXML, CFDISelloDigitalSAT) "
+        "VALUES (200, 3, '5F2A1C3E-0000-4000-8000-000000000200', '/cfdi/200.xml', 'sello-sat')");
     JustificarPedimentos(200, true);
     EXPECT_EQ(texts(), "201:sellado:null");
     EXPECT_EQ(assigned(), "");

@@ -393,7 +393,9 @@ TEST_F(LineValidation, Cfdi33DefaultsOfANewRoleRow) {
 }
 
 TEST_F(LineValidation, PueWith99WarnsUnlessStamped) {
-    exec("INSERT INTO docDocumentCFD (DocumentID, CFDStatusID) VALUES (9, 3)");
+    exec(
+        "INSERT INTO docDocumentCFD (DocumentID, CFDStatusID, CFDIFolioFiscal, CFDFileXML, CFDISelloDigitalSAT) "
+        "VALUES (9, 3, '5F2A1C3E-0000-4000-8000-000000000009', '/cfdi/9.xml', 'sello-sat')");
     for (const std::int32_t id : {0, 9}) {
         SCOPED_TRACE(id);
         FakeView& v = fresh();

@@ -15,6 +15,7 @@
 #include "runtime/Object.h"
 #include "runtime/Registry.h"
 #include "support/OwnCompany.h"
+#include "support/StampWritten.h"
 
 using finance::clsPaymentTransactions;
 
@@ -448,7 +449,10 @@ TEST_F(OperationDocuments, AnOperationAppliesNoMoreThanItHolds) {
 
 // An operation whose payment CFDi is stamped keeps its applications: neither changed nor added.
 TEST_F(OperationDocuments, AStampedOperationsApplicationsDoNotChange) {
-    exec("INSERT INTO docDocumentCFD (DocumentID, FinancialOperationID, CFDStatusID) VALUES (0, ?, 3)", {L(operation)});
+    const testsupport::StampWritten stamp = testsupport::stampWritten(3, operation);
+    exec("INSERT INTO docDocumentCFD (DocumentID, FinancialOperationID, CFDStatusID" + stamp.columns +
+             ") VALUES (0, ?, 3" + stamp.values + ")",
+         {L(operation)});
     const std::string stamped = "El pago del movimiento " + std::to_string(operation) +
                                 " está timbrado: su aplicación no puede modificarse ni suprimirse.";
     for (const std::int32_t document : {linked, open}) {

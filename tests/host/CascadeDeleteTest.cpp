@@ -8,6 +8,7 @@
 #include "HostTestSupport.h"
 #include "platform/modules/MeridonAccounting.h"
 #include "runtime/Error.h"
+#include "support/StampWritten.h"
 
 using hosttest::HostDatabase;
 
@@ -252,7 +253,9 @@ TEST_F(CascadeDelete, AStampedCustomerInvoiceCannotBeDeleted) {
         if (id % 2 == 0)
             exec("UPDATE docDocument SET FolioPrefix = 'F', Folio = ? WHERE DocumentID = ?",
                  {rt::Variant(std::to_string(id)), rt::Variant(id)});
-        exec("INSERT INTO docDocumentCFD (DocumentID, CFDStatusID) VALUES (?, ?)",
+        const testsupport::StampWritten stamp = testsupport::stampWritten(c.status, id);
+        exec("INSERT INTO docDocumentCFD (DocumentID, CFDStatusID" + stamp.columns + ") VALUES (?, ?" + stamp.values +
+                 ")",
              {rt::Variant(id), rt::Variant(c.status)});
         if (c.satKind >= 0)
             exec("INSERT INTO docDocumentCFDiSAT (UUID, TipoEmisionID, DocumentID) VALUES (?, ?, ?)",
@@ -279,7 +282,10 @@ TEST_F(CascadeDelete, TheFirstRefusalDecidesTheSelectionAndUnreadableIdsFailBack
     exec("UPDATE orgBusinessEntityCFD SET CFDIBusinessEntityID = 5 WHERE BusinessEntityID = 1");
     for (int id : {50, 51, 52}) {
         document(id, 21, 5);
-        exec("INSERT INTO docDocumentCFD (DocumentID, CFDStatusID) VALUES (?, 3)", {rt::Variant(id)});
+        const testsupport::StampWritten stamp = testsupport::stampWritten(3, id);
+        exec("INSERT INTO docDocumentCFD (DocumentID, CFDStatusID" + stamp.columns + ") VALUES (?, 3" + stamp.values +
+                 ")",
+             {rt::Variant(id)});
     }
     const rt::Variant m = mainFor(21);
     rt::letProperty(m, "AllIDs", rt::Variant("4, 51,52"));

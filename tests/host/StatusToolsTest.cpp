@@ -352,7 +352,11 @@ protected:
             "(3, 9021, 5, 'F', '3', '2026-12-01 09:00:00', 3, 4, NULL), "
             "(4, 9021, 5, NULL, 'F4', NULL, 0, 0, NULL), "
             "(5, 9021, 5, NULL, NULL, NULL, NULL, 0, NULL)");
-        exec("INSERT INTO docDocumentCFD (DocumentID, CFDCancelledStatusID) VALUES (1, 2), (2, 2), (3, 3), (4, 0)");
+        exec(
+            "INSERT INTO docDocumentCFD (DocumentID, CFDCancelledStatusID, CFDStatusID, CFDIFolioFiscal, CFDFileXML, "
+            "CFDISelloDigitalSAT) VALUES (1, 2, 0, Null, Null, Null), (2, 2, 0, Null, Null, Null), "
+            "(3, 3, 3, '5F2A1C3E-0000-4000-8000-000000000003', '/cfdi/3.xml', 'sello-sat'), "
+            "(4, 0, 0, Null, Null, Null)");
         exec(
             "INSERT INTO docDocumentSerialNumber (DocumentID, SerialNumber, CancelledOn, CancelledBy) VALUES "
             "(1, 'S-1', '2026-12-01 09:00:00', 3), (2, 'S-2', '2026-12-01 09:00:00', 3)");

@@ -43,6 +43,9 @@ protected:
         auto d = std::make_shared<model::clsDocument>();
         d->Version = "3.3";
         d->UUID = uuid;
+        // Read from its stamped XML: the file and the SAT's seal come with the folio fiscal.
+        d->XMLFileName = "/recibidos/" + uuid + ".xml";
+        d->selloSAT = "sello-sat-" + uuid;
         d->DocumentTypeID = 5;
         d->DocRecipientID = 2;
         d->BusinessEntityID = kSupplier;

@@ -123,6 +123,8 @@ const std::vector<Migration>& builtinMigrations() {
             130, "0130_stamped_document_whole", {}, keepStampedDocumentsWhole, {}, keepStampedDocumentsWholeOnServer});
         list.push_back(
             Migration{142, "0142_stamped_taxes_whole", {}, keepStampedTaxesWhole, {}, keepStampedTaxesWholeOnServer});
+        list.push_back(Migration{
+            143, "0143_stamp_inserted_whole", {}, refuseBareStampInserts, {}, refuseBareStampInsertsOnServer});
         // The clerks' rights as the list of their writes, and the dialect's key functions that
         // move a sequence for them (they may not set one); a file has no roles.
         list.push_back(Migration{140,

@@ -287,6 +287,22 @@ void keepStampedTaxesWholeOnServer(engine::PgConnection& server) {
         server.execNative(statement);
 }
 
+// A stamp row written already stamped, under way or cancelled at the SAT carries the same as one
+// that moves there: an INSERT forges a stamp as surely as an UPDATE. The one stamp written without
+// the provider's answer is the record of a document generated from a row of the SAT's register
+// (its AltID): that row, not yet another document's, is the proof, and a folio fiscal written
+// with it is the register's (a receipt entered by hand has none).
+std::string stampArrivesWholeScript() {
+    const std::string fromRegister =
+        "EXISTS (SELECT 1 FROM docDocument AS rd INNER JOIN docDocumentCFDiSAT AS rr ON rr.DocSATID = rd.AltID "
+        "WHERE rd.DocumentID = NEW.DocumentID AND NEW.DocumentID <> 0 AND rd.AltID > 0 AND "
+        "IFNULL(rr.DocumentID, 0) IN (0, rd.DocumentID) AND (" +
+        wholeEmpty("NEW.CFDIFolioFiscal") + " OR NEW.CFDIFolioFiscal = rr.UUID))";
+    return "CREATE TRIGGER whole_docDocumentCFD_arrives_insert BEFORE INSERT ON docDocumentCFD\n" +
+           wholeRefuse(BARE_STAMP, wholeIssued("NEW") + "\n        AND (" + wholeLacking("NULL", "NULL") +
+                                       ")\n        AND NOT " + fromRegister);
+}
+
 namespace {
 
 std::vector<RuleColumn> wholeFileColumns(sqlite3* db, const char* table) {
@@ -369,6 +385,31 @@ void keepStampedDocumentsWholeOnServer(engine::PgConnection& server) {
     const auto stamp = wholeServerColumns(server, "docDocumentCFD");
     script += stampedDocumentWholeScript(document, line, stamp);
     for (const std::string& statement : PgSchemaConverter::convertScript(script, schema)) server.execNative(statement);
+}
+
+void refuseBareStampInserts(sqlite3* db) {
+    // The stamp table's older rules are made again after this one, so they still answer first.
+    std::vector<std::pair<std::string, std::string>> older;
+    {
+        sqlite3_stmt* st = nullptr;
+        sqlite3_prepare_v2(db,
+                           "SELECT name, sql FROM sqlite_master WHERE type = 'trigger' AND sql LIKE '%RAISE%' AND "
+                           "tbl_name = 'docDocumentCFD' AND name NOT LIKE 'whole\\_%' ESCAPE '\\' ORDER BY rowid",
+                           -1, &st, nullptr);
+        while (sqlite3_step(st) == SQLITE_ROW)
+            older.emplace_back(reinterpret_cast<const char*>(sqlite3_column_text(st, 0)),
+                               reinterpret_cast<const char*>(sqlite3_column_text(st, 1)));
+        sqlite3_finalize(st);
+    }
+    detail::execScript(db, stampArrivesWholeScript(), "No se pudo agregar la regla del timbre que llega entero");
+    for (const auto& [name, sql] : older)
+        detail::execScript(db, "DROP TRIGGER \"" + name + "\";\n" + sql + ";",
+                           "No se pudo volver a hacer la regla " + name);
+}
+
+void refuseBareStampInsertsOnServer(engine::PgConnection& server) {
+    for (const std::string& statement : PgSchemaConverter::convertScript(stampArrivesWholeScript(), ruleSchema(server)))
+        server.execNative(statement);
 }
 
 }  // namespace platform::db

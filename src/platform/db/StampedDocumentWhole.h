@@ -48,6 +48,12 @@ std::string stampedTaxesWholeScript();
 void keepStampedTaxesWhole(sqlite3* db);
 void keepStampedTaxesWholeOnServer(engine::PgConnection& server);
 
+// A stamp row inserted already stamped, under way or cancelled at the SAT, held to what the
+// stamping writes beside it, as a row that moves there is; on a file and on a server.
+std::string stampArrivesWholeScript();
+void refuseBareStampInserts(sqlite3* db);
+void refuseBareStampInsertsOnServer(engine::PgConnection& server);
+
 // What may still change on a stamped document (docDocument), on one of its lines, and on its
 // stamp row (docDocumentCFD) once stamped.
 extern const std::span<const char* const> kStampedDocumentColumnsThatChange;

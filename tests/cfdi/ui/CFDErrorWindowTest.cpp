@@ -12,6 +12,7 @@
 #include "host/ModuleState.h"
 #include "host/ToolRegistry.h"
 #include "platform/ui/ScriptedUser.h"
+#include "support/StampWritten.h"
 
 namespace {
 
@@ -51,8 +52,9 @@ protected:
     }
     void cfdRow(const std::string& key, int id, int status, int cancelled, const std::string& error,
                 const std::string& cancelError) {
-        exec("INSERT INTO docDocumentCFD (" + key +
-                 ", CFDStatusID, CFDCancelledStatusID, CFDStatusError, CFDCancelStatusError) VALUES (?, ?, ?, ?, ?)",
+        const testsupport::StampWritten stamp = testsupport::stampWritten(status, id);
+        exec("INSERT INTO docDocumentCFD (" + key + ", CFDStatusID, CFDCancelledStatusID, CFDStatusError, " +
+                 "CFDCancelStatusError" + stamp.columns + ") VALUES (?, ?, ?, ?, ?" + stamp.values + ")",
              {rt::Variant(id), rt::Variant(status), rt::Variant(cancelled), rt::Variant(error),
               rt::Variant(cancelError)});
     }

@@ -65,13 +65,17 @@ TEST_F(ReasonDialog, APresetReasonIsSelectedAndHandedBack) {
 TEST_F(ReasonDialog, TheSubstitutesAreOfferedForReason01) {
     const char* u1 = "AAAAAAAA-1111-4111-8111-111111111111";
     doc(1, 5, 1);
-    exec("INSERT INTO docDocumentCFD (DocumentID, CFDStatusID, CFDIFolioFiscal) VALUES (1, 3, ?)", {rt::Variant(u1)});
+    exec(
+        "INSERT INTO docDocumentCFD (DocumentID, CFDStatusID, CFDIFolioFiscal, CFDFileXML, CFDISelloDigitalSAT) "
+        "VALUES (1, 3, ?, '/cfdi/1.xml', 'sello-sat')",
+        {rt::Variant(u1)});
     for (const auto& [id, uuid] :
          {std::pair{8, "BBBBBBBB-2222-4222-8222-222222222222"}, std::pair{9, "CCCCCCCC-3333-4333-8333-333333333333"}}) {
         doc(id, 5, 1);
         exec(
             "INSERT INTO docDocumentCFD (DocumentID, CFDStatusID, CFDIFolioFiscal, CFDTipoRelacion, "
-            "CFDUUIDRelacionados) VALUES (?, 3, ?, '04', ?)",
+            "CFDUUIDRelacionados, CFDFileXML, CFDISelloDigitalSAT) VALUES (?, 3, ?, '04', ?, '/cfdi/sustituto.xml', "
+            "'sello-sat')",
             {rt::Variant(id), rt::Variant(uuid), rt::Variant(u1)});
         exec("INSERT INTO docDocumentCFDIRelacionados (DocumentID, SourceDocumentID) VALUES (?, 1)", {rt::Variant(id)});
     }

@@ -18,6 +18,7 @@
 #include "cfdi/ui/frmCaptcha.h"
 #include "platform/ui/ScriptedUser.h"
 #include "runtime/Error.h"
+#include "support/StampWritten.h"
 
 namespace {
 
@@ -171,10 +172,11 @@ TEST_F(CaptchaDecisions, OnlyASavedDocumentWaitingWithAnAddressIsAsked) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         exec("DELETE FROM docDocumentCFD");
+        const testsupport::StampWritten stamp = testsupport::stampWritten(c.status, 7);
         exec(
             "INSERT INTO docDocumentCFD (DocumentID, CFDStatusID, CFDStatusError, CFDResponseValue, "
-            "CFDClaveConfirmacion) "
-            "VALUES (7, ?, 'Capture la clave', ?, 'vieja')",
+            "CFDClaveConfirmacion" +
+                stamp.columns + ") VALUES (7, ?, 'Capture la clave', ?, 'vieja'" + stamp.values + ")",
             {rt::Variant(c.status), c.address ? rt::Variant(c.address) : rt::Variant::null()});
         asked.clear();
         answer = c.answer;

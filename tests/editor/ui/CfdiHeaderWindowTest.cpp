@@ -304,7 +304,10 @@ TEST_F(CfdiHeader, TheComplementStatusOfASavedDocumentToBeDefined) {
     // A stamped complement covering part of the total.
     exec("INSERT INTO docFinancialOperation (FinancialOperationID, Amount) VALUES (9001, 10)");
     exec("INSERT INTO docDocumentPayment (DocumentID, FinancialOperationID, Amount) VALUES (6, 9001, 10)");
-    exec("INSERT INTO docDocumentCFD (DocumentID, FinancialOperationID, CFDStatusID) VALUES (0, 9001, 3)");
+    exec(
+        "INSERT INTO docDocumentCFD (DocumentID, FinancialOperationID, CFDStatusID, CFDIFolioFiscal, CFDFileXML, "
+        "CFDISelloDigitalSAT) VALUES (0, 9001, 3, '5F2A1C3E-0000-4000-8000-000000009001', '/cfdi/9001.xml', "
+        "'sello-sat')");
     p.cfdi().ShowPaymentComplementStatus();
     EXPECT_EQ(text(p, "lblAdvertenciaComplementoDePago"), "Complemento de recepción de pago Parcial");
     EXPECT_EQ(status->palette().color(QPalette::WindowText), QColor(255, 192, 0));

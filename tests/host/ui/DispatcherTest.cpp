@@ -11,6 +11,7 @@
 
 #include "DispatcherSupport.h"
 #include "platform/modules/AccountingLibrary.h"
+#include "support/StampWritten.h"
 
 namespace {
 
@@ -247,7 +248,9 @@ TEST_F(Dispatcher, CopyToInvoiceFromACancelledDocumentIsRefusedBeforeSaving) {
 
 TEST_F(Dispatcher, ImportExcelFileRefusesAStampedDocumentButNotANewOne) {
     db->ExecuteNonQuery("DELETE FROM docDocumentCFD");
-    db->ExecuteNonQuery("INSERT INTO docDocumentCFD (DocumentID, CFDStatusID) VALUES (6, 3)");
+    db->ExecuteNonQuery(
+        "INSERT INTO docDocumentCFD (DocumentID, CFDStatusID, CFDIFolioFiscal, CFDFileXML, CFDISelloDigitalSAT) "
+        "VALUES (6, 3, '5F2A1C3E-0000-4000-8000-000000000006', '/cfdi/6.xml', 'sello-sat')");
     const struct {
         std::int32_t id;
         bool imports;
@@ -577,7 +580,9 @@ TEST_F(Dispatcher, CancelDocumentMarksAndClosesOnlyWhenTheCancellationHappened) 
 // nothing.
 TEST_F(Dispatcher, CancelDocumentOnAStampCancelledOnlyInTheBooksCancelsItAtTheSat) {
     db->ExecuteNonQuery("DELETE FROM docDocumentCFD");
-    db->ExecuteNonQuery("INSERT INTO docDocumentCFD (DocumentID, CFDStatusID, CFDCancelledStatusID) VALUES (6, 3, 0)");
+    db->ExecuteNonQuery(
+        "INSERT INTO docDocumentCFD (DocumentID, CFDStatusID, CFDCancelledStatusID, CFDIFolioFiscal, CFDFileXML, "
+        "CFDISelloDigitalSAT) VALUES (6, 3, 0, '5F2A1C3E-0000-4000-8000-000000000006', '/cfdi/6.xml', 'sello-sat')");
     db->ExecuteNonQuery("UPDATE docDocument SET CancelledOn = '2024-03-01 10:00:00' WHERE DocumentID = 6");
     ProcedureAnswers answers;
     answers.cancelled = true;
@@ -648,9 +653,10 @@ TEST_F(Dispatcher, TimbrarCFDIOnACancelledDocumentIsRefused) {
             SetUp();
         }
         db->ExecuteNonQuery("DELETE FROM docDocumentCFD");
-        db->ExecuteNonQuery(
-            "INSERT INTO docDocumentCFD (DocumentID, CFDStatusID, CFDCancelledStatusID) VALUES (6, ?, ?)",
-            {rt::Variant(c.status), rt::Variant(c.cancelledStatus)});
+        const testsupport::StampWritten stamp = testsupport::stampWritten(c.status, 6);
+        db->ExecuteNonQuery("INSERT INTO docDocumentCFD (DocumentID, CFDStatusID, CFDCancelledStatusID" +
+                                stamp.columns + ") VALUES (6, ?, ?" + stamp.values + ")",
+                            {rt::Variant(c.status), rt::Variant(c.cancelledStatus)});
         db->ExecuteNonQuery("UPDATE docDocument SET CancelledOn='2026-12-16 00:00:00' WHERE DocumentID=6");
         ProcedureAnswers answers;
         answers.stamped = true;

@@ -31,6 +31,11 @@ constexpr const char* kWholeRows =
     "(10, 21, 5, 1, 3, 'F', '10', '2026-01-06 09:00:00', 1, 1, 3399.5, 543.92, 3943.42, 3943.42, Null),"
     "(11, 21, 5, 1, 3, 'F', '11', '2026-01-06 09:30:00', 1, 1, 0, 0, 0, 0, Null),"
     "(12, 31, 5, 2, 5, 'A', '12', '2026-01-04 09:00:00', 1, 1, 100, 16, 116, 116, Null);"
+    // Opening balances generated from the SAT's register (AltID): 13 from a receipt entered by hand
+    // (register row 31, no folio fiscal, no XML), 14 naming the register row of 7's stamp.
+    "INSERT INTO docDocument (DocumentID, ModuleID, DocumentTypeID, DocRecipientID, BusinessEntityID, AltID, "
+    "DateDocument, CurrencyID, Rate, SubTotal, Total) VALUES (13, 23, 6, 1, 3, 31, '2024-03-01 00:00:00', 3, 1, 300, "
+    "300), (14, 21, 5, 1, 3, 30, '2024-03-01 00:00:00', 3, 1, 300, 300);"
     "INSERT INTO docDocumentItem (DocumentItemID, DocumentID, ProductID, Quantity, UnitPrice, DiscountPerc, TaxPerc, "
     "Total) VALUES (70, 7, 16, 3, 185, 0.1, 0.16, 499.5), (71, 7, 19, 2, 1450, 0, 0.16, 2900),"
     "(80, 8, 16, 3, 185, 0.1, 0.16, 499.5), (81, 8, 19, 2, 1450, 0, 0.16, 2900),"
@@ -60,7 +65,7 @@ constexpr const char* kWholeRows =
     "(0, 4, 3, '5F2A1C3E-0000-4000-8000-000000000004', 'sello-p4', Null, Null, Null, 'sat-p4', Null, Null, Null, "
     "Null, Null, '/cfdi/p4.xml', 'CNO850101AB1', Null, Null, '3.3', Null, Null, Null, Null);"
     "INSERT INTO docDocumentCFDiSAT (DocSATID, UUID, TipoEmisionID, DocumentID, Status) VALUES "
-    "(30, '5F2A1C3E-0000-4000-8000-000000000007', 1, 7, 'Vigente');";
+    "(30, '5F2A1C3E-0000-4000-8000-000000000007', 1, 7, 'Vigente'), (31, Null, 1, 0, 'Vigente');";
 
 // Every value of every row of the tables the rules keep.
 std::string wholeEverything(sqlite3* db) {
@@ -171,6 +176,31 @@ TEST_F(StampedDocumentWhole, WhatWouldRewriteAStampedDocumentIsRefused) {
          kStampWithoutVoucherMessage},
         {"UPDATE docDocumentCFD SET CFDStatusID=2 WHERE DocumentID=10", kStampWithoutVoucherMessage},
         {"UPDATE docDocumentCFD SET CFDCancelledStatusID=3 WHERE DocumentID=10", kStampWithoutVoucherMessage},
+        // The same written as a new row: invoice 11's, a new payment operation's.
+        {"INSERT INTO docDocumentCFD (DocumentID, FinancialOperationID, CFDStatusID) VALUES (11, 0, 3)",
+         kStampWithoutVoucherMessage},
+        {"INSERT INTO docDocumentCFD (DocumentID, FinancialOperationID, CFDStatusID, CFDIFolioFiscal, CFDFileXML) "
+         "VALUES (11, 0, 3, '5F2A1C3E-0000-4000-8000-000000000011', '/x.xml')",
+         kStampWithoutVoucherMessage},
+        {"INSERT INTO docDocumentCFD (DocumentID, FinancialOperationID, CFDStatusID, CFDISelloDigitalSAT, CFDFileXML) "
+         "VALUES (11, 0, 3, 'sat-11', '/x.xml')",
+         kStampWithoutVoucherMessage},
+        {"INSERT INTO docDocumentCFD (DocumentID, FinancialOperationID, CFDStatusID, CFDIFolioFiscal, "
+         "CFDISelloDigitalSAT, CFDFileXML) VALUES (11, 0, 3, '5F2A1C3E-0000-4000-8000-000000000011', 'sat-11', '')",
+         kStampWithoutVoucherMessage},
+        {"INSERT INTO docDocumentCFD (DocumentID, FinancialOperationID, CFDStatusID) VALUES (11, 0, 2)",
+         kStampWithoutVoucherMessage},
+        {"INSERT INTO docDocumentCFD (DocumentID, FinancialOperationID, CFDStatusID, CFDCancelledStatusID) "
+         "VALUES (11, 0, 0, 3)",
+         kStampWithoutVoucherMessage},
+        {"INSERT INTO docDocumentCFD (DocumentID, FinancialOperationID, CFDStatusID) VALUES (0, 9, 3)",
+         kStampWithoutVoucherMessage},
+        // A register row proves only the document generated from it, and only its own folio fiscal.
+        {"INSERT INTO docDocumentCFD (DocumentID, FinancialOperationID, CFDStatusID) VALUES (14, 0, 3)",
+         kStampWithoutVoucherMessage},
+        {"INSERT INTO docDocumentCFD (DocumentID, FinancialOperationID, CFDStatusID, CFDIFolioFiscal) VALUES "
+         "(13, 0, 3, '5F2A1C3E-0000-4000-8000-000000000013')",
+         kStampWithoutVoucherMessage},
         // The stamped payment's operation and the register's row of a live stamp.
         {"REPLACE INTO docFinancialOperation (FinancialOperationID, DocRecipientID) VALUES (4, 1)",
          kStampedNotDeletedMessage},
@@ -281,6 +311,15 @@ TEST_F(StampedDocumentWhole, TheProgramsMovesAndEverydayEditsGoThrough) {
         "Anexo20Ver='3.3', CFDStatusError=Null, CFDResponseValue=Null, CFDClaveConfirmacion=Null, CFDSentXML=Null, "
         "CFDSentUntil=Null WHERE DocumentID=10 AND CFDStatusID<>3",
         "UPDATE docDocument SET Title='Pedido 55' WHERE DocumentID=10",
+        // Invoice 11 from its stamped CFDi, as generating it from the XML writes its row: stamped,
+        // then cancelled at the SAT; a payment's row not stamped.
+        "INSERT INTO docDocumentCFD (DocumentID, FinancialOperationID, CFDStatusID, CFDIFolioFiscal, "
+        "CFDIFechaCertificacion, CFDFileXML, RFC, CFDIFechaExpedicion, CFDCertificado, CFDSello, "
+        "CFDINumSerieCertificadoSAT, CFDISelloDigitalSAT, CFDISelloDigitalEmisor) VALUES (11, 0, 3, "
+        "'5F2A1C3E-0000-4000-8000-000000000011', '2026-01-06 09:31:00', '/cfdi/11.xml', 'CNO850101AB1', "
+        "'2026-01-06 09:30:00', 'cert', 'sello-11', '00001000000505142236', 'sat-11', 'sello-11')",
+        "UPDATE docDocumentCFD SET CFDCancelledStatusID=3 WHERE DocumentID=11",
+        "INSERT INTO docDocumentCFD (DocumentID, FinancialOperationID, CFDStatusID) VALUES (0, 9, 0)",
         // Invoice 8's answer never came: the provider refused it; then it is edited again.
         "UPDATE docDocumentCFD SET CFDStatusID=0, CFDSentXML=Null, CFDSentUntil=Null, CFDStatusError='rechazado' "
         "WHERE DocumentID=8 AND CFDStatusID<>3",
@@ -291,6 +330,14 @@ TEST_F(StampedDocumentWhole, TheProgramsMovesAndEverydayEditsGoThrough) {
         "UPDATE docDocumentCFD SET CFDFileXML='/recibidos/12b.xml' WHERE DocumentID=12",
         "DELETE FROM docDocumentTaxDetail WHERE DocumentID=12",
         "DELETE FROM docDocumentTax WHERE DocumentID=12",
+        "DELETE FROM docDocumentCFD WHERE DocumentID=12",
+        // Opening balance 13 from a receipt entered by hand, as generating it writes its stamp row.
+        "INSERT INTO docDocumentCFD (DocumentID, FinancialOperationID, CFDStatusID, CFDIFolioFiscal, "
+        "CFDIFechaCertificacion, CFDFileXML, RFC, CFDIFechaExpedicion, TipoComprobanteID) VALUES (13, 0, 3, Null, "
+        "'2024-03-01 00:00:00', Null, 'CNO850101AB1', '2024-03-01 00:00:00', 1)",
+        // A received CFDi known only by its folio fiscal.
+        "INSERT INTO docDocumentCFD (DocumentID, FinancialOperationID, CFDStatusID, CFDIFolioFiscal) VALUES "
+        "(12, 0, 3, '5F2A1C3E-0000-4000-8000-000000000012')",
         "DELETE FROM docDocumentCFD WHERE DocumentID=12",
         "DELETE FROM docDocumentItem WHERE DocumentID=12",
         "DELETE FROM docDocument WHERE DocumentID=12",

@@ -784,7 +784,8 @@ TEST_F(IssuedCfdi, ACancellationCarriesTheSatsReasonAndTheSubstitute) {
         if (c.substitute)
             db->ExecuteNonQuery(
                 "INSERT INTO docDocumentCFD (DocumentID, CFDStatusID, CFDIFolioFiscal, CFDTipoRelacion, "
-                "CFDUUIDRelacionados) VALUES (8, 3, ?, '04', ?)",
+                "CFDUUIDRelacionados, CFDFileXML, CFDISelloDigitalSAT) VALUES (8, 3, ?, '04', ?, '/cfdi/8.xml', "
+                "'sello-sat')",
                 {rt::Variant(u8), rt::Variant(u7)});
         const std::size_t before = service.requests().size();
         const bool done = timbrar("7");

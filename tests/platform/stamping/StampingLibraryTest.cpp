@@ -298,7 +298,9 @@ TEST_F(StampingLibrary, CancelledStampedDocumentsAreCancelledAtTheSat) {
     db->ExecuteNonQuery(
         "UPDATE docDocumentCFD SET CFDStatusID=3, CFDIFolioFiscal='U-7', CFDFileXML='/cfdi/prueba.xml', "
         "CFDISelloDigitalSAT='sello-sat' WHERE DocumentID=7");
-    db->ExecuteNonQuery("INSERT INTO docDocumentCFD (DocumentID, CFDStatusID, CFDIFolioFiscal) VALUES (8, 3, 'U-8')");
+    db->ExecuteNonQuery(
+        "INSERT INTO docDocumentCFD (DocumentID, CFDStatusID, CFDIFolioFiscal, CFDFileXML, CFDISelloDigitalSAT) "
+        "VALUES (8, 3, 'U-8', '/cfdi/prueba.xml', 'sello-sat')");
     LoopbackStampingService service({{"result=cancelled\n"}, {"result=refused\nmessage=Requiere aceptación\n"}});
     EXPECT_FALSE(timbrar("7,8", service.address()));
     EXPECT_EQ(cfd(7), "3|3|U-7|||");

@@ -23,6 +23,11 @@ constexpr const char* kWholeServerRows =
     "folio, datedocument, currencyid, rate, subtotal, totaltax, total, balance) VALUES "
     "(7, 21, 5, 1, 3, 'F', '7', '2026-01-05 10:00:00', 1, 1, 3399.5, 543.92, 3943.42, 3943.42), "
     "(10, 21, 5, 1, 3, 'F', '10', '2026-01-06 09:00:00', 1, 1, 3399.5, 543.92, 3943.42, 3943.42); "
+    // Opening balances generated from the SAT's register: 13 from a receipt entered by hand (row 31,
+    // no folio fiscal), 14 naming the register row of 7's stamp.
+    "INSERT INTO docdocument (documentid, moduleid, documenttypeid, docrecipientid, businessentityid, altid, "
+    "datedocument, currencyid, rate, subtotal, total) VALUES (13, 23, 6, 1, 3, 31, '2024-03-01 00:00:00', 3, 1, 300, "
+    "300), (14, 21, 5, 1, 3, 30, '2024-03-01 00:00:00', 3, 1, 300, 300); "
     "INSERT INTO docdocumentitem (documentitemid, documentid, productid, quantity, unitprice, discountperc, taxperc, "
     "total) VALUES (70, 7, 16, 3, 185, 0.1, 0.16, 499.5), (71, 7, 19, 2, 1450, 0, 0.16, 2900), "
     "(100, 10, 16, 3, 185, 0.1, 0.16, 499.5), (101, 10, 19, 2, 1450, 0, 0.16, 2900); "
@@ -37,7 +42,7 @@ constexpr const char* kWholeServerRows =
     "'/cfdi/7.xml', 'CNO850101AB1', '||3.3|F|7||', 'data:image/png,qr7'), "
     "(10, 0, 0, Null, Null, Null, Null, Null, Null, Null, Null); "
     "INSERT INTO docdocumentcfdisat (docsatid, uuid, tipoemisionid, documentid, status) VALUES "
-    "(30, '5F2A1C3E-0000-4000-8000-000000000007', 1, 7, 'Vigente')";
+    "(30, '5F2A1C3E-0000-4000-8000-000000000007', 1, 7, 'Vigente'), (31, Null, 1, 0, 'Vigente')";
 
 // The rows the rules keep, as the owner reads them.
 constexpr const char* kWholeEverything =
@@ -85,6 +90,19 @@ const ServerRefused kServerRefused[] = {
      platform::db::kStampWithoutVoucherMessage},
     {"UPDATE docdocumentcfd SET cfdcancelledstatusid = 3 WHERE documentid = 10",
      platform::db::kStampWithoutVoucherMessage},
+    // The same written as a new row, a payment operation's.
+    {"INSERT INTO docdocumentcfd (documentid, financialoperationid, cfdstatusid) VALUES (0, 9, 3)",
+     platform::db::kStampWithoutVoucherMessage},
+    {"INSERT INTO docdocumentcfd (documentid, financialoperationid, cfdstatusid, cfdifoliofiscal, cfdfilexml) "
+     "VALUES (0, 9, 3, '5F2A1C3E-0000-4000-8000-000000000009', '/cfdi/p9.xml')",
+     platform::db::kStampWithoutVoucherMessage},
+    {"INSERT INTO docdocumentcfd (documentid, financialoperationid, cfdstatusid) VALUES (14, 0, 3)",
+     platform::db::kStampWithoutVoucherMessage},
+    {"INSERT INTO docdocumentcfd (documentid, financialoperationid, cfdstatusid) VALUES (0, 9, 2)",
+     platform::db::kStampWithoutVoucherMessage},
+    {"INSERT INTO docdocumentcfd (documentid, financialoperationid, cfdstatusid, cfdcancelledstatusid) "
+     "VALUES (0, 9, 0, 3)",
+     platform::db::kStampWithoutVoucherMessage},
 };
 
 // The writes the program makes after stamping, and on a document not stamped.
@@ -102,6 +120,9 @@ constexpr const char* kServerProgramsMoves[] = {
     "WHERE documentid = 10 AND cfdstatusid <> 3",
     "UPDATE docdocument SET cancelledon = '2026-01-10 09:00:00', cancellationreasonid = 2 WHERE documentid = 7",
     "UPDATE docdocumentcfd SET cfdcancelledstatusid = 3, cfdcancelstatuserror = Null WHERE documentid = 7",
+    // Opening balance 13's stamp row, as generating it from its register row writes it.
+    "INSERT INTO docdocumentcfd (documentid, financialoperationid, cfdstatusid, rfc, cfdifechaexpedicion) VALUES "
+    "(13, 0, 3, 'CNO850101AB1', '2024-03-01 00:00:00')",
 };
 
 // `address` (postgresql://[USER@]HOST/DATABASE?QUERY) with `role` as its user.
@@ -207,7 +228,7 @@ TEST_F(StampedDocumentWholeOnServer, RefusedToAClerkWhateverHerSessionMakesAndHe
                   .rows.at(0)
                   .at(0)
                   .toString(),
-              "Obra norte/3943.42/2943.42/3/3 562.02/562.02/3/0");
+              "Obra norte/3943.42/2943.42/3/3 562.02/562.02/3/0 300/0/3/0");
     session.reset();
 }
 
