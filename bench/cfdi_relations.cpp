@@ -24,8 +24,9 @@ struct Database : bench::ModelDatabase {
             "Folio, Total, DateDocument) SELECT i, 21, 5, 1, 3 + (i % 2), 'F', i, 1000 + i / 100.0, "
             "'2024-03-' || printf('%02d', 1 + i % 28) || ' 10:00:00' FROM n;"
             "WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < 20000) "
-            "INSERT INTO docDocumentCFD (DocumentID, FinancialOperationID, CFDStatusID, CFDIFolioFiscal) "
-            "SELECT i, 0, 3, printf('%08X-0000-4000-8000-%012d', i, i) FROM n;");
+            "INSERT INTO docDocumentCFD (DocumentID, FinancialOperationID, CFDStatusID, CFDIFolioFiscal, CFDFileXML, "
+            "CFDISelloDigitalSAT) SELECT i, 0, 3, printf('%08X-0000-4000-8000-%012d', i, i), '/cfdi/' || i || '.xml', "
+            "'sello-sat' FROM n;");
     }
     void exec(const char* sql) { sqlite3_exec(db->nativeHandle(), sql, nullptr, nullptr, nullptr); }
 };

@@ -133,7 +133,8 @@ void BM_RawOpeningRows(benchmark::State& state) {
                              "DocumentTypeID, DocRecipientID, SubTotal, Total, TotalPaid, Balance, StatusPaidID) "
                              "VALUES (1, 50, 21, 5, 1, ?, ?, ?, ?, 2)");
         OpeningStatement cfd(raw,
-                             "INSERT INTO docDocumentCFD (DocumentID, CFDStatusID, CFDIFolioFiscal) VALUES (?, 3, ?)");
+                             "INSERT INTO docDocumentCFD (DocumentID, CFDStatusID, CFDIFolioFiscal, CFDFileXML, "
+                             "CFDISelloDigitalSAT) VALUES (?, 3, ?, ?, ?)");
         OpeningStatement line(raw,
                               "INSERT INTO docDocumentItem (DocumentID, ProductKey, Unit, Description, UnitPrice, "
                               "Total, Quantity, LineNumber) VALUES (?, ?, ?, ?, ?, ?, ?, 1)");
@@ -147,6 +148,12 @@ void BM_RawOpeningRows(benchmark::State& state) {
                                 "Amount, AmountPaidCurrency, Rate, FinancialOperationID) VALUES (?, ?, '2024-12-31', "
                                 "400, 400, 1, 1)");
         const std::string folder = openingFolder().string() + "/";
+        // A write the database refuses (a rule on stamped documents) is an error, not a cheaper pass.
+        bool refused = false;
+        const auto run = [&refused](sqlite3_stmt* st) {
+            refused = sqlite3_step(st) != SQLITE_DONE || refused;
+            sqlite3_reset(st);
+        };
         state.ResumeTiming();
         for (int n = 0; n < kFiles; ++n) {
             const std::string path = folder + "F-" + std::to_string(n) + ".xml";
@@ -154,21 +161,16 @@ void BM_RawOpeningRows(benchmark::State& state) {
             xmlNodePtr root = xmlDocGetRootElement(xml);
             const double total = std::stod(openingAttribute(root, "Total"));
             const double subTotal = std::stod(openingAttribute(root, "SubTotal"));
-            const std::string uuid =
-                openingAttribute(openingChild(openingChild(root, "Complemento"), "TimbreFiscalDigital"), "UUID");
+            const xmlNodePtr stamp = openingChild(openingChild(root, "Complemento"), "TimbreFiscalDigital");
+            const std::string uuid = openingAttribute(stamp, "UUID");
             xmlNodePtr item = openingChild(openingChild(root, "Conceptos"), "Concepto");
             sqlite3_exec(raw, "BEGIN", nullptr, nullptr, nullptr);
             sqlite3_bind_double(doc.st, 1, subTotal);
             sqlite3_bind_double(doc.st, 2, total);
             sqlite3_bind_double(doc.st, 3, 400);
             sqlite3_bind_double(doc.st, 4, total - 400);
-            sqlite3_step(doc.st);
-            sqlite3_reset(doc.st);
+            run(doc.st);
             const sqlite3_int64 id = sqlite3_last_insert_rowid(raw);
-            sqlite3_bind_int64(cfd.st, 1, id);
-            sqlite3_bind_text(cfd.st, 2, uuid.c_str(), -1, SQLITE_TRANSIENT);
-            sqlite3_step(cfd.st);
-            sqlite3_reset(cfd.st);
             sqlite3_bind_int64(line.st, 1, id);
             sqlite3_bind_text(line.st, 2, openingAttribute(item, "NoIdentificacion").c_str(), -1, SQLITE_TRANSIENT);
             sqlite3_bind_text(line.st, 3, openingAttribute(item, "Unidad").c_str(), -1, SQLITE_TRANSIENT);
@@ -176,12 +178,16 @@ void BM_RawOpeningRows(benchmark::State& state) {
             sqlite3_bind_double(line.st, 5, std::stod(openingAttribute(item, "ValorUnitario")));
             sqlite3_bind_double(line.st, 6, std::stod(openingAttribute(item, "Importe")));
             sqlite3_bind_double(line.st, 7, std::stod(openingAttribute(item, "Cantidad")));
-            sqlite3_step(line.st);
-            sqlite3_reset(line.st);
+            run(line.st);
+            // The stamp row after the lines, with the stamped file and the SAT's seal, as the suite writes it.
+            sqlite3_bind_int64(cfd.st, 1, id);
+            sqlite3_bind_text(cfd.st, 2, uuid.c_str(), -1, SQLITE_TRANSIENT);
+            sqlite3_bind_text(cfd.st, 3, path.c_str(), -1, SQLITE_TRANSIENT);
+            sqlite3_bind_text(cfd.st, 4, openingAttribute(stamp, "SelloSAT").c_str(), -1, SQLITE_TRANSIENT);
+            run(cfd.st);
             sqlite3_bind_int64(link.st, 1, id);
             sqlite3_bind_text(link.st, 2, uuid.c_str(), -1, SQLITE_TRANSIENT);
-            sqlite3_step(link.st);
-            sqlite3_reset(link.st);
+            run(link.st);
             sqlite3_exec(raw, "COMMIT", nullptr, nullptr, nullptr);
             xmlFreeDoc(xml);
         }
@@ -194,14 +200,16 @@ void BM_RawOpeningRows(benchmark::State& state) {
                      nullptr, nullptr, nullptr);
         for (sqlite3_int64 id = 1; id <= kFiles; ++id) {
             sqlite3_bind_int64(payment.st, 1, id);
-            sqlite3_step(payment.st);
-            sqlite3_reset(payment.st);
+            run(payment.st);
             sqlite3_bind_int64(mirror.st, 1, sqlite3_last_insert_rowid(raw));
             sqlite3_bind_int64(mirror.st, 2, id);
-            sqlite3_step(mirror.st);
-            sqlite3_reset(mirror.st);
+            run(mirror.st);
         }
         sqlite3_exec(raw, "COMMIT", nullptr, nullptr, nullptr);
+        if (refused) {
+            state.SkipWithError("the database refused a row");
+            break;
+        }
     }
     state.SetItemsProcessed(state.iterations() * kFiles);
 }
