@@ -112,6 +112,17 @@ std::string uriPath(std::string_view uri) {
     return out;
 }
 
+// Whether `text` holds `word` (upper-case ASCII) in any case, without a copy of the text.
+bool containsNoCase(std::string_view text, std::string_view word) {
+    if (word.empty()) return true;
+    for (std::size_t i = 0; i + word.size() <= text.size(); ++i) {
+        std::size_t k = 0;
+        while (k < word.size() && std::toupper(static_cast<unsigned char>(text[i + k])) == word[k]) ++k;
+        if (k == word.size()) return true;
+    }
+    return false;
+}
+
 }  // namespace
 
 // ---- Statements ------------------------------------------------------------------------------
@@ -296,7 +307,7 @@ std::shared_ptr<const TableInfo> SqliteBackend::table(std::string_view name) {
         info->name = reinterpret_cast<const char*>(sqlite3_column_text(q.get(), 0));
         info->folded = nameKey(info->name);
         const char* ddl = reinterpret_cast<const char*>(sqlite3_column_text(q.get(), 1));
-        info->autoincrement = ddl && upperAscii(ddl).find("AUTOINCREMENT") != std::string::npos;
+        info->autoincrement = ddl && containsNoCase(ddl, "AUTOINCREMENT");
     }
     {
         // In the table's order; the key's columns are put in the key's order after.
