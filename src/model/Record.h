@@ -457,14 +457,30 @@ protected:
                 return store(rt::Variant(s), engine::FieldType::Text);
             }
             case FieldKind::Free:
-                return putDate(r, column, c, writer, field, cells, w.newRow, type);
+                return putFree(r, column, c, writer, field, cells, w, type);
         }
         return false;
     }
     // The free values of putInPlace, out of its loop.
-    [[gnu::noinline]] static bool putDate(const R& r, int column, const typename Columns<R>::Col& c,
+    [[gnu::noinline]] static bool putFree(const R& r, int column, const typename Columns<R>::Col& c,
                                           engine::Recordset::RowWriter& writer, std::size_t field,
-                                          const rt::Variant* cells, const NewRowColumns* newRow, int type) {
+                                          const rt::Variant* cells, const RowWrite& w, int type) {
+        if (c.rule != Rule::DateTime && c.rule != Rule::NullWhenBlank && c.rule != Rule::EngineDate) {
+            // A value written as it is held (Value's read of it), by the general path's rules,
+            // read once through the field's address.
+            const rt::Variant& held = *static_cast<const rt::Variant*>(r.fieldAt(column));
+            if (w.skipEmpty && held.isEmpty()) return true;
+            if (cells) {
+                char& wrote = w.newRow->written[field];
+                if (!wrote) {
+                    if (held.isNull() ? w.nullIsDefault(field) : keepsDefault(cells[field], held)) return true;
+                    wrote = 1;
+                }
+            }
+            writer.set(static_cast<int>(field), rt::Variant(held));
+            return true;
+        }
+        const NewRowColumns* newRow = w.newRow;
         // A date (or a text that reads as one), written as its text "YYYY-MM-DD hh:nn:ss"
         // (DateTime), that a date column reads back: the same instant to the second
         // without the text, for the dates the text spells (years 100 to 9999); anything

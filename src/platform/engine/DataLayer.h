@@ -77,7 +77,9 @@ public:
     // Runs a read statement and hands `row` each row in turn, its values read where the
     // database's answer holds them (for a caller that reads each once, into a place of its own).
     // A statement that cannot run raises DatabaseError with the database's message (before any
-    // row); inside a transaction its failure takes back only itself, as a recordset's does.
+    // row); inside a transaction its failure takes back only itself, as a recordset's does. On a
+    // file the rows are read as they are handed over: a read that fails later (interrupted, say)
+    // raises after the rows before it.
     void forEachRow(std::string_view sql, const Params& params, const std::function<void(const RowValues&)>& row);
 
     // ---- Statements ---------------------------------------------------------------------

@@ -367,6 +367,17 @@ void insertRow(Data& d, Data::Row& r) {
         for (std::size_t i = 0; i < plan.sources.size(); ++i) values[i] = &valueAt(i);
         d.db->write(plan.statement, values);
     }
+    // The key reserved and written as it is (most new rows): the row keeps it.
+    if (withKey && plan.keyAt.size() == 1 && plan.keyAt[0] >= 0 &&
+        plan.sources[static_cast<std::size_t>(plan.keyAt[0])] < 0) {
+        const rt::Variant& reserved = r.keys[ti][0];
+        d.db->noteInsert(info, static_cast<std::int64_t>(reserved.toDouble()));
+        const auto& kc = shape.tables[ti].keyColumns;
+        if (!kc.empty() && kc[0] >= 0) cells[static_cast<std::size_t>(kc[0])] = reserved;
+        r.added = false;
+        if (hold && d.held.size() >= heldRowsAStatement(d, plan)) flushHeld(d);
+        return;
+    }
     // The key as stored: the one written, else the one the database gave.
     std::vector<rt::Variant> key;
     for (int at : plan.keyAt) {

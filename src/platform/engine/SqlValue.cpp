@@ -4,6 +4,8 @@
 #include <cmath>
 #include <cstring>
 #include <limits>
+#include <string>
+#include <unordered_map>
 
 #include "platform/engine/Recordset.h"
 #include "runtime/Convert.h"
@@ -111,8 +113,8 @@ void result(sqlite3_context* ctx, const rt::Variant& v) {
     }
 }
 
-int typeFromDeclared(const char* declared) {
-    if (!declared || !*declared) return 0;
+namespace {
+int classifyDeclared(const char* declared) {
     std::string u(declared);
     for (char& c : u) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
     auto has = [&](const char* s) { return u.find(s) != std::string::npos; };
@@ -126,6 +128,20 @@ int typeFromDeclared(const char* declared) {
         has("SINGLE"))
         return static_cast<int>(FieldType::Double);
     return 0;
+}
+}  // namespace
+
+int typeFromDeclared(const char* declared) {
+    if (!declared || !*declared) return 0;
+    // A schema declares few distinct types, and every statement prepared and table read asks
+    // for each of its columns: each text is classified once a thread.
+    thread_local std::unordered_map<std::string, int> known;
+    thread_local std::string key;
+    key.assign(declared);
+    if (auto it = known.find(key); it != known.end()) return it->second;
+    const int type = classifyDeclared(declared);
+    if (known.size() < 1024) known.emplace(key, type);
+    return type;
 }
 
 rt::Variant dateValueOf(sqlite3_value* v, int storage) {

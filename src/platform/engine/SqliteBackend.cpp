@@ -16,6 +16,7 @@
 #include "platform/engine/JetFunctions.h"
 #include "platform/engine/Settings.h"
 #include "platform/engine/SqlValue.h"
+#include "platform/engine/SqliteStatementRow.h"
 #include "runtime/Convert.h"
 #include "runtime/Error.h"
 #include "runtime/Text.h"
@@ -109,6 +110,17 @@ std::string uriPath(std::string_view uri) {
         }
     }
     return out;
+}
+
+// Whether `text` holds `word` (upper-case ASCII) in any case, without a copy of the text.
+bool containsNoCase(std::string_view text, std::string_view word) {
+    if (word.empty()) return true;
+    for (std::size_t i = 0; i + word.size() <= text.size(); ++i) {
+        std::size_t k = 0;
+        while (k < word.size() && std::toupper(static_cast<unsigned char>(text[i + k])) == word[k]) ++k;
+        if (k == word.size()) return true;
+    }
+    return false;
 }
 
 }  // namespace
@@ -295,7 +307,7 @@ std::shared_ptr<const TableInfo> SqliteBackend::table(std::string_view name) {
         info->name = reinterpret_cast<const char*>(sqlite3_column_text(q.get(), 0));
         info->folded = nameKey(info->name);
         const char* ddl = reinterpret_cast<const char*>(sqlite3_column_text(q.get(), 1));
-        info->autoincrement = ddl && upperAscii(ddl).find("AUTOINCREMENT") != std::string::npos;
+        info->autoincrement = ddl && containsNoCase(ddl, "AUTOINCREMENT");
     }
     {
         // In the table's order; the key's columns are put in the key's order after.
@@ -611,6 +623,40 @@ RecordsetRef SqliteBackend::open(std::string_view text, bool updatable, const Pa
         return failedRecordset(e);
     }
     return readRecordset(std::move(data));
+}
+
+// The rows are read where SQLite holds them, each handed over as it is stepped. The statement
+// is prepared, bound and stepped to its first row before any row is handed over, so one that
+// cannot run raises first; it stays busy while the rows are handed over (a statement of the same
+// text run meanwhile is prepared apart).
+void SqliteBackend::eachRow(std::string_view text, const Params& params,
+                            const std::function<void(const RowValues&)>& row) {
+    std::optional<StatementLease> q;
+    std::optional<SqliteStatementRow> current;
+    int rc = SQLITE_DONE;
+    try {
+        flushKeys();
+        std::string jet;
+        if (std::string bare = quickBareName(text); !bare.empty()) {
+            jet = "SELECT * FROM " + bracket(bare);
+            text = jet;
+        }
+        TranslationEntry& tr = translate(text);
+        q.emplace(prepare(tr));
+        bind(q->get(), tr.tr, params, nullptr);
+        current.emplace(q->get(), q->columns());
+        rc = sqlite3_step(q->get());
+        if (rc != SQLITE_ROW && rc != SQLITE_DONE) raiseLast(q->get());
+    } catch (const rt::Error& e) {
+        // As a recordset that did not open raises at its first use.
+        rt::raise(DatabaseError, e.description(), "DataLayer");
+    }
+    while (rc == SQLITE_ROW) {
+        current->stepped();
+        row(*current);
+        rc = sqlite3_step(q->get());
+    }
+    if (rc != SQLITE_DONE) raiseLast(q->get());
 }
 
 // ---- Statements, transactions ------------------------------------------------------------------

@@ -40,6 +40,7 @@ public:
     // ---- The backend's interface ----------------------------------------------------------------
     RecordsetRef open(std::string_view sql, bool updatable, const Params& params,
                       const rt::Variant* viewValue) override;
+    void eachRow(std::string_view sql, const Params& params, const std::function<void(const RowValues&)>& row) override;
     int execute(std::string_view jet, const Params& params) override;
     rt::Variant scalar(std::string_view jet, const Params& params) override;
     std::int64_t lastInsertId() const noexcept override;
