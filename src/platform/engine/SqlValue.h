@@ -2,6 +2,7 @@
 #pragma once
 
 #include <string>
+#include <string_view>
 
 #include <sqlite3.h>
 
@@ -28,11 +29,9 @@ void result(sqlite3_context* ctx, const rt::Variant& v);
 int typeFromDeclared(const char* declared);
 // A value of a Date field: text that reads as a date as a Date, anything else as it is.
 rt::Variant dateValueOf(sqlite3_value* v, int storage);
-// A column value read as a field of that type: Booleans as Boolean, dates as Date. Inline: a
-// recordset reads every column of every row through it.
-[[gnu::always_inline]] inline rt::Variant columnAs(sqlite3_stmt* stmt, int i, int fieldType) {
-    sqlite3_value* v = sqlite3_column_value(stmt, i);
-    const int storage = sqlite3_value_type(v);
+// A value read as a field of that type: Booleans as Boolean, dates as Date. Inline: a recordset
+// reads every column of every row through it.
+[[gnu::always_inline]] inline rt::Variant valueAs(sqlite3_value* v, int storage, int fieldType) {
     if (storage == SQLITE_NULL) return rt::Variant::null();
     switch (fieldType) {
         case static_cast<int>(FieldType::Boolean):
@@ -47,6 +46,22 @@ rt::Variant dateValueOf(sqlite3_value* v, int storage);
             break;
     }
     return valueOf(v, storage);
+}
+// The same for column `i` of the statement's row.
+[[gnu::always_inline]] inline rt::Variant columnAs(sqlite3_stmt* stmt, int i, int fieldType) {
+    sqlite3_value* v = sqlite3_column_value(stmt, i);
+    return valueAs(v, sqlite3_value_type(v), fieldType);
+}
+// The same value put into `cell` in place of what it holds: a text into the storage of a text
+// no other value shares (rt::Variant::refillText) rather than into one made anew.
+[[gnu::always_inline]] inline void columnInto(rt::Variant& cell, sqlite3_stmt* stmt, int i, int fieldType) {
+    sqlite3_value* v = sqlite3_column_value(stmt, i);
+    const int storage = sqlite3_value_type(v);
+    if (storage == SQLITE_TEXT && fieldType != static_cast<int>(FieldType::Date) && cell.isString()) {
+        const char* p = reinterpret_cast<const char*>(sqlite3_value_text(v));
+        if (cell.refillText(std::string_view(p ? p : "", static_cast<std::size_t>(sqlite3_value_bytes(v))))) return;
+    }
+    cell = valueAs(v, storage, fieldType);
 }
 
 // Text of a number as the language writes it (12, 12.5; not 12.0).
