@@ -91,7 +91,7 @@ public:
     // When this is a text no other value shares, puts `s` in its place, in the same storage,
     // and returns true; otherwise returns false and leaves the value as it was. For a buffer of
     // values filled again and again (the data layer's rows), spared an allocation per text.
-    bool refillText(std::string_view s) {
+    [[gnu::always_inline]] bool refillText(std::string_view s) {
         if (type_ != VarType::String || heap_.use_count() != 1) return false;
         // Made as a non-const string (see the constructors), so it may change while unshared.
         std::string& text = *static_cast<std::string*>(const_cast<void*>(heap_.get()));

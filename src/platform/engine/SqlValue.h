@@ -1,6 +1,8 @@
 // Moving values between rt::Variant and SQLite (data layer internals).
 #pragma once
 
+#include <cstdint>
+#include <limits>
 #include <string>
 #include <string_view>
 
@@ -16,6 +18,12 @@ namespace engine::sql {
 // keeps `v` alive until the statement has been stepped and reset, and binds every placeholder
 // again before the next step.
 void bind(sqlite3_stmt* stmt, int index, const rt::Variant& v);
+// An INTEGER value as the language sees it: Long, or Double when it does not fit 32 bits.
+inline rt::Variant integerValue(sqlite3_int64 i) {
+    if (i >= std::numeric_limits<std::int32_t>::min() && i <= std::numeric_limits<std::int32_t>::max())
+        return rt::Variant(static_cast<std::int32_t>(i));
+    return rt::Variant(static_cast<double>(i));
+}
 // A function argument or column value as the language sees it: INTEGER -> Long (Double when
 // it does not fit 32 bits), REAL -> Double, TEXT/BLOB -> String, NULL -> Null.
 rt::Variant value(sqlite3_value* v);
@@ -45,6 +53,9 @@ rt::Variant dateValueOf(sqlite3_value* v, int storage);
         default:
             break;
     }
+    // Numbers (mostly keys and amounts) as valueOf reads them, without the call.
+    if (storage == SQLITE_INTEGER) return integerValue(sqlite3_value_int64(v));
+    if (storage == SQLITE_FLOAT) return rt::Variant(sqlite3_value_double(v));
     return valueOf(v, storage);
 }
 // The same for column `i` of the statement's row.
