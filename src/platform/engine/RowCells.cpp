@@ -53,6 +53,9 @@ void RowCells::drop() noexcept {
 }
 
 void RowCells::nextBlock() {
+    // The first block is full: its live values cover the ones kept, and the next value goes to
+    // another block, which holds no kept value (its place is not to be compared with kept_).
+    if (used_ != 0) kept_ = nullptr;
     if (used_ == blocks_.size() || blocks_[used_].capacity < blockCells_) {
         const std::size_t capacity = std::max(kBlockValues, blockCells_);
         auto* cells = static_cast<rt::Variant*>(::operator new(capacity * sizeof(rt::Variant)));

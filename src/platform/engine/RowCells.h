@@ -114,7 +114,8 @@ private:
     std::size_t rowsPerBlock_ = 1;
     std::size_t blockCells_ = 0;  // rowsPerBlock_ * width_
     // The values from the first block's start up to here stay made (live below next_, kept from
-    // the last rows above it); none when null. At most a row's width.
+    // the last rows above it); none when null. At most a row's width, and only while the first
+    // block is the last one in use (next_ is then in it, or null).
     rt::Variant* kept_ = nullptr;
 };
 

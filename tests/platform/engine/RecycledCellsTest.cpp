@@ -100,4 +100,38 @@ TEST(RecycledCells, ANewRowAfterALookUpStartsFromTheTableDefaults) {
               (Rows{{"Abarrotes Doña Chuy", "NULL", "NULL"}}));
 }
 
+TEST(RecycledCells, RowsPastTheFirstBlockAfterALookUpKeepTheirValues) {
+    // Enough rows for several blocks of cells after a look-up left its row kept: added one by
+    // one, then read back, each with its own name.
+    auto db = dltest::memoryDb(customers());
+    constexpr int kAdded = 1500;
+    auto read = db->GetRecordset("SELECT * FROM [orgCustomer] WHERE [CustomerID] = ?", {rt::Variant(1)});
+    ASSERT_EQ(dltest::text(read->value(1)), "Ferretería La Palma");
+    db->Dispose(read);
+    read.reset();
+    {
+        engine::Transaction tx(*db);
+        auto add = db->GetUpdatableRecordset("SELECT * FROM [orgCustomer] WHERE [CustomerID] Is Null");
+        for (int i = 0; i < kAdded; ++i) {
+            add->AddNew();
+            add->setValue("Name", rt::Variant("Cliente " + std::to_string(i)));
+            add->setValue("Balance", rt::Variant(i * 0.5));
+            add->Update();
+        }
+        EXPECT_EQ(add->RecordCount(), kAdded);
+        db->Dispose(add);
+        tx.commit();
+    }
+    auto all = db->GetRecordset(
+        "SELECT [Name], [Balance] FROM [orgCustomer] WHERE [CustomerID] > 5 ORDER BY "
+        "[CustomerID]");
+    int i = 0;
+    for (; !all->eof(); all->MoveNext(), ++i) {
+        ASSERT_EQ(all->value(0).str(), "Cliente " + std::to_string(i));
+        ASSERT_EQ(all->value(1).toDouble(), i * 0.5);
+    }
+    EXPECT_EQ(i, kAdded);
+    db->Dispose(all);
+}
+
 }  // namespace
