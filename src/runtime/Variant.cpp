@@ -17,8 +17,9 @@ Variant::Variant(std::int16_t i) noexcept : type_(VarType::Integer) { u_.i = i; 
 Variant::Variant(std::int32_t l) noexcept : type_(VarType::Long) { u_.l = l; }
 Variant::Variant(double d) noexcept : type_(VarType::Double) { u_.d = d; }
 Variant::Variant(const char* s) : Variant(std::string_view(s ? s : "")) {}
-Variant::Variant(std::string s) : type_(VarType::String), heap_(std::make_shared<const std::string>(std::move(s))) {}
-Variant::Variant(std::string_view s) : type_(VarType::String), heap_(std::make_shared<const std::string>(s)) {}
+// Texts are made as non-const strings: refillText changes one that no other value shares.
+Variant::Variant(std::string s) : type_(VarType::String), heap_(std::make_shared<std::string>(std::move(s))) {}
+Variant::Variant(std::string_view s) : type_(VarType::String), heap_(std::make_shared<std::string>(s)) {}
 Variant::Variant(ObjectRef o) noexcept : type_(VarType::Object), heap_(std::move(o)) {}
 Variant::Variant(VariantArray a) : type_(VarType::Array), heap_(std::make_shared<const VariantArray>(std::move(a))) {}
 

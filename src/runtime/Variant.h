@@ -1,6 +1,7 @@
 // A small tagged value with the conversion rules the module's code relies on.
 // Numbers, dates and Booleans live inline; text, objects and arrays are shared
-// and immutable, so copying a Variant never allocates.
+// and immutable, so copying a Variant never allocates (a text no other value shares
+// may take another text in its storage: refillText).
 #pragma once
 
 #include <cstdint>
@@ -86,6 +87,28 @@ public:
 
     // Strict equality of type and value (for tests and keys), not the language's "=".
     bool same(const Variant& other) const noexcept;
+
+    // When this is a text no other value shares, puts `s` in its place, in the same storage,
+    // and returns true; otherwise returns false and leaves the value as it was. For a buffer of
+    // values filled again and again (the data layer's rows), spared an allocation per text.
+    [[gnu::always_inline]] bool refillText(std::string_view s) {
+        if (type_ != VarType::String || heap_.use_count() != 1) return false;
+        // Made as a non-const string (see the constructors), so it may change while unshared.
+        std::string& text = *static_cast<std::string*>(const_cast<void*>(heap_.get()));
+        const std::size_t had = text.size();
+        if (s.size() <= had) {  // mostly a text of about the same length: copied over, no call
+            if (!s.empty()) std::char_traits<char>::copy(text.data(), s.data(), s.size());
+            text.resize(s.size());
+        } else {
+            if (had != 0) std::char_traits<char>::copy(text.data(), s.data(), had);
+            text.append(s.data() + had, s.size() - had);
+        }
+        return true;
+    }
+    // The bytes a text's storage holds; 0 for any other value.
+    std::size_t textCapacity() const noexcept {
+        return type_ == VarType::String ? static_cast<const std::string*>(heap_.get())->capacity() : 0;
+    }
 
 private:
     VarType type_ = VarType::Empty;

@@ -522,17 +522,17 @@ void Recordset::Data::clear() noexcept {
     failure.clear();
     // `columns` and `types` stay: the next recordset is mostly over the same columns (held, so
     // that the same address is the same column set).
-    rows.clear();
     count = 0;
     cells.clear();
     width = 0;
     pos = 0;
     beforeFirst = false;
     pending = false;
-    held.clear();
-    heldPlan.reset();
-    holdRows = 0;
-    if (updatable) {  // a read recordset never fills the write-back state
+    if (updatable) {  // a read recordset never fills the rows' state, held rows or write-back state
+        rows.clear();
+        held.clear();
+        heldPlan.reset();
+        holdRows = 0;
         dirty.clear();
         shape.reset();
     }
@@ -545,6 +545,11 @@ const std::string& Recordset::failure() const noexcept { return d_->failure; }
 void Recordset::Close() noexcept {
     d_->open = false;
     d_->pending = false;
+    if (!d_->updatable) {  // no rows' state nor held rows to let go of
+        d_->cells.clear();
+        d_->count = 0;
+        return;
+    }
     d_->held.clear();
     d_->heldPlan.reset();
     d_->holdRows = 0;

@@ -13,10 +13,20 @@ void release(rt::Variant* cells) noexcept { ::operator delete(static_cast<void*>
 
 RowCells::~RowCells() {
     clear();
+    dropKept();
     for (const Block& b : blocks_) release(b.cells);
 }
 
+void RowCells::dropKept() noexcept {
+    if (!kept_) return;
+    rt::Variant* first = blocks_[0].cells;
+    rt::Variant* live = used_ == 0 ? first : used_ == 1 ? next_ : first + blockCells_;
+    if (kept_ > live) std::destroy(live, kept_);
+    kept_ = nullptr;
+}
+
 void RowCells::resize(std::size_t width) {
+    dropKept();  // block 0 may be given up for a larger one
     width_ = width;
     rowsPerBlock_ = std::max<std::size_t>(1, kBlockValues / std::max<std::size_t>(1, width));
     blockCells_ = rowsPerBlock_ * width_;
@@ -28,6 +38,7 @@ void RowCells::resize(std::size_t width) {
 }
 
 void RowCells::drop() noexcept {
+    dropKept();
     for (std::size_t b = 0; b < used_; ++b) {
         rt::Variant* first = blocks_[b].cells;
         rt::Variant* last = b + 1 == used_ ? next_ : first + blockCells_;
@@ -42,6 +53,9 @@ void RowCells::drop() noexcept {
 }
 
 void RowCells::nextBlock() {
+    // The first block is full: its live values cover the ones kept, and the next value goes to
+    // another block, which holds no kept value (its place is not to be compared with kept_).
+    if (used_ != 0) kept_ = nullptr;
     if (used_ == blocks_.size() || blocks_[used_].capacity < blockCells_) {
         const std::size_t capacity = std::max(kBlockValues, blockCells_);
         auto* cells = static_cast<rt::Variant*>(::operator new(capacity * sizeof(rt::Variant)));

@@ -34,29 +34,56 @@ public:
     // Appends one value; `width` values make a row.
     void push(rt::Variant&& v) {
         if (next_ == end_) nextBlock();
-        ::new (static_cast<void*>(next_)) rt::Variant(std::move(v));
+        if (next_ < kept_)
+            *next_ = std::move(v);
+        else
+            ::new (static_cast<void*>(next_)) rt::Variant(std::move(v));
         ++next_;
     }
     // Appends the value `make()` returns, made in its place (no value moved).
     template <class Make>
     void emplace(Make&& make) {
         if (next_ == end_) nextBlock();
-        ::new (static_cast<void*>(next_)) rt::Variant(make());
+        if (next_ < kept_)
+            *next_ = make();
+        else
+            ::new (static_cast<void*>(next_)) rt::Variant(make());
+        ++next_;
+    }
+    // The same, but where a value of the last rows is kept (see clear) `into(value)` replaces it,
+    // free to reuse what it holds.
+    template <class Make, class Into>
+    void emplace(Make&& make, Into&& into) {
+        if (next_ == end_) nextBlock();
+        if (next_ < kept_)
+            into(*next_);
+        else
+            ::new (static_cast<void*>(next_)) rt::Variant(make());
         ++next_;
     }
     // Appends a whole row, copied from `values` (as many as a row has), when the rows held so far
     // are whole.
     void appendRow(const rt::Variant* values) {
         if (next_ == end_) nextBlock();
-        next_ = std::uninitialized_copy(values, values + width_, next_);
+        const rt::Variant* const last = values + width_;
+        for (; next_ < kept_ && values != last; ++next_, ++values) *next_ = *values;
+        next_ = std::uninitialized_copy(values, last, next_);
     }
     std::size_t width() const noexcept { return width_; }
     // The values of a row (0-based).
     rt::Variant* row(std::size_t r) noexcept { return blocks_[r / rowsPerBlock_].cells + (r % rowsPerBlock_) * width_; }
-    // Drops every value and every block but the first.
+    // Drops every value and every block but the first. The first row's values stay in their
+    // places, and the next rows put theirs over them: a text no other value shares keeps its
+    // storage for the next text (see rt::Variant::refillText), instead of one made anew per cell.
     [[gnu::always_inline]] void clear() noexcept {
         if (used_ == 1 && blocks_.size() == 1) {  // one block: its values go, the block stays
-            std::destroy(blocks_[0].cells, next_);
+            rt::Variant* row = blocks_[0].cells + width_;
+            if (next_ > kept_) kept_ = next_;
+            if (kept_ > row) {
+                std::destroy(row, kept_);
+                kept_ = row;
+            }
+            keepSmall(blocks_[0].cells);
             used_ = 0;
             next_ = end_ = nullptr;
         } else if (used_ != 0 || blocks_.size() > 1) {
@@ -72,6 +99,13 @@ private:
     void nextBlock();
     void resize(std::size_t width);
     void drop() noexcept;
+    // Lets go of the values kept, and of large texts among those from `first` on.
+    void dropKept() noexcept;
+    [[gnu::always_inline]] void keepSmall(rt::Variant* first) noexcept {
+        for (rt::Variant* v = first; v < kept_; ++v)
+            if (v->textCapacity() > kKeptText) *v = rt::Variant();
+    }
+    static constexpr std::size_t kKeptText = 1024;  // bytes; a larger text is freed at clear
     std::vector<Block> blocks_;
     std::size_t used_ = 0;         // blocks holding values
     rt::Variant* next_ = nullptr;  // where the next value goes in the last used block
@@ -79,6 +113,10 @@ private:
     std::size_t width_ = 0;
     std::size_t rowsPerBlock_ = 1;
     std::size_t blockCells_ = 0;  // rowsPerBlock_ * width_
+    // The values from the first block's start up to here stay made (live below next_, kept from
+    // the last rows above it); none when null. At most a row's width, and only while the first
+    // block is the last one in use (next_ is then in it, or null).
+    rt::Variant* kept_ = nullptr;
 };
 
 }  // namespace engine

@@ -49,18 +49,10 @@ void bind(sqlite3_stmt* stmt, int index, const rt::Variant& v) {
     }
 }
 
-namespace {
-rt::Variant fromInteger(sqlite3_int64 i) {
-    if (i >= std::numeric_limits<std::int32_t>::min() && i <= std::numeric_limits<std::int32_t>::max())
-        return rt::Variant(static_cast<std::int32_t>(i));
-    return rt::Variant(static_cast<double>(i));
-}
-}  // namespace
-
 rt::Variant valueOf(sqlite3_value* v, int storage) {
     switch (storage) {
         case SQLITE_INTEGER:
-            return fromInteger(sqlite3_value_int64(v));
+            return integerValue(sqlite3_value_int64(v));
         case SQLITE_FLOAT:
             return rt::Variant(sqlite3_value_double(v));
         case SQLITE_NULL:

@@ -1,7 +1,10 @@
 // Moving values between rt::Variant and SQLite (data layer internals).
 #pragma once
 
+#include <cstdint>
+#include <limits>
 #include <string>
+#include <string_view>
 
 #include <sqlite3.h>
 
@@ -15,6 +18,12 @@ namespace engine::sql {
 // keeps `v` alive until the statement has been stepped and reset, and binds every placeholder
 // again before the next step.
 void bind(sqlite3_stmt* stmt, int index, const rt::Variant& v);
+// An INTEGER value as the language sees it: Long, or Double when it does not fit 32 bits.
+inline rt::Variant integerValue(sqlite3_int64 i) {
+    if (i >= std::numeric_limits<std::int32_t>::min() && i <= std::numeric_limits<std::int32_t>::max())
+        return rt::Variant(static_cast<std::int32_t>(i));
+    return rt::Variant(static_cast<double>(i));
+}
 // A function argument or column value as the language sees it: INTEGER -> Long (Double when
 // it does not fit 32 bits), REAL -> Double, TEXT/BLOB -> String, NULL -> Null.
 rt::Variant value(sqlite3_value* v);
@@ -28,11 +37,9 @@ void result(sqlite3_context* ctx, const rt::Variant& v);
 int typeFromDeclared(const char* declared);
 // A value of a Date field: text that reads as a date as a Date, anything else as it is.
 rt::Variant dateValueOf(sqlite3_value* v, int storage);
-// A column value read as a field of that type: Booleans as Boolean, dates as Date. Inline: a
-// recordset reads every column of every row through it.
-[[gnu::always_inline]] inline rt::Variant columnAs(sqlite3_stmt* stmt, int i, int fieldType) {
-    sqlite3_value* v = sqlite3_column_value(stmt, i);
-    const int storage = sqlite3_value_type(v);
+// A value read as a field of that type: Booleans as Boolean, dates as Date. Inline: a recordset
+// reads every column of every row through it.
+[[gnu::always_inline]] inline rt::Variant valueAs(sqlite3_value* v, int storage, int fieldType) {
     if (storage == SQLITE_NULL) return rt::Variant::null();
     switch (fieldType) {
         case static_cast<int>(FieldType::Boolean):
@@ -46,7 +53,26 @@ rt::Variant dateValueOf(sqlite3_value* v, int storage);
         default:
             break;
     }
+    // Numbers (mostly keys and amounts) as valueOf reads them, without the call.
+    if (storage == SQLITE_INTEGER) return integerValue(sqlite3_value_int64(v));
+    if (storage == SQLITE_FLOAT) return rt::Variant(sqlite3_value_double(v));
     return valueOf(v, storage);
+}
+// The same for column `i` of the statement's row.
+[[gnu::always_inline]] inline rt::Variant columnAs(sqlite3_stmt* stmt, int i, int fieldType) {
+    sqlite3_value* v = sqlite3_column_value(stmt, i);
+    return valueAs(v, sqlite3_value_type(v), fieldType);
+}
+// The same value put into `cell` in place of what it holds: a text into the storage of a text
+// no other value shares (rt::Variant::refillText) rather than into one made anew.
+[[gnu::always_inline]] inline void columnInto(rt::Variant& cell, sqlite3_stmt* stmt, int i, int fieldType) {
+    sqlite3_value* v = sqlite3_column_value(stmt, i);
+    const int storage = sqlite3_value_type(v);
+    if (storage == SQLITE_TEXT && fieldType != static_cast<int>(FieldType::Date) && cell.isString()) {
+        const char* p = reinterpret_cast<const char*>(sqlite3_value_text(v));
+        if (cell.refillText(std::string_view(p ? p : "", static_cast<std::size_t>(sqlite3_value_bytes(v))))) return;
+    }
+    cell = valueAs(v, storage, fieldType);
 }
 
 // Text of a number as the language writes it (12, 12.5; not 12.0).

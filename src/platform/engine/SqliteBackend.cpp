@@ -601,7 +601,9 @@ RecordsetRef SqliteBackend::open(std::string_view text, bool updatable, const Pa
                     }
                     data->cells.push(sql::column(stmt, static_cast<int>(i)));
                 } else {
-                    data->cells.emplace([&] { return sql::columnAs(stmt, static_cast<int>(i), type); });
+                    data->cells.emplace(
+                        [&] { return sql::columnAs(stmt, static_cast<int>(i), type); },
+                        [&](rt::Variant& cell) { sql::columnInto(cell, stmt, static_cast<int>(i), type); });
                 }
             }
             if (updatable) data->rows.emplace_back();

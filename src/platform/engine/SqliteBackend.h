@@ -107,7 +107,8 @@ private:
     StatementLease prepareAnew(TranslationEntry& entry);
     // Binds the caller's values (and the parameter view's value) as the translation numbers them.
     // Inline: every statement run takes this way.
-    void bind(sqlite3_stmt* stmt, const Translation& tr, const Params& params, const rt::Variant* viewValue) {
+    [[gnu::always_inline]] void bind(sqlite3_stmt* stmt, const Translation& tr, const Params& params,
+                                     const rt::Variant* viewValue) {
         if (static_cast<int>(params.size()) != tr.userParams) refuseValues(tr, params.size());
         for (std::size_t i = 0; i < params.size(); ++i) {
             const rt::Variant& value = params[i];
