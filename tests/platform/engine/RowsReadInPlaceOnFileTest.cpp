@@ -104,7 +104,9 @@ TEST(RowsReadInPlaceOnFile, EachValueIsTheRecordsetsAndEachTypedReadTakesOnlyIts
                 EXPECT_EQ(row.value(5).type(), rt::VarType::Double);
             }
             // Mixed, typed by the 1.5 before it, reads its whole numbers as numbers.
-            if (at >= 3) EXPECT_EQ(row.value(6).type(), rt::VarType::Double);
+            if (at >= 3) {
+                EXPECT_EQ(row.value(6).type(), rt::VarType::Double);
+            }
         });
     EXPECT_EQ(at, expected.size());
 }
