@@ -3,16 +3,19 @@
 #pragma once
 
 #include <cmath>
+#include <cstdint>
 #include <cstdio>
 #include <functional>
 #include <stdexcept>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include <sqlite3.h>
 
 #include "platform/engine/DataLayer.h"
 #include "platform/engine/Recordset.h"
+#include "platform/engine/RowValues.h"
 #include "runtime/DateTime.h"
 #include "runtime/Error.h"
 
@@ -83,6 +86,33 @@ inline std::int32_t errorOf(const std::function<void()>& f, std::string* descrip
         return e.number();
     }
     return 0;
+}
+
+// Value `i` of a row read in place against the recordset's cell over the same statement: the
+// same value of the same type, and each typed read answering Value only for its own kind (then
+// with the cell's value), anything else leaving the place as it was. Needs gtest.h included.
+inline void expectReadAsCell(const engine::RowValues& row, int i, const rt::Variant& cell) {
+    using Found = engine::RowValues::Found;
+    const rt::Variant read = row.value(i);
+    EXPECT_EQ(read.type(), cell.type());
+    EXPECT_TRUE(read.same(cell)) << text(read) << " against " << text(cell);
+    std::int32_t whole = 777;
+    const Found w = row.wholeNumber(i, whole);
+    EXPECT_EQ(w, cell.isNull() ? Found::Null : cell.type() == rt::VarType::Long ? Found::Value : Found::Other);
+    EXPECT_EQ(whole, w == Found::Value ? cell.longValue() : 777);
+    double number = 777;
+    const Found d = row.number(i, number);
+    const bool numeric = cell.type() == rt::VarType::Long || cell.type() == rt::VarType::Double;
+    EXPECT_EQ(d, cell.isNull() ? Found::Null : numeric ? Found::Value : Found::Other);
+    EXPECT_EQ(number, d == Found::Value ? cell.toDouble() : 777);
+    std::string_view textRead = "untouched";
+    const Found t = row.text(i, textRead);
+    EXPECT_EQ(t, cell.isNull() ? Found::Null : cell.isString() ? Found::Value : Found::Other);
+    EXPECT_EQ(std::string(textRead), t == Found::Value ? cell.str() : "untouched");
+    bool flag = false;
+    const Found f = row.flag(i, flag);
+    EXPECT_EQ(f, cell.isNull() ? Found::Null : cell.type() == rt::VarType::Boolean ? Found::Value : Found::Other);
+    EXPECT_EQ(flag, f == Found::Value && cell.boolValue());
 }
 
 }  // namespace dltest

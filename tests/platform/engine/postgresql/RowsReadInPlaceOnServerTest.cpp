@@ -15,7 +15,6 @@
 namespace {
 
 using Found = engine::RowValues::Found;
-using rt::Variant;
 
 class RowsReadInPlace : public ::testing::Test {
 protected:
@@ -51,31 +50,7 @@ TEST_F(RowsReadInPlace, EachValueIsTheRecordsetsAndEachTypedReadTakesOnlyItsOwnK
         for (int i = 0; i < row.fieldCount(); ++i) {
             SCOPED_TRACE("row " + std::to_string(rows + 1) + ", " + rs->fieldName(i));
             EXPECT_EQ(row.fieldName(i), rs->fieldName(i));
-            const Variant cell = rs->value(i);
-            const Variant read = row.value(i);
-            EXPECT_EQ(read.type(), cell.type());
-            EXPECT_TRUE(read.same(cell)) << dltest::text(read) << " against " << dltest::text(cell);
-            // A typed read answers Value only for its own kind, and then with the cell's value;
-            // anything else leaves the place as it was.
-            std::int32_t whole = 777;
-            const Found w = row.wholeNumber(i, whole);
-            EXPECT_EQ(w, cell.isNull() ? Found::Null : cell.type() == rt::VarType::Long ? Found::Value : Found::Other);
-            EXPECT_EQ(whole, w == Found::Value ? cell.longValue() : 777);
-            double number = 777;
-            const Found d = row.number(i, number);
-            const bool numeric = cell.type() == rt::VarType::Long || cell.type() == rt::VarType::Double;
-            EXPECT_EQ(d, cell.isNull() ? Found::Null : numeric ? Found::Value : Found::Other);
-            EXPECT_EQ(number, d == Found::Value ? cell.toDouble() : 777);
-            std::string_view text = "untouched";
-            const Found t = row.text(i, text);
-            EXPECT_EQ(t, cell.isNull() ? Found::Null : cell.isString() ? Found::Value : Found::Other);
-            EXPECT_EQ(std::string(text), t == Found::Value ? cell.str() : "untouched");
-            bool flag = false;
-            const Found f = row.flag(i, flag);
-            EXPECT_EQ(f, cell.isNull()                         ? Found::Null
-                         : cell.type() == rt::VarType::Boolean ? Found::Value
-                                                               : Found::Other);
-            EXPECT_EQ(flag, f == Found::Value && cell.boolValue());
+            dltest::expectReadAsCell(row, i, rs->value(i));
         }
         ++rows;
         rs->MoveNext();
