@@ -3,7 +3,11 @@
 #include <sqlite3.h>
 
 #include <algorithm>
+#include <span>
+#include <string>
 #include <string_view>
+#include <utility>
+#include <vector>
 
 #include "platform/db/Migrations.h"
 #include "platform/db/PgSchemaConverter.h"
@@ -346,32 +350,42 @@ std::vector<RuleColumn> wholeServerColumns(engine::PgConnection& server, const c
 constexpr std::string_view kWholeGuardedTables[] = {"docDocument", "docDocumentItem", "docDocumentCFD",
                                                     "docFinancialOperation", "docDocumentCFDiSAT"};
 
-}  // namespace
-
-void keepStampedDocumentsWhole(sqlite3* db) {
+// Makes the rules of `script` on a file so that the older refusing rules of `tables` still answer
+// first with their own reasons: those are made again after it.
+void addAfterOlderRules(sqlite3* db, std::span<const std::string_view> tables, const std::string& script,
+                        const std::string& failure) {
     std::vector<std::pair<std::string, std::string>> older;
     {
+        std::string marks;
+        for (std::size_t k = 0; k < tables.size(); ++k) marks += k == 0 ? "?" : ", ?";
+        const std::string sql =
+            "SELECT name, sql FROM sqlite_master WHERE type = 'trigger' AND sql LIKE '%RAISE%' AND "
+            "name NOT LIKE 'whole\\_%' ESCAPE '\\' AND tbl_name IN (" +
+            marks + ") ORDER BY rowid";
         sqlite3_stmt* st = nullptr;
-        sqlite3_prepare_v2(db,
-                           "SELECT name, sql FROM sqlite_master WHERE type = 'trigger' AND sql LIKE '%RAISE%' AND "
-                           "name NOT LIKE 'whole\\_%' ESCAPE '\\' AND tbl_name IN (?, ?, ?, ?, ?) ORDER BY rowid",
-                           -1, &st, nullptr);
-        for (int k = 0; k < 5; ++k)
-            sqlite3_bind_text(st, k + 1, kWholeGuardedTables[k].data(), static_cast<int>(kWholeGuardedTables[k].size()),
+        sqlite3_prepare_v2(db, sql.c_str(), -1, &st, nullptr);
+        for (std::size_t k = 0; k < tables.size(); ++k)
+            sqlite3_bind_text(st, static_cast<int>(k + 1), tables[k].data(), static_cast<int>(tables[k].size()),
                               SQLITE_STATIC);
         while (sqlite3_step(st) == SQLITE_ROW)
             older.emplace_back(reinterpret_cast<const char*>(sqlite3_column_text(st, 0)),
                                reinterpret_cast<const char*>(sqlite3_column_text(st, 1)));
         sqlite3_finalize(st);
     }
-    const auto document = wholeFileColumns(db, "docDocument");
-    const auto line = wholeFileColumns(db, "docDocumentItem");
-    const auto stamp = wholeFileColumns(db, "docDocumentCFD");
-    detail::execScript(db, stampedDocumentWholeScript(document, line, stamp),
-                       "No se pudieron agregar las reglas que guardan entero un documento timbrado");
+    detail::execScript(db, script, failure);
     for (const auto& [name, sql] : older)
         detail::execScript(db, "DROP TRIGGER \"" + name + "\";\n" + sql + ";",
                            "No se pudo volver a hacer la regla " + name);
+}
+
+}  // namespace
+
+void keepStampedDocumentsWhole(sqlite3* db) {
+    addAfterOlderRules(
+        db, kWholeGuardedTables,
+        stampedDocumentWholeScript(wholeFileColumns(db, "docDocument"), wholeFileColumns(db, "docDocumentItem"),
+                                   wholeFileColumns(db, "docDocumentCFD")),
+        "No se pudieron agregar las reglas que guardan entero un documento timbrado");
 }
 
 void keepStampedDocumentsWholeOnServer(engine::PgConnection& server) {
@@ -388,23 +402,9 @@ void keepStampedDocumentsWholeOnServer(engine::PgConnection& server) {
 }
 
 void refuseBareStampInserts(sqlite3* db) {
-    // The stamp table's older rules are made again after this one, so they still answer first.
-    std::vector<std::pair<std::string, std::string>> older;
-    {
-        sqlite3_stmt* st = nullptr;
-        sqlite3_prepare_v2(db,
-                           "SELECT name, sql FROM sqlite_master WHERE type = 'trigger' AND sql LIKE '%RAISE%' AND "
-                           "tbl_name = 'docDocumentCFD' AND name NOT LIKE 'whole\\_%' ESCAPE '\\' ORDER BY rowid",
-                           -1, &st, nullptr);
-        while (sqlite3_step(st) == SQLITE_ROW)
-            older.emplace_back(reinterpret_cast<const char*>(sqlite3_column_text(st, 0)),
-                               reinterpret_cast<const char*>(sqlite3_column_text(st, 1)));
-        sqlite3_finalize(st);
-    }
-    detail::execScript(db, stampArrivesWholeScript(), "No se pudo agregar la regla del timbre que llega entero");
-    for (const auto& [name, sql] : older)
-        detail::execScript(db, "DROP TRIGGER \"" + name + "\";\n" + sql + ";",
-                           "No se pudo volver a hacer la regla " + name);
+    constexpr std::string_view stampTable[] = {"docDocumentCFD"};
+    addAfterOlderRules(db, stampTable, stampArrivesWholeScript(),
+                       "No se pudo agregar la regla del timbre que llega entero");
 }
 
 void refuseBareStampInsertsOnServer(engine::PgConnection& server) {
