@@ -42,11 +42,7 @@ suite_sql_expect("SELECT TotalPaid, Balance FROM docDocument WHERE DocumentID=${
 # 2. An invoice typed with two lines, 10% off the first: 3 x 185.00 = 555.00 and 2 x 1,450.00 =
 #    2,900.00 (3,455.00 before the discount); less 55.50, 3,399.50 plus 16% VAT (543.92): 3,943.42.
 #    Stamped, then cancelled at the SAT.
-suite_exec("invoice by hand" --module 21 --new --set "ucGeneral.cboBusinessEntity=CONSTRUCCIONES DEL NORTE"
-           --set "ucGeneral.jgdItems[new].ProductKey=MAR-16" --set "ucGeneral.jgdItems[1].Quantity=3"
-           --set "ucGeneral.jgdItems[1].DiscountPerc=10"
-           --set "ucGeneral.jgdItems[new].ProductKey=PIN-19" --set "ucGeneral.jgdItems[2].Quantity=2" Save)
-suite_sql_value(typed "SELECT MAX(DocumentID) FROM docDocument WHERE ModuleID=21")
+suite_new_hand_invoice(typed DISCOUNT 10)
 suite_sql_expect("SELECT SubTotal, TotalTax, Total FROM docDocument WHERE DocumentID=${typed}"
                  "\n3455\t543\\.92\t3943\\.42\n$" "the typed invoice with its discount")
 suite_with_provider_as_admin("stamping the typed invoice" "${SUITE}" --database "${db}" exec --module 21 --open ${typed}

@@ -148,10 +148,16 @@ endfunction()
 
 # A customer invoice typed by hand in module 21 of the demo, for CONSTRUCCIONES DEL NORTE (who buys
 # on credit: PPD): 3 hammers MAR-16 at 185.00 and 2 buckets of paint PIN-19 at 1,450.00, plus 16%
-# VAT, 4,007.80. Sets `var` in the caller to its DocumentID.
+# VAT, 4,007.80. Sets `var` in the caller to its DocumentID. With DISCOUNT pct the first line is
+# typed with that discount.
 function(suite_new_hand_invoice var)
+  cmake_parse_arguments(PARSE_ARGV 1 hand "" "DISCOUNT" "")
+  set(discount)
+  if(DEFINED hand_DISCOUNT)
+    set(discount --set "ucGeneral.jgdItems[1].DiscountPerc=${hand_DISCOUNT}")
+  endif()
   suite_exec("invoice by hand" --module 21 --new --set "ucGeneral.cboBusinessEntity=CONSTRUCCIONES DEL NORTE"
-             --set "ucGeneral.jgdItems[new].ProductKey=MAR-16" --set "ucGeneral.jgdItems[1].Quantity=3"
+             --set "ucGeneral.jgdItems[new].ProductKey=MAR-16" --set "ucGeneral.jgdItems[1].Quantity=3" ${discount}
              --set "ucGeneral.jgdItems[new].ProductKey=PIN-19" --set "ucGeneral.jgdItems[2].Quantity=2" Save)
   suite_sql_value(id "SELECT MAX(DocumentID) FROM docDocument WHERE ModuleID=21")
   set(${var} "${id}" PARENT_SCOPE)
