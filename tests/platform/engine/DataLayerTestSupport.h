@@ -1,5 +1,6 @@
 // Small helpers for the data layer tests: a fresh in-memory database with the statements a
-// case needs, rows as text, and the error a call raises.
+// case needs, rows as text, the error a call raises, and a row read in place checked against
+// the recordset cell it stands for.
 #pragma once
 
 #include <cmath>
@@ -11,6 +12,7 @@
 #include <string_view>
 #include <vector>
 
+#include <gtest/gtest.h>
 #include <sqlite3.h>
 
 #include "platform/engine/DataLayer.h"
@@ -90,7 +92,7 @@ inline std::int32_t errorOf(const std::function<void()>& f, std::string* descrip
 
 // Value `i` of a row read in place against the recordset's cell over the same statement: the
 // same value of the same type, and each typed read answering Value only for its own kind (then
-// with the cell's value), anything else leaving the place as it was. Needs gtest.h included.
+// with the cell's value), anything else leaving the place as it was.
 inline void expectReadAsCell(const engine::RowValues& row, int i, const rt::Variant& cell) {
     using Found = engine::RowValues::Found;
     const rt::Variant read = row.value(i);
