@@ -227,19 +227,19 @@ void DataLayer::keepWithConnection(std::shared_ptr<void> companion, std::functio
 }
 DataLayer::~DataLayer() = default;
 
-RecordsetRef DataLayer::GetRecordset(std::string_view sql, const Params& params) {
+RecordsetRef DataLayer::GetRecordset(std::string_view sql, ParamValues params) {
     return impl_->open(sql, false, params, nullptr);
 }
 
-RecordsetRef DataLayer::GetRecordset(std::string_view sql, Access access, const Params& params) {
+RecordsetRef DataLayer::GetRecordset(std::string_view sql, Access access, ParamValues params) {
     return impl_->open(sql, access == Access::Updatable, params, nullptr);
 }
 
-RecordsetRef DataLayer::GetUpdatableRecordset(std::string_view sql, const Params& params) {
+RecordsetRef DataLayer::GetUpdatableRecordset(std::string_view sql, ParamValues params) {
     return impl_->open(sql, true, params, nullptr);
 }
 
-RecordsetRef DataLayer::GetRecordset(std::string_view sql, bool readOnly, bool /*countable*/, const Params& params) {
+RecordsetRef DataLayer::GetRecordset(std::string_view sql, bool readOnly, bool /*countable*/, ParamValues params) {
     return impl_->open(sql, !readOnly, params, nullptr);
 }
 

@@ -12,6 +12,7 @@
 #include <string_view>
 #include <vector>
 
+#include "platform/engine/ParamValues.h"
 #include "runtime/Object.h"
 #include "runtime/Variant.h"
 
@@ -59,16 +60,17 @@ public:
     // ---- Recordsets -------------------------------------------------------------------
     // A read recordset. A statement that cannot run gives a recordset that is not open
     // (State() == 0); any use of it other than State/Close/Dispose then raises with the
-    // database's message. A bare table name reads the whole table.
-    RecordsetRef GetRecordset(std::string_view sql, const Params& params = {});
+    // database's message. A bare table name reads the whole table. The values are read during
+    // the call only (a braced list at the call is not copied into a vector).
+    RecordsetRef GetRecordset(std::string_view sql, ParamValues params = {});
     // Updatable with Access::Updatable: AddNew/Update/Delete and field assignment write back
     // to the origin table of each column. A bare table name opens an empty cursor on that
     // table for adding rows.
-    RecordsetRef GetRecordset(std::string_view sql, Access access, const Params& params = {});
-    RecordsetRef GetUpdatableRecordset(std::string_view sql, const Params& params = {});
+    RecordsetRef GetRecordset(std::string_view sql, Access access, ParamValues params = {});
+    RecordsetRef GetUpdatableRecordset(std::string_view sql, ParamValues params = {});
     // The late-bound argument order: (sql, readOnly = true, countable = false). RecordCount is
     // always exact and MoveFirst always rewinds, so `countable` changes nothing.
-    RecordsetRef GetRecordset(std::string_view sql, bool readOnly, bool countable, const Params& params = {});
+    RecordsetRef GetRecordset(std::string_view sql, bool readOnly, bool countable, ParamValues params = {});
     // Runs sql in which "[name] [#Parameter]" names a registered parameter view; the view's
     // placeholder takes `value` (bound, never pasted). A read recordset.
     RecordsetRef GetRecordsetWithParameter(std::string_view sql, const rt::Variant& value);

@@ -115,7 +115,7 @@ struct DataLayer::Impl {
 
     // ---- Statements ----------------------------------------------------------------------------
     // A recordset over the statement's rows (one that is not open when the statement fails).
-    virtual RecordsetRef open(std::string_view sql, bool updatable, const Params& params,
+    virtual RecordsetRef open(std::string_view sql, bool updatable, ParamValues params,
                               const rt::Variant* viewValue) = 0;
     // The statement's rows handed over one by one (DataLayer::forEachRow): through a read
     // recordset unless the backend reads its answer in place.
@@ -283,8 +283,25 @@ struct Recordset::Data {
     std::vector<std::size_t> held;
     std::shared_ptr<WriteShape::InsertPlan> heldPlan;
 
-    // Back to the state of a new recordset.
-    void clear() noexcept;
+    // Back to the state of a new recordset. Inline: every recordset dropped comes this way, and a
+    // read recordset has nothing more to let go of.
+    [[gnu::always_inline]] void clear() noexcept {
+        db.reset();
+        open = false;
+        failure.clear();
+        // `columns` and `types` stay: the next recordset is mostly over the same columns (held, so
+        // that the same address is the same column set).
+        count = 0;
+        cells.clear();
+        width = 0;
+        pos = 0;
+        beforeFirst = false;
+        pending = false;
+        if (updatable) clearWriteBack();
+        updatable = false;
+    }
+    // The rows' state, held rows and write-back state, which only an updatable recordset fills.
+    void clearWriteBack() noexcept;
 
     // Takes the column set's write shape (working it out when missing or out of date) and fills
     // each row's keys; insertName names the table for a bare table name.
@@ -301,6 +318,16 @@ struct Recordset::Data {
         open = true;
     }
 };
+
+// Inline where the state is known: every recordset is made through makeRecordset, once a look-up.
+// An open recordset starts on its first row that is not deleted.
+inline Recordset::Recordset(std::unique_ptr<Data> data) : d_(std::move(data)) {
+    Data& d = *d_;
+    if (!d.open) return;
+    d.pos = 0;
+    if (d.updatable)
+        while (d.pos < d.count && d.rows[d.pos].deleted) ++d.pos;
+}
 
 // The recordset over the rows read into the state: on the first row, or before-first when none.
 inline RecordsetRef readRecordset(std::unique_ptr<Recordset::Data> data) {

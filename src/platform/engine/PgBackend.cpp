@@ -200,8 +200,7 @@ void PgBackend::eachRow(std::string_view sql, const Params& params, const std::f
     });
 }
 
-RecordsetRef PgBackend::open(std::string_view text, bool updatable, const Params& params,
-                             const rt::Variant* viewValue) {
+RecordsetRef PgBackend::open(std::string_view text, bool updatable, ParamValues params, const rt::Variant* viewValue) {
     // The state of the last recordset destroyed is reused (cleared) rather than made anew.
     std::unique_ptr<Recordset::Data> data = spareData ? std::move(spareData) : std::make_unique<Recordset::Data>();
     data->updatable = updatable;
@@ -266,8 +265,7 @@ RecordsetRef PgBackend::open(std::string_view text, bool updatable, const Params
         // A recordset that does not open is survived by its caller.
         const PgConnection::Survivable survivable(*server_);
         // Handed over by reference: neither the values copied nor the reader moved to the heap.
-        static const Params none;
-        server_->queryEach(text, viewValue ? none : params, viewValue,
+        server_->queryEach(text, viewValue ? ParamValues() : params, viewValue,
                            [&read](const PgRows& got, const PgConnection::Values& values) { read(got, values); });
         data->markRead(insertName, true);
     } catch (const rt::Error& e) {

@@ -24,8 +24,7 @@ public:
     ~PgBackend() override;
 
     // ---- The backend's interface ----------------------------------------------------------------
-    RecordsetRef open(std::string_view sql, bool updatable, const Params& params,
-                      const rt::Variant* viewValue) override;
+    RecordsetRef open(std::string_view sql, bool updatable, ParamValues params, const rt::Variant* viewValue) override;
     // The rows read in place from the server's answer, never gathered into a recordset.
     void eachRow(std::string_view sql, const Params& params, const std::function<void(const RowValues&)>& row) override;
     // A statement on the server; an INSERT into a table with an integer key keeps the new key.

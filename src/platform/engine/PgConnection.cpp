@@ -129,7 +129,7 @@ void PgConnection::forgetPrepared() {
 
 const Translation& PgConnection::translate(std::string_view jet) { return prepared(jet).tr; }
 
-void* PgConnection::run(Prepared& p, const Params& params, const rt::Variant* viewValue) {
+void* PgConnection::run(Prepared& p, ParamValues params, const rt::Variant* viewValue) {
     return run(p, params_.refs(params), params.size(), viewValue);
 }
 
@@ -321,7 +321,7 @@ PgRows PgConnection::queryWithParameter(std::string_view jet, const rt::Variant&
     return pgRowsOf(res.res);
 }
 
-void PgConnection::queryEach(std::string_view jet, const Params& params, const rt::Variant* viewValue,
+void PgConnection::queryEach(std::string_view jet, ParamValues params, const rt::Variant* viewValue,
                              const std::function<void(const PgRows& columns, const Values& values)>& read) {
     Prepared& p = prepared(jet);
     ResultGuard res{static_cast<PGresult*>(run(p, params, viewValue))};

@@ -78,7 +78,7 @@ public:
     // The same rows never gathered into a PgRows: `read` takes the column names and origins (no
     // rows; kept with the prepared statement, so `read` changes no schema through this connection)
     // and the values. `viewValue`, when given, is bound to the parameter view.
-    void queryEach(std::string_view jet, const Params& params, const rt::Variant* viewValue,
+    void queryEach(std::string_view jet, ParamValues params, const rt::Variant* viewValue,
                    const std::function<void(const PgRows& columns, const Values& values)>& read);
     // name -> Jet SQL text with exactly one "?", the view's parameter.
     void registerParameterView(std::string_view name, std::string sql);
@@ -174,7 +174,7 @@ private:
     // After a change of the schema: the statements prepared before may no longer fit it.
     void forgetPrepared();
     // Runs a prepared statement with the values; the result is the caller's to clear.
-    void* run(Prepared& p, const Params& params, const rt::Variant* viewValue);
+    void* run(Prepared& p, ParamValues params, const rt::Variant* viewValue);
     void* run(Prepared& p, const rt::Variant* const* params, std::size_t size, const rt::Variant* viewValue);
     // The columns of a result of `p` (names and origins, no rows), kept with it.
     const PgRows& describedColumns(Prepared& p, const void* result);

@@ -74,7 +74,7 @@ const char* PgParamTexts::longerText(char* room, const rt::Variant& v) {
     return longer_.back().c_str();
 }
 
-const rt::Variant* const* PgParamTexts::refs(const Params& params) {
+const rt::Variant* const* PgParamTexts::refs(ParamValues params) {
     refs_.resize(params.size());
     for (std::size_t i = 0; i < params.size(); ++i) refs_[i] = &params[i];
     return refs_.data();

@@ -20,8 +20,8 @@ public:
     // NULL), `viewValue` at `viewParam` (from 1) when that is not 0.
     const char* const* texts(const rt::Variant* const* params, std::size_t size, int viewParam,
                              const rt::Variant* viewValue, int count);
-    // The values of a Params, by address: valid while `params` lives.
-    const rt::Variant* const* refs(const Params& params);
+    // The values, by address: valid while the caller holds them.
+    const rt::Variant* const* refs(ParamValues params);
 
     // Room for one parameter's text (and its end): any whole number, flag, amount or date of years
     // 0-9999 fits; a longer text goes elsewhere.

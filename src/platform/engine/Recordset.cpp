@@ -503,10 +503,6 @@ int Field::Type() const { return rs_->fieldType(index_); }
 
 // ---- Recordset ---------------------------------------------------------------------------------
 
-Recordset::Recordset(std::unique_ptr<Data> data) : d_(std::move(data)) {
-    if (d_->open) firstLive(*d_, 0);
-}
-
 Recordset::~Recordset() {
     if (d_->open || d_->count != 0) Close();  // mostly closed by Dispose already
     if (d_ && d_->db && !d_->db->spareData) {
@@ -516,27 +512,13 @@ Recordset::~Recordset() {
     }
 }
 
-void Recordset::Data::clear() noexcept {
-    db.reset();
-    open = false;
-    failure.clear();
-    // `columns` and `types` stay: the next recordset is mostly over the same columns (held, so
-    // that the same address is the same column set).
-    count = 0;
-    cells.clear();
-    width = 0;
-    pos = 0;
-    beforeFirst = false;
-    pending = false;
-    if (updatable) {  // a read recordset never fills the rows' state, held rows or write-back state
-        rows.clear();
-        held.clear();
-        heldPlan.reset();
-        holdRows = 0;
-        dirty.clear();
-        shape.reset();
-    }
-    updatable = false;
+void Recordset::Data::clearWriteBack() noexcept {
+    rows.clear();
+    held.clear();
+    heldPlan.reset();
+    holdRows = 0;
+    dirty.clear();
+    shape.reset();
 }
 
 int Recordset::State() const noexcept { return d_->open ? 1 : 0; }

@@ -536,7 +536,7 @@ void SqliteBackend::schemaChanged() {
     }
 }
 
-RecordsetRef SqliteBackend::open(std::string_view text, bool updatable, const Params& params,
+RecordsetRef SqliteBackend::open(std::string_view text, bool updatable, ParamValues params,
                                  const rt::Variant* viewValue) {
     // The state of the last recordset destroyed is reused (cleared) rather than made anew.
     std::unique_ptr<Recordset::Data> data = spareData ? std::move(spareData) : std::make_unique<Recordset::Data>();

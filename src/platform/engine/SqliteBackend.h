@@ -38,8 +38,7 @@ public:
     ~SqliteBackend() override;
 
     // ---- The backend's interface ----------------------------------------------------------------
-    RecordsetRef open(std::string_view sql, bool updatable, const Params& params,
-                      const rt::Variant* viewValue) override;
+    RecordsetRef open(std::string_view sql, bool updatable, ParamValues params, const rt::Variant* viewValue) override;
     void eachRow(std::string_view sql, const Params& params, const std::function<void(const RowValues&)>& row) override;
     int execute(std::string_view jet, const Params& params) override;
     rt::Variant scalar(std::string_view jet, const Params& params) override;
@@ -107,7 +106,7 @@ private:
     StatementLease prepareAnew(TranslationEntry& entry);
     // Binds the caller's values (and the parameter view's value) as the translation numbers them.
     // Inline: every statement run takes this way.
-    [[gnu::always_inline]] void bind(sqlite3_stmt* stmt, const Translation& tr, const Params& params,
+    [[gnu::always_inline]] void bind(sqlite3_stmt* stmt, const Translation& tr, ParamValues params,
                                      const rt::Variant* viewValue) {
         if (static_cast<int>(params.size()) != tr.userParams) refuseValues(tr, params.size());
         for (std::size_t i = 0; i < params.size(); ++i) {
