@@ -1,7 +1,8 @@
 // The values of one call bound to a statement's "?" placeholders, seen where the caller holds
 // them: a Params, or a braced list written at the call ({id}, {a, b}), which then lives on the
 // caller's stack for the call and needs no vector. Neither is copied; nothing keeps the view
-// after the call.
+// after the call. Only ever a parameter: a view of a braced list kept in a variable outlives the
+// list's values.
 #pragma once
 
 #include <cstddef>
