@@ -337,10 +337,13 @@ protected:
                 }
                 if (found != Found::Other) continue;
             }
-            const rt::Variant v = row.value(field);
+            rt::Variant v = row.value(field);
             if (skipNull && v.isNull()) continue;
             if (column < 0)
                 readExtraColumn(b, i, v);
+            else if (table.col(column).kind == FieldKind::Free)
+                // Kept as it comes (the conversion of a free value), through the field's address.
+                *static_cast<rt::Variant*>(fieldAddress(column)) = std::move(v);
             else if (!Columns<R>::assignAsIs(r, table.col(column), v))
                 readColumn(column, v);
         }
@@ -516,7 +519,8 @@ protected:
         for (const auto& s : table.integers()) o[s.column] = static_cast<std::uint16_t>(r.*s.member);
         for (const auto& s : table.doubles()) o[s.column] = std::bit_cast<std::uint64_t>(r.*s.member);
         // Amounts as they are written: a new binary tail below the stored precision is no change.
-        for (const auto& s : table.amounts()) o[s.column] = std::bit_cast<std::uint64_t>(storedAmount(r.*s.member));
+        for (const auto& s : table.amounts())
+            o[s.column] = std::bit_cast<std::uint64_t>(storedAmountInline(r.*s.member));
         for (const auto& s : table.flags()) o[s.column] = (r.*s.member) ? 1 : 0;
         for (const auto& s : table.texts()) o[s.column] = hashText(r.*s.member);
         for (const auto& s : table.freeValues()) o[s.column] = hashFree(r.*s.member);

@@ -58,6 +58,11 @@ inline constexpr int kAmountDecimals = 6;
 // An Amount column's value as it is compared and written: rounded half away from zero to
 // kAmountDecimals, a negative zero made zero.
 double storedAmount(double x);
+// The same, the whole numbers (most quantities and many prices, their own rounding) without a call.
+[[gnu::always_inline]] inline double storedAmountInline(double x) {
+    if (x > -0x1p52 && x < 0x1p52 && static_cast<double>(static_cast<std::int64_t>(x)) == x) return x + 0.0;
+    return storedAmount(x);
+}
 
 struct ColumnDef {
     std::string name;

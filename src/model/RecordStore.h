@@ -85,6 +85,9 @@ void loadList(RecordList<T>& list, std::string_view sql, const engine::Params& p
         list, sql, params,
         [&](const engine::RowValues& row) {
             if (keyField < 0) keyField = row.fieldIndex(keyColumn);
+            // A whole number read as it is; any other value through its conversion.
+            std::int32_t id = 0;
+            if (row.wholeNumber(keyField, id) == engine::RowValues::Found::Value) return idKey(id);
             return idKey(row.value(keyField).toLong());
         },
         added);

@@ -310,4 +310,47 @@ TEST(RecordImage, AChangeOfAnyOneFieldIsSeenInItsColumnAlone) {
     }
 }
 
+// One amount, compared with its stored row at the stored precision.
+class clsAmountProbe : public model::RecordOf<clsAmountProbe> {
+public:
+    double Quantity = 0;
+    static const model::Columns<clsAmountProbe>& columns() {
+        static const model::Columns<clsAmountProbe> cols{
+            {1, "Quantity", &clsAmountProbe::Quantity, model::Rule::Amount}};
+        return cols;
+    }
+    std::string className() const override { return "clsAmountProbe"; }
+};
+
+TEST(RecordImage, AnAmountIsAChangeOnlyWhereItsStoredValueDiffers) {
+    struct Row {
+        double stored;
+        double now;
+        bool changed;
+    };
+    const Row rows[] = {
+        {920, 100 * 9.2, false},  // 919.9999999999999: the same at six decimals
+        {0.0, -0.0, false},       // a negative zero is stored as zero
+        {-0.0, 0.0, false},
+        {3, 3, false},
+        {3, -3, true},
+        {1.0000004, 1, false},  // below the sixth decimal
+        {1.000001, 1, true},
+        {12.5, 12.5000004, false},
+        {4503599627370496.0, 4503599627370498.0, true},  // whole numbers beyond 2^52
+        {-4503599627370495.0, -4503599627370494.0, true},
+        {1e300, 1e300, false},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(std::to_string(row.stored) + " then " + std::to_string(row.now));
+        clsAmountProbe r;
+        r.Quantity = row.stored;
+        r.keepStoredImage(1);
+        r.Quantity = row.now;
+        const std::vector<char> changed = r.changedColumns();
+        ASSERT_EQ(changed.size(), 1u);
+        EXPECT_EQ(changed[0], row.changed ? 1 : 0);
+    }
+}
+
 }  // namespace
