@@ -87,6 +87,22 @@ public:
     // recordset column, kept by its user for the cursor's life.
     struct NewRowColumns {
         std::vector<char> written;  // a row of the cursor has written the column
+        // The binding's columns a new row visits (the record's own, but the one left out), worked
+        // out at the first row written with that binding and kept while the binding stays the
+        // same: each row then goes straight through them.
+        struct Step {
+            std::uint32_t field;  // recordset column
+            std::int32_t column;  // record column
+        };
+        std::vector<Step> steps;
+        std::vector<int> stepsFields;      // the binding the steps were worked out for
+        std::vector<int> stepsColumns;     // (its fields and columns)
+        int stepsSkip = -1;                // and the record's column left out
+        const void* stepsTable = nullptr;  // the column table the steps index
+        // Whether the steps suit this binding and column left out.
+        bool stepsFit(const RowBinding& b, int skipOwn, const void* table) const {
+            return stepsTable == table && stepsSkip == skipOwn && stepsFields == b.fields && stepsColumns == b.columns;
+        }
     };
     // A new row's save through such a cursor: as writeRow, but an own column is left to its
     // default when its value is the literal default the cursor's new row holds (same type, same
@@ -355,6 +371,38 @@ protected:
         const bool direct = rs.rowWriter(writer);
         // A new row's cells as the cursor gave them (its literal defaults).
         const rt::Variant* cells = w.newRow ? rs.rowValues() : nullptr;
+        // A column by the general conversions (what putInPlace does not take).
+        auto general = [&](int column, const typename Columns<R>::Col& c, int field) {
+            rt::Variant v;
+            if (!Columns<R>::readAsIs(r, c, v)) v = columnValue(column);
+            if (w.skipEmpty && v.isEmpty()) return;
+            if (cells) {
+                char& wrote = w.newRow->written[static_cast<std::size_t>(field)];
+                if (!wrote) {
+                    const auto at = static_cast<std::size_t>(field);
+                    const bool kept = v.isNull() ? w.nullIsDefault(at) : keepsDefault(cells[at], v);
+                    if (kept) return;
+                    wrote = 1;
+                }
+            }
+            if (direct)
+                writer.set(field, std::move(v));
+            else
+                rs.setValue(field, std::move(v));
+        };
+        // A new row written into its cells, the record knowing every column it visits: through the
+        // steps worked out for the binding (the same columns, in the same order, as the loop below).
+        if (cells && direct && !extras && (w.skipOwn >= 0 || w.skipName.empty())) {
+            NewRowColumns& nr = *w.newRow;
+            if (nr.stepsFit(b, w.skipOwn, &table) || planSteps(nr, b, w, writer.width(), &table)) {
+                for (const auto& s : nr.steps) {
+                    const auto& c = table.col(s.column);
+                    if (!putInPlace(r, s.column, c, writer, s.field, cells, w))
+                        general(s.column, c, static_cast<int>(s.field));
+                }
+                return;
+            }
+        }
         for (std::size_t i = 0; i < n; ++i) {
             const int column = b.columns[i];
             if (w.skips(b, i) || w.leftOut(column)) continue;
@@ -368,23 +416,28 @@ protected:
                 const auto field = static_cast<std::size_t>(b.fields[i]);
                 if (field < writer.width() && putInPlace(r, column, c, writer, field, cells, w)) continue;
             }
-            rt::Variant v;
-            if (!Columns<R>::readAsIs(r, c, v)) v = columnValue(column);
-            if (w.skipEmpty && v.isEmpty()) continue;
-            if (cells) {
-                const auto field = static_cast<std::size_t>(b.fields[i]);
-                char& wrote = w.newRow->written[field];
-                if (!wrote) {
-                    const bool kept = v.isNull() ? w.nullIsDefault(field) : keepsDefault(cells[field], v);
-                    if (kept) continue;
-                    wrote = 1;
-                }
-            }
-            if (direct)
-                writer.set(b.fields[i], std::move(v));
-            else
-                rs.setValue(b.fields[i], std::move(v));
+            general(column, c, b.fields[i]);
         }
+    }
+    // The steps of a new row's write over a binding: its columns the record knows, but the one
+    // left out (the others are nothing the record writes). False, with no steps kept, when a
+    // column has no place in the row (the general loop then says so).
+    [[gnu::noinline]] static bool planSteps(NewRowColumns& nr, const RowBinding& b, const RowWrite& w,
+                                            std::size_t width, const void* table) {
+        nr.steps.clear();
+        nr.stepsTable = nullptr;
+        for (std::size_t i = 0; i < b.columns.size(); ++i) {
+            const int column = b.columns[i];
+            if (column < 0 || w.skips(b, i) || w.leftOut(column)) continue;
+            const auto field = static_cast<std::size_t>(b.fields[i]);
+            if (field >= width) return false;
+            nr.steps.push_back({static_cast<std::uint32_t>(field), column});
+        }
+        nr.stepsFields = b.fields;
+        nr.stepsColumns = b.columns;
+        nr.stepsSkip = w.skipOwn;
+        nr.stepsTable = table;
+        return true;
     }
 
     // The row transfer of a column that readAsIs reads (but texts cut to 254), straight from the
