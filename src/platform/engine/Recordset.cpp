@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <bit>
 #include <cmath>
+#include <iterator>
 #include <limits>
 
 #include "platform/engine/DataLayerImpl.h"
@@ -554,6 +555,15 @@ void Recordset::Close() noexcept {
     d_->heldPlan.reset();
     d_->holdRows = 0;
     d_->cells.clear();
+    // The rows' key storage is kept with the connection, a few thousand rows at most, for the
+    // next new rows.
+    if (d_->db) {
+        constexpr std::size_t kSpareRows = 4096;
+        std::vector<Data::Row>& spare = d_->db->spareRows;
+        const std::size_t kept = std::min(d_->rows.size(), kSpareRows - std::min(kSpareRows, spare.size()));
+        spare.insert(spare.end(), std::make_move_iterator(d_->rows.begin()),
+                     std::make_move_iterator(d_->rows.begin() + static_cast<std::ptrdiff_t>(kept)));
+    }
     d_->rows.clear();
     d_->count = 0;
     // Small buffers stay with the state, which the next recordset reuses; large ones go.
@@ -733,9 +743,15 @@ void Recordset::AddNew() {
     const std::size_t t = static_cast<std::size_t>(d_->shape->insertTable);
     const TableInfo& info = *d_->shape->tables[t].info;
     Data::Row r;
+    if (d_->db && !d_->db->spareRows.empty()) {  // a closed recordset's row: its key storage taken over
+        std::vector<Data::Row>& spare = d_->db->spareRows;
+        r.keys = std::move(spare.back().keys);
+        spare.pop_back();
+        for (auto& k : r.keys) k.clear();
+    }
     r.added = true;
     r.keys.resize(d_->shape->tables.size());
-    if (info.integerKey) r.keys[t] = {rt::Variant(d_->db->reserveKey(info))};
+    if (info.integerKey) r.keys[t].emplace_back(d_->db->reserveKey(info));
     d_->rows.push_back(std::move(r));
     ++d_->count;
     const std::vector<rt::Variant>& defaults = d_->shape->newRow;
