@@ -99,9 +99,15 @@ public:
         std::vector<int> stepsColumns;     // (its fields and columns)
         int stepsSkip = -1;                // and the record's column left out
         const void* stepsTable = nullptr;  // the column table the steps index
+        // A shared binding (never changed once made) handed to writeNewRow is held here, so that
+        // the binding the steps were worked out for is known by its address alone.
+        std::shared_ptr<const RowBinding> held;
+        const RowBinding* stepsFor = nullptr;
         // Whether the steps suit this binding and column left out.
         bool stepsFit(const RowBinding& b, int skipOwn, const void* table) const {
-            return stepsTable == table && stepsSkip == skipOwn && stepsFields == b.fields && stepsColumns == b.columns;
+            if (stepsTable != table || stepsSkip != skipOwn) return false;
+            if (stepsFor == &b && held.get() == &b) return true;
+            return stepsFields == b.fields && stepsColumns == b.columns;
         }
     };
     // A new row's save through such a cursor: as writeRow, but an own column is left to its
@@ -112,6 +118,9 @@ public:
     // same columns). A Null cell is not taken for a default: it may stand for one the cursor
     // does not know.
     void writeNewRow(engine::Recordset& rs, const RowBinding& b, std::string_view skipColumn,
+                     NewRowColumns& columns) const;
+    // The same through a shared binding (sharedBinding), which the cursor's columns hold.
+    void writeNewRow(engine::Recordset& rs, const std::shared_ptr<const RowBinding>& b, std::string_view skipColumn,
                      NewRowColumns& columns) const;
     // Whether writing `value` into a new row's cell that holds `cell` stores what the default does:
     // the same type and value (doubles by their bits, so -0 is not taken for 0); never for Null.
@@ -437,13 +446,15 @@ protected:
         nr.stepsColumns = b.columns;
         nr.stepsSkip = w.skipOwn;
         nr.stepsTable = table;
+        nr.stepsFor = &b;
         return true;
     }
 
-    // The row transfer of a column that readAsIs reads (but texts cut to 254), straight from the
-    // field into its cell: the same outcome as the general path in writeColumns (a new row's
-    // default kept by keepsDefault's rule, a value the column takes as it is put in its cell, any
-    // other converted by setValue), without a value read first. False for the other columns.
+    // The row transfer of a column that readAsIs reads (and of a text cut to 254 that needs no
+    // cut), straight from the field into its cell: the same outcome as the general path in
+    // writeColumns (a new row's default kept by keepsDefault's rule, a value the column takes as it
+    // is put in its cell, any other converted by setValue), without a value read first. False for
+    // the other columns.
     [[gnu::always_inline]] static bool putInPlace(const R& r, int column, const typename Columns<R>::Col& c,
                                                   engine::Recordset::RowWriter& writer, std::size_t field,
                                                   const rt::Variant* cells, const RowWrite& w) {
@@ -498,9 +509,10 @@ protected:
                 return store(rt::Variant(x), engine::FieldType::Boolean);
             }
             case FieldKind::Text: {
-                if (c.rule == Rule::TextFirst254) return false;
                 const std::string& s = r.*c.p.s;
-                if (s.empty() && c.rule == Rule::Standard) {
+                // A text of 254 bytes or fewer is its own first 254 characters.
+                if (c.rule == Rule::TextFirst254 && s.size() > 254) return false;
+                if (s.empty() && (c.rule == Rule::Standard || c.rule == Rule::TextFirst254)) {
                     // Null: kept where the column is known to have no declared default.
                     if (keeps([&](const rt::Variant&) { return w.nullIsDefault(field); })) return true;
                     writer.putNull(field);
@@ -532,6 +544,23 @@ protected:
             }
             writer.set(static_cast<int>(field), rt::Variant(held));
             return true;
+        }
+        if (c.rule == Rule::DateTime || c.rule == Rule::NullWhenBlank) {
+            // An Empty or Null value (most of a line's dates) reads as Null under both rules: written
+            // as the general path writes Null, a new row's column left to its default where the
+            // column declares none.
+            const rt::Variant& held = *static_cast<const rt::Variant*>(r.fieldAt(column));
+            if (held.isEmpty() || held.isNull()) {
+                if (cells) {
+                    char& wrote = w.newRow->written[field];
+                    if (!wrote) {
+                        if (w.nullIsDefault(field)) return true;
+                        wrote = 1;
+                    }
+                }
+                writer.putNull(field);
+                return true;
+            }
         }
         const NewRowColumns* newRow = w.newRow;
         // A date (or a text that reads as one), written as its text "YYYY-MM-DD hh:nn:ss"

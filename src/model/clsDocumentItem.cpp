@@ -274,7 +274,7 @@ void clsDocumentItem::saveRow(const SaveSettings& settings, engine::Recordset* i
         }
 
         if (DeletedBy < 1 && !existing && insertCursor && cursorColumns) {
-            writeNewRow(rs, *sharedBinding(rs), "DocumentItemID", *cursorColumns);
+            writeNewRow(rs, sharedBinding(rs), "DocumentItemID", *cursorColumns);
         } else if (DeletedBy < 1) {
             writeRow(rs, *sharedBinding(rs), "DocumentItemID", true, written);
         } else {
