@@ -326,13 +326,12 @@ void flushHeld(Data& d) {
     std::vector<const rt::Variant*> values;
     for (std::size_t at = 0; at < rows.size();) {
         const std::size_t count = std::bit_floor(std::min(most, rows.size() - at));
-        values.clear();
-        values.reserve(count * per);
+        values.resize(count * per);
+        const rt::Variant** out = values.data();
         for (std::size_t k = at; k < at + count; ++k) {
             const rt::Variant* cells = d.valuesOf(rows[k]);
             const rt::Variant& key = d.rows[rows[k]].keys[ti][0];
-            for (int source : plan->sources)
-                values.push_back(source < 0 ? &key : &cells[static_cast<std::size_t>(source)]);
+            for (int source : plan->sources) *out++ = source < 0 ? &key : &cells[static_cast<std::size_t>(source)];
         }
         if (count == 1 || !d.db->writeRows(plan->statement, count, values))
             d.db->write(insertOfRows(d, *plan, count), values);
