@@ -87,6 +87,7 @@ public:
     // recordset column, kept by its user for the cursor's life.
     struct NewRowColumns {
         std::vector<char> written;  // a row of the cursor has written the column
+        int keyField = -2;          // its user's key column (-1: none), found at its first row
         // The binding's columns a new row visits (the record's own, but the one left out), worked
         // out at the first row written with that binding and kept while the binding stays the
         // same: each row then goes straight through them.
