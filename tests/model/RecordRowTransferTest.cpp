@@ -275,6 +275,11 @@ TEST_F(RowTransfer, RowsWrittenThroughOneCursorStoreWhatEachWritesAlone) {
         "200|400");
     EXPECT_EQ(scalar("SELECT Name || '|' || length(Cut) FROM probe WHERE ID = ?", {Variant(ids[1])}).toString(),
               "Tornillo|254");
+    EXPECT_EQ(
+        scalar("SELECT count(*) FROM probe WHERE WhenOn IS NULL AND ID IN (?, ?)", {Variant(ids[0]), Variant(ids[2])})
+            .toLong(),
+        2)
+        << "an empty and a Null date are Null";
 }
 
 // A date field written to a date column holds the instant its text "YYYY-MM-DD hh:nn:ss" names
