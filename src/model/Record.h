@@ -94,6 +94,7 @@ public:
         struct Step {
             std::uint32_t field;  // recordset column
             std::int32_t column;  // record column
+            const void* col;      // its entry in the class's column table
         };
         std::vector<Step> steps;
         std::vector<int> stepsFields;      // the binding the steps were worked out for
@@ -406,7 +407,7 @@ protected:
             NewRowColumns& nr = *w.newRow;
             if (nr.stepsFit(b, w.skipOwn, &table) || planSteps(nr, b, w, writer.width(), &table)) {
                 for (const auto& s : nr.steps) {
-                    const auto& c = table.col(s.column);
+                    const auto& c = *static_cast<const typename Columns<R>::Col*>(s.col);
                     if (!putInPlace(r, s.column, c, writer, s.field, cells, w))
                         general(s.column, c, static_cast<int>(s.field));
                 }
@@ -441,7 +442,7 @@ protected:
             if (column < 0 || w.skips(b, i) || w.leftOut(column)) continue;
             const auto field = static_cast<std::size_t>(b.fields[i]);
             if (field >= width) return false;
-            nr.steps.push_back({static_cast<std::uint32_t>(field), column});
+            nr.steps.push_back({static_cast<std::uint32_t>(field), column, &R::columns().col(column)});
         }
         nr.stepsFields = b.fields;
         nr.stepsColumns = b.columns;
