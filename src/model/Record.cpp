@@ -339,4 +339,14 @@ void Record::writeNewRow(engine::Recordset& rs, const RowBinding& b, std::string
     writeColumns(rs, b, w);
 }
 
+void Record::writeNewRow(engine::Recordset& rs, const std::shared_ptr<const RowBinding>& b, std::string_view skipColumn,
+                         NewRowColumns& columns) const {
+    if (columns.held != b) {
+        // Steps worked out for another binding at the same address are not this one's.
+        columns.stepsFor = nullptr;
+        columns.held = b;
+    }
+    writeNewRow(rs, *b, skipColumn, columns);
+}
+
 }  // namespace model

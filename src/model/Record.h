@@ -87,6 +87,30 @@ public:
     // recordset column, kept by its user for the cursor's life.
     struct NewRowColumns {
         std::vector<char> written;  // a row of the cursor has written the column
+        int keyField = -2;          // its user's key column (-1: none), found at its first row
+        // The binding's columns a new row visits (the record's own, but the one left out), worked
+        // out at the first row written with that binding and kept while the binding stays the
+        // same: each row then goes straight through them.
+        struct Step {
+            std::uint32_t field;  // recordset column
+            std::int32_t column;  // record column
+            const void* col;      // its entry in the class's column table
+        };
+        std::vector<Step> steps;
+        std::vector<int> stepsFields;      // the binding the steps were worked out for
+        std::vector<int> stepsColumns;     // (its fields and columns)
+        int stepsSkip = -1;                // and the record's column left out
+        const void* stepsTable = nullptr;  // the column table the steps index
+        // A shared binding (never changed once made) handed to writeNewRow is held here, so that
+        // the binding the steps were worked out for is known by its address alone.
+        std::shared_ptr<const RowBinding> held;
+        const RowBinding* stepsFor = nullptr;
+        // Whether the steps suit this binding and column left out.
+        bool stepsFit(const RowBinding& b, int skipOwn, const void* table) const {
+            if (stepsTable != table || stepsSkip != skipOwn) return false;
+            if (stepsFor == &b && held.get() == &b) return true;
+            return stepsFields == b.fields && stepsColumns == b.columns;
+        }
     };
     // A new row's save through such a cursor: as writeRow, but an own column is left to its
     // default when its value is the literal default the cursor's new row holds (same type, same
@@ -96,6 +120,9 @@ public:
     // same columns). A Null cell is not taken for a default: it may stand for one the cursor
     // does not know.
     void writeNewRow(engine::Recordset& rs, const RowBinding& b, std::string_view skipColumn,
+                     NewRowColumns& columns) const;
+    // The same through a shared binding (sharedBinding), which the cursor's columns hold.
+    void writeNewRow(engine::Recordset& rs, const std::shared_ptr<const RowBinding>& b, std::string_view skipColumn,
                      NewRowColumns& columns) const;
     // Whether writing `value` into a new row's cell that holds `cell` stores what the default does:
     // the same type and value (doubles by their bits, so -0 is not taken for 0); never for Null.
@@ -358,6 +385,38 @@ protected:
         const bool direct = rs.rowWriter(writer);
         // A new row's cells as the cursor gave them (its literal defaults).
         const rt::Variant* cells = w.newRow ? rs.rowValues() : nullptr;
+        // A column by the general conversions (what putInPlace does not take).
+        auto general = [&](int column, const typename Columns<R>::Col& c, int field) {
+            rt::Variant v;
+            if (!Columns<R>::readAsIs(r, c, v)) v = columnValue(column);
+            if (w.skipEmpty && v.isEmpty()) return;
+            if (cells) {
+                char& wrote = w.newRow->written[static_cast<std::size_t>(field)];
+                if (!wrote) {
+                    const auto at = static_cast<std::size_t>(field);
+                    const bool kept = v.isNull() ? w.nullIsDefault(at) : keepsDefault(cells[at], v);
+                    if (kept) return;
+                    wrote = 1;
+                }
+            }
+            if (direct)
+                writer.set(field, std::move(v));
+            else
+                rs.setValue(field, std::move(v));
+        };
+        // A new row written into its cells, the record knowing every column it visits: through the
+        // steps worked out for the binding (the same columns, in the same order, as the loop below).
+        if (cells && direct && !extras && (w.skipOwn >= 0 || w.skipName.empty())) {
+            NewRowColumns& nr = *w.newRow;
+            if (nr.stepsFit(b, w.skipOwn, &table) || planSteps(nr, b, w, writer.width(), &table)) {
+                for (const auto& s : nr.steps) {
+                    const auto& c = *static_cast<const typename Columns<R>::Col*>(s.col);
+                    if (!putInPlace(r, s.column, c, writer, s.field, cells, w))
+                        general(s.column, c, static_cast<int>(s.field));
+                }
+                return;
+            }
+        }
         for (std::size_t i = 0; i < n; ++i) {
             const int column = b.columns[i];
             if (w.skips(b, i) || w.leftOut(column)) continue;
@@ -371,29 +430,36 @@ protected:
                 const auto field = static_cast<std::size_t>(b.fields[i]);
                 if (field < writer.width() && putInPlace(r, column, c, writer, field, cells, w)) continue;
             }
-            rt::Variant v;
-            if (!Columns<R>::readAsIs(r, c, v)) v = columnValue(column);
-            if (w.skipEmpty && v.isEmpty()) continue;
-            if (cells) {
-                const auto field = static_cast<std::size_t>(b.fields[i]);
-                char& wrote = w.newRow->written[field];
-                if (!wrote) {
-                    const bool kept = v.isNull() ? w.nullIsDefault(field) : keepsDefault(cells[field], v);
-                    if (kept) continue;
-                    wrote = 1;
-                }
-            }
-            if (direct)
-                writer.set(b.fields[i], std::move(v));
-            else
-                rs.setValue(b.fields[i], std::move(v));
+            general(column, c, b.fields[i]);
         }
     }
+    // The steps of a new row's write over a binding: its columns the record knows, but the one
+    // left out (the others are nothing the record writes). False, with no steps kept, when a
+    // column has no place in the row (the general loop then says so).
+    [[gnu::noinline]] static bool planSteps(NewRowColumns& nr, const RowBinding& b, const RowWrite& w,
+                                            std::size_t width, const void* table) {
+        nr.steps.clear();
+        nr.stepsTable = nullptr;
+        for (std::size_t i = 0; i < b.columns.size(); ++i) {
+            const int column = b.columns[i];
+            if (column < 0 || w.skips(b, i) || w.leftOut(column)) continue;
+            const auto field = static_cast<std::size_t>(b.fields[i]);
+            if (field >= width) return false;
+            nr.steps.push_back({static_cast<std::uint32_t>(field), column, &R::columns().col(column)});
+        }
+        nr.stepsFields = b.fields;
+        nr.stepsColumns = b.columns;
+        nr.stepsSkip = w.skipOwn;
+        nr.stepsTable = table;
+        nr.stepsFor = &b;
+        return true;
+    }
 
-    // The row transfer of a column that readAsIs reads (but texts cut to 254), straight from the
-    // field into its cell: the same outcome as the general path in writeColumns (a new row's
-    // default kept by keepsDefault's rule, a value the column takes as it is put in its cell, any
-    // other converted by setValue), without a value read first. False for the other columns.
+    // The row transfer of a column that readAsIs reads (and of a text cut to 254 that needs no
+    // cut), straight from the field into its cell: the same outcome as the general path in
+    // writeColumns (a new row's default kept by keepsDefault's rule, a value the column takes as it
+    // is put in its cell, any other converted by setValue), without a value read first. False for
+    // the other columns.
     [[gnu::always_inline]] static bool putInPlace(const R& r, int column, const typename Columns<R>::Col& c,
                                                   engine::Recordset::RowWriter& writer, std::size_t field,
                                                   const rt::Variant* cells, const RowWrite& w) {
@@ -448,9 +514,10 @@ protected:
                 return store(rt::Variant(x), engine::FieldType::Boolean);
             }
             case FieldKind::Text: {
-                if (c.rule == Rule::TextFirst254) return false;
                 const std::string& s = r.*c.p.s;
-                if (s.empty() && c.rule == Rule::Standard) {
+                // A text of 254 bytes or fewer is its own first 254 characters.
+                if (c.rule == Rule::TextFirst254 && s.size() > 254) return false;
+                if (s.empty() && (c.rule == Rule::Standard || c.rule == Rule::TextFirst254)) {
                     // Null: kept where the column is known to have no declared default.
                     if (keeps([&](const rt::Variant&) { return w.nullIsDefault(field); })) return true;
                     writer.putNull(field);
@@ -482,6 +549,23 @@ protected:
             }
             writer.set(static_cast<int>(field), rt::Variant(held));
             return true;
+        }
+        if (c.rule == Rule::DateTime || c.rule == Rule::NullWhenBlank) {
+            // An Empty or Null value (most of a line's dates) reads as Null under both rules: written
+            // as the general path writes Null, a new row's column left to its default where the
+            // column declares none.
+            const rt::Variant& held = *static_cast<const rt::Variant*>(r.fieldAt(column));
+            if (held.isEmpty() || held.isNull()) {
+                if (cells) {
+                    char& wrote = w.newRow->written[field];
+                    if (!wrote) {
+                        if (w.nullIsDefault(field)) return true;
+                        wrote = 1;
+                    }
+                }
+                writer.putNull(field);
+                return true;
+            }
         }
         const NewRowColumns* newRow = w.newRow;
         // A date (or a text that reads as one), written as its text "YYYY-MM-DD hh:nn:ss"
@@ -520,7 +604,7 @@ protected:
         for (const auto& s : table.doubles()) o[s.column] = std::bit_cast<std::uint64_t>(r.*s.member);
         // Amounts as they are written: a new binary tail below the stored precision is no change.
         for (const auto& s : table.amounts())
-            o[s.column] = std::bit_cast<std::uint64_t>(storedAmountInline(r.*s.member));
+            o[s.column] = std::bit_cast<std::uint64_t>(storedAmount(r.*s.member));
         for (const auto& s : table.flags()) o[s.column] = (r.*s.member) ? 1 : 0;
         for (const auto& s : table.texts()) o[s.column] = hashText(r.*s.member);
         for (const auto& s : table.freeValues()) o[s.column] = hashFree(r.*s.member);

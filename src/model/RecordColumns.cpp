@@ -12,7 +12,7 @@
 
 namespace model {
 
-double storedAmount(double x) {
+double roundedAmount(double x) {
     if (!std::isfinite(x)) return x;
     // A whole number (most quantities and many prices) is its own rounding.
     if (std::fabs(x) < 0x1p52 && x == std::trunc(x)) return x + 0.0;

@@ -55,13 +55,14 @@ enum class Rule : std::uint8_t {
 // The decimals an Amount column keeps: the finest the decimals settings allow (unit prices,
 // costs) and the quantities' rounding.
 inline constexpr int kAmountDecimals = 6;
+// storedAmount's rounding, for any value.
+double roundedAmount(double x);
 // An Amount column's value as it is compared and written: rounded half away from zero to
 // kAmountDecimals, a negative zero made zero.
-double storedAmount(double x);
-// The same, the whole numbers (most quantities and many prices, their own rounding) without a call.
-[[gnu::always_inline]] inline double storedAmountInline(double x) {
-    if (x > -0x1p52 && x < 0x1p52 && static_cast<double>(static_cast<std::int64_t>(x)) == x) return x + 0.0;
-    return storedAmount(x);
+inline double storedAmount(double x) {
+    // A whole number (most quantities and many prices) is its own rounding, told without a call.
+    if (x > -0x1p52 && x < 0x1p52 && x == static_cast<double>(static_cast<std::int64_t>(x))) return x + 0.0;
+    return roundedAmount(x);
 }
 
 struct ColumnDef {

@@ -274,7 +274,7 @@ void clsDocumentItem::saveRow(const SaveSettings& settings, engine::Recordset* i
         }
 
         if (DeletedBy < 1 && !existing && insertCursor && cursorColumns) {
-            writeNewRow(rs, *sharedBinding(rs), "DocumentItemID", *cursorColumns);
+            writeNewRow(rs, sharedBinding(rs), "DocumentItemID", *cursorColumns);
         } else if (DeletedBy < 1) {
             writeRow(rs, *sharedBinding(rs), "DocumentItemID", true, written);
         } else {
@@ -287,7 +287,10 @@ void clsDocumentItem::saveRow(const SaveSettings& settings, engine::Recordset* i
             rs.setValue("NumLotes", NumLotes.empty() ? rt::Variant::null() : rt::Variant(NumLotes));
 
         rs.Update();
-        DocumentItemID = rt::CLng(rs.value("DocumentItemID"));
+        // Through the list's cursor, its key column is found once for all its rows.
+        if (cursorColumns && cursorColumns->keyField == -2) cursorColumns->keyField = rs.fieldIndex("DocumentItemID");
+        DocumentItemID = cursorColumns && cursorColumns->keyField >= 0 ? rt::CLng(rs.valueRef(cursorColumns->keyField))
+                                                                       : rt::CLng(rs.value("DocumentItemID"));
         if (tx) tx->commit();
     } catch (...) {
         DocumentItemID = keptID;

@@ -205,6 +205,83 @@ TEST_F(RowTransfer, ARowWrittenHoldsWhatValuesReadOfEachColumnGives) {
         << "an empty free value leaves the column's default; empty text is Null, kept text is kept";
 }
 
+// Records written one after another through one insertion cursor that holds its rows (a new
+// line list's save) store what each writes alone; a row written through another binding of the
+// same cursor (a column left out of it) writes that binding's columns, and the rows after it,
+// written through the first binding again, write all of theirs.
+TEST_F(RowTransfer, RowsWrittenThroughOneCursorStoreWhatEachWritesAlone) {
+    std::vector<clsProbe> records(6);
+    records[1].Small = -32768;
+    records[1].Amount = 2.5;
+    records[1].Flag = true;
+    records[1].Name = "Tornillo";
+    records[1].Cut = std::string(300, 'y');
+    records[1].WhenOn = Variant("2024-01-31 14:05:09");
+    records[1].Anything = Variant(std::int32_t{5});
+    records[2].Name = "  ";
+    records[2].Cut = "";
+    records[2].WhenOn = Variant::null();
+    records[2].Anything = Variant::null();
+    records[3].WhenOn = Variant("mañana");
+    records[3].Anything = Variant("d");  // the column's own default
+    records[3].Code = "12";
+    // A cut text of 254 bytes (127 characters) and one of 200 characters in 400 bytes: both kept whole.
+    std::string twoByte;
+    for (int i = 0; i < 127; ++i) twoByte += "ñ";
+    records[4].Cut = twoByte;
+    records[4].Name = "Arandela";
+    records[5].Cut = twoByte + twoByte.substr(0, 146);
+    records[5].Name = "Tuerca";
+
+    // Each record alone, through a recordset of its own.
+    std::vector<std::vector<std::string>> alone;
+    for (clsProbe& r : records) {
+        model::RecordsetGuard rs{*db,
+                                 db->GetRecordset("SELECT * FROM probe WHERE ID Is Null", engine::Access::Updatable)};
+        rs->AddNew();
+        r.writeRow(*rs, "ID", true);
+        rs->Update();
+        alone.push_back(stored(rs->value("ID").toLong()));
+    }
+
+    // The same records through one cursor; the fourth through a binding without Name.
+    model::RecordsetGuard cursor{*db,
+                                 db->GetRecordset("SELECT * FROM probe WHERE ID Is Null", engine::Access::Updatable)};
+    cursor->holdInserts();
+    model::Record::NewRowColumns columns;
+    model::Record::RowBinding withoutName = records[0].bind(*cursor);
+    withoutName.drop("Name");
+    std::vector<std::int32_t> ids;
+    for (std::size_t n = 0; n < records.size(); ++n) {
+        cursor->AddNew();
+        if (n == 4)
+            records[n].writeNewRow(*cursor, withoutName, "ID", columns);
+        else
+            records[n].writeNewRow(*cursor, records[n].sharedBinding(*cursor), "ID", columns);
+        cursor->Update();
+        ids.push_back(cursor->value("ID").toLong());
+    }
+    cursor->flushInserts();
+    for (std::size_t n = 0; n < records.size(); ++n) {
+        SCOPED_TRACE("record " + std::to_string(n));
+        std::vector<std::string> expected = alone[n];
+        if (n == 4) expected[5] = "Name null ";  // left out of that binding: the column's default
+        EXPECT_EQ(stored(ids[n]), expected);
+    }
+    // What the table holds, so that both ways cannot be wrong alike.
+    EXPECT_EQ(
+        scalar("SELECT length(Cut) || '|' || length(CAST(Cut AS BLOB)) FROM probe WHERE ID = ?", {Variant(ids[5])})
+            .toString(),
+        "200|400");
+    EXPECT_EQ(scalar("SELECT Name || '|' || length(Cut) FROM probe WHERE ID = ?", {Variant(ids[1])}).toString(),
+              "Tornillo|254");
+    EXPECT_EQ(
+        scalar("SELECT count(*) FROM probe WHERE WhenOn IS NULL AND ID IN (?, ?)", {Variant(ids[0]), Variant(ids[2])})
+            .toLong(),
+        2)
+        << "an empty and a Null date are Null";
+}
+
 // A date field written to a date column holds the instant its text "YYYY-MM-DD hh:nn:ss" names
 // (to the nearest second), whether the field holds a date or a text; a value that text cannot
 // spell or that reads as no date is refused or left out as Value's write leaves it. The serials

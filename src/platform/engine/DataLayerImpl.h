@@ -103,6 +103,9 @@ struct DataLayer::Impl {
     // A destroyed recordset's state with its buffers, reused by the next one (most recordsets
     // are read, closed and followed by another).
     std::unique_ptr<Recordset::Data> spareData;
+    // Rows of closed recordsets, whose key storage AddNew reuses for its new rows (a save that
+    // adds many rows then makes none of theirs).
+    std::vector<RecordRow> spareRows;
 
     struct Cached;  // a prepared statement kept by the file's backend
     // A translation and the cached statement it last ran as (on a server only the text counts).

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <bit>
 #include <cmath>
+#include <iterator>
 #include <limits>
 
 #include "platform/engine/DataLayerImpl.h"
@@ -325,13 +326,12 @@ void flushHeld(Data& d) {
     std::vector<const rt::Variant*> values;
     for (std::size_t at = 0; at < rows.size();) {
         const std::size_t count = std::bit_floor(std::min(most, rows.size() - at));
-        values.clear();
-        values.reserve(count * per);
+        values.resize(count * per);
+        const rt::Variant** out = values.data();
         for (std::size_t k = at; k < at + count; ++k) {
             const rt::Variant* cells = d.valuesOf(rows[k]);
             const rt::Variant& key = d.rows[rows[k]].keys[ti][0];
-            for (int source : plan->sources)
-                values.push_back(source < 0 ? &key : &cells[static_cast<std::size_t>(source)]);
+            for (int source : plan->sources) *out++ = source < 0 ? &key : &cells[static_cast<std::size_t>(source)];
         }
         if (count == 1 || !d.db->writeRows(plan->statement, count, values))
             d.db->write(insertOfRows(d, *plan, count), values);
@@ -536,6 +536,15 @@ void Recordset::Close() noexcept {
     d_->heldPlan.reset();
     d_->holdRows = 0;
     d_->cells.clear();
+    // The rows' key storage is kept with the connection, a few thousand rows at most, for the
+    // next new rows.
+    if (d_->db) {
+        constexpr std::size_t kSpareRows = 4096;
+        std::vector<Data::Row>& spare = d_->db->spareRows;
+        const std::size_t kept = std::min(d_->rows.size(), kSpareRows - std::min(kSpareRows, spare.size()));
+        spare.insert(spare.end(), std::make_move_iterator(d_->rows.begin()),
+                     std::make_move_iterator(d_->rows.begin() + static_cast<std::ptrdiff_t>(kept)));
+    }
     d_->rows.clear();
     d_->count = 0;
     // Small buffers stay with the state, which the next recordset reuses; large ones go.
@@ -715,9 +724,15 @@ void Recordset::AddNew() {
     const std::size_t t = static_cast<std::size_t>(d_->shape->insertTable);
     const TableInfo& info = *d_->shape->tables[t].info;
     Data::Row r;
+    if (d_->db && !d_->db->spareRows.empty()) {  // a closed recordset's row: its key storage taken over
+        std::vector<Data::Row>& spare = d_->db->spareRows;
+        r.keys = std::move(spare.back().keys);
+        spare.pop_back();
+        for (auto& k : r.keys) k.clear();
+    }
     r.added = true;
     r.keys.resize(d_->shape->tables.size());
-    if (info.integerKey) r.keys[t] = {rt::Variant(d_->db->reserveKey(info))};
+    if (info.integerKey) r.keys[t].emplace_back(d_->db->reserveKey(info));
     d_->rows.push_back(std::move(r));
     ++d_->count;
     const std::vector<rt::Variant>& defaults = d_->shape->newRow;
