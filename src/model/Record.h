@@ -603,8 +603,7 @@ protected:
         for (const auto& s : table.integers()) o[s.column] = static_cast<std::uint16_t>(r.*s.member);
         for (const auto& s : table.doubles()) o[s.column] = std::bit_cast<std::uint64_t>(r.*s.member);
         // Amounts as they are written: a new binary tail below the stored precision is no change.
-        for (const auto& s : table.amounts())
-            o[s.column] = std::bit_cast<std::uint64_t>(storedAmount(r.*s.member));
+        for (const auto& s : table.amounts()) o[s.column] = std::bit_cast<std::uint64_t>(storedAmount(r.*s.member));
         for (const auto& s : table.flags()) o[s.column] = (r.*s.member) ? 1 : 0;
         for (const auto& s : table.texts()) o[s.column] = hashText(r.*s.member);
         for (const auto& s : table.freeValues()) o[s.column] = hashFree(r.*s.member);

@@ -135,7 +135,9 @@ void* PgConnection::run(Prepared& p, ParamValues params, const rt::Variant* view
 
 void* PgConnection::run(Prepared& p, const rt::Variant* const* params, std::size_t size, const rt::Variant* viewValue) {
     const int count = p.tr.userParams + (p.tr.viewParam ? 1 : 0);
-    if (static_cast<int>(size) > p.tr.userParams)
+    // As on a file: a value missing is refused, never sent as NULL (a WHERE that matches nothing, a
+    // column written empty).
+    if (static_cast<int>(size) != p.tr.userParams)
         pgFail("La instrucción tiene " + std::to_string(p.tr.userParams) + " parámetros y recibió " +
                std::to_string(size) + " valores.");
     const char* const* values =

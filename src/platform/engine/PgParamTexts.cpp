@@ -119,7 +119,7 @@ const char* const* PgParamTexts::texts(const rt::Variant* const* params, std::si
         return longerText(room, v);
     };
     for (std::size_t i = 0; i < size; ++i) values[i] = text(i, *params[i]);
-    for (std::size_t i = size; i < n; ++i) values[i] = nullptr;  // parameters given no value: NULL
+    for (std::size_t i = size; i < n; ++i) values[i] = nullptr;  // the view's place, NULL unless given
     if (viewParam) values[viewParam - 1] = text(static_cast<std::size_t>(viewParam - 1), *viewValue);
     return values;
 }

@@ -1,7 +1,7 @@
 // The values a recordset's statement is opened with, on both backends: written as a braced list
 // at the call, handed over in a Params, made at the call or through the late-bound order, each
-// bound in its place; a list longer than the statement's places opens nothing and leaves nothing
-// behind; and recordsets open at the same time each keep their own row.
+// bound in its place; a list longer or shorter than the statement's places opens nothing and
+// leaves nothing behind; and recordsets open at the same time each keep their own row.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -117,11 +117,19 @@ TEST_P(ValuesBoundAtTheCall, EachFormOfTheValuesFindsTheSameRow) {
     }
 }
 
-TEST_P(ValuesBoundAtTheCall, AListLongerThanTheStatementsPlacesOpensNothingAndLeavesNothingBehind) {
+TEST_P(ValuesBoundAtTheCall, AListOfAnotherLengthThanTheStatementsPlacesOpensNothingAndLeavesNothingBehind) {
+    // Too many, and too few (a value left out is not taken for Null on either database).
     auto longList = db().GetRecordset(kByKey, {Variant(2), Variant(3)});
     EXPECT_FALSE(longList->isOpen());
     EXPECT_FALSE(longList->failure().empty());
     db().Dispose(longList);
+    auto shortList = db().GetRecordset(kByNameAndBalance, {Variant("Sol"), Variant(10.0)});
+    EXPECT_FALSE(shortList->isOpen());
+    EXPECT_FALSE(shortList->failure().empty());
+    db().Dispose(shortList);
+    EXPECT_ANY_THROW(
+        db().ExecuteNonQuery("UPDATE [orgCustomer] SET [Name] = ? WHERE [CustomerID] = ?", {Variant("Luna")}));
+    EXPECT_EQ(rowsOf(db(), db().GetRecordset("SELECT [Name] FROM [orgCustomer] WHERE [Name] IS Null")), Rows{});
     // The same statement with its value, and another after it.
     EXPECT_EQ(rowsOf(db(), db().GetRecordset(kByKey, {Variant(3)})), (Rows{{"3", "Sol", "0"}}));
     EXPECT_EQ(rowsOf(db(), db().GetRecordset(kByNameAndBalance, {Variant("Sol"), Variant(10.0), Variant(9)})),
