@@ -25,7 +25,7 @@ struct DataLayer::Impl::Cached {
     sqlite3_stmt* stmt;
     std::shared_ptr<const ColumnSet> columns;
     std::list<std::string>::iterator lru;
-    int uses = 0;         // rows given by its first recordsets: its program is read at the second
+    int uses = 0;         // recordsets it gave a row: its program is read once they outnumber its columns
     int readAt = -1;      // SQLite's count of the statement's new preparations when it was read
     bool oneRow = false;  // the program read then gives one row at most (read again when that count moves)
 };
