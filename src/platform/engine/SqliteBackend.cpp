@@ -492,7 +492,12 @@ void SqliteBackend::rowWritten(int op, const char* table, sqlite3_int64 rowid) n
     }
     if (op == SQLITE_DELETE || keys_.empty() || writingCounts_) return;  // a delete puts no key above a count
     try {
-        foldNameInto(hookName_, table);
+        // A save writes its rows in runs of one table: the last name's fold is kept.
+        if (hookTable_ != table) {
+            hookTable_.clear();
+            foldNameInto(hookName_, table);
+            hookTable_.assign(table);
+        }
         const bool autoSequence = hookName_ == "sqlite_sequence";
         if (autoSequence || hookName_ == "engkeysequence") {
             // Any table's sequence may have moved (flushKeys writes the counts themselves with
@@ -506,6 +511,7 @@ void SqliteBackend::rowWritten(int op, const char* table, sqlite3_int64 rowid) n
         KeyState& k = it->second;
         if (!k.table->rowidKey || rowid > k.last) k.raised = true;
     } catch (...) {
+        hookTable_.clear();
         for (auto& [name, k] : keys_) k.raised = true;
     }
 }

@@ -184,6 +184,7 @@ private:
     std::unordered_map<std::string, KeyState> keys_;  // folded table name
     sqlite3_int64 seen_ = 0;                          // rows reported by the update hook
     std::string hookName_;                            // the hook's folded table name (its buffer kept)
+    std::string hookTable_;                           // the table name hookName_ was folded from
     bool writingCounts_ = false;                      // flushKeys is writing the counts to their sequences
     sqlite3_stmt* dataVersion_ = nullptr;             // "PRAGMA data_version", prepared on first use
 };
