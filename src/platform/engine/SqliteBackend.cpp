@@ -492,7 +492,12 @@ void SqliteBackend::rowWritten(int op, const char* table, sqlite3_int64 rowid) n
     }
     if (op == SQLITE_DELETE || keys_.empty() || writingCounts_) return;  // a delete puts no key above a count
     try {
-        foldNameInto(hookName_, table);
+        // A save writes its rows in runs of one table: the last name's fold is kept.
+        if (hookTable_ != table) {
+            hookTable_.clear();
+            foldNameInto(hookName_, table);
+            hookTable_.assign(table);
+        }
         const bool autoSequence = hookName_ == "sqlite_sequence";
         if (autoSequence || hookName_ == "engkeysequence") {
             // Any table's sequence may have moved (flushKeys writes the counts themselves with
@@ -506,6 +511,7 @@ void SqliteBackend::rowWritten(int op, const char* table, sqlite3_int64 rowid) n
         KeyState& k = it->second;
         if (!k.table->rowidKey || rowid > k.last) k.raised = true;
     } catch (...) {
+        hookTable_.clear();
         for (auto& [name, k] : keys_) k.raised = true;
     }
 }
@@ -569,7 +575,10 @@ RecordsetRef SqliteBackend::open(std::string_view text, bool updatable, ParamVal
         bind(q.get(), tr.tr, params, viewValue);
         sqlite3_stmt* stmt = q.get();
         // The cached statement run, when it is one: after its first row, a program known to give
-        // no other is not stepped again (unless SQLite prepared it anew since it was read).
+        // no other is not stepped again (unless SQLite prepared it anew since it was read). Its
+        // program is read (an EXPLAIN prepared and stepped, whose cost grows with the columns)
+        // only once the statement has served more recordsets than it has columns: a statement run
+        // a few times steps once more instead, which costs far less than the reading.
         Cached* cached = tr.cached && tr.cached->stmt == stmt ? tr.cached : nullptr;
         const ColumnSet& cols = *q.columns();
         const std::size_t n = cols.cols.size();
@@ -607,7 +616,8 @@ RecordsetRef SqliteBackend::open(std::string_view text, bool updatable, ParamVal
                 }
             }
             if (updatable) data->rows.emplace_back();
-            if (++data->count == 1 && cached && (cached->oneRow || (cached->uses < 2 && ++cached->uses == 2))) {
+            if (++data->count == 1 && cached &&
+                (cached->oneRow || (cached->uses <= static_cast<int>(n) && ++cached->uses > static_cast<int>(n)))) {
                 const int version = sqlite3_stmt_status(stmt, SQLITE_STMTSTATUS_REPREPARE, 0);
                 if (cached->readAt != version) {
                     cached->oneRow = givesOneRowAtMost(db, stmt);

@@ -25,7 +25,7 @@ struct DataLayer::Impl::Cached {
     sqlite3_stmt* stmt;
     std::shared_ptr<const ColumnSet> columns;
     std::list<std::string>::iterator lru;
-    int uses = 0;         // rows given by its first recordsets: its program is read at the second
+    int uses = 0;         // recordsets it gave a row: its program is read once they outnumber its columns
     int readAt = -1;      // SQLite's count of the statement's new preparations when it was read
     bool oneRow = false;  // the program read then gives one row at most (read again when that count moves)
 };
@@ -184,6 +184,7 @@ private:
     std::unordered_map<std::string, KeyState> keys_;  // folded table name
     sqlite3_int64 seen_ = 0;                          // rows reported by the update hook
     std::string hookName_;                            // the hook's folded table name (its buffer kept)
+    std::string hookTable_;                           // the table name hookName_ was folded from
     bool writingCounts_ = false;                      // flushKeys is writing the counts to their sequences
     sqlite3_stmt* dataVersion_ = nullptr;             // "PRAGMA data_version", prepared on first use
 };

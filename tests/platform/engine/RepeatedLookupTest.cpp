@@ -43,8 +43,9 @@ class RepeatedLookup : public ::testing::TestWithParam<Lookup> {};
 TEST_P(RepeatedLookup, GivesEveryRowOfTheTableEachTime) {
     const Lookup& c = GetParam();
     auto db = dltest::memoryDb(kLines);
-    // Three rounds: the first runs prepare the statement, the later ones reuse it.
-    for (int round = 0; round < 3; ++round)
+    // Four rounds: the first runs prepare the statement, the later ones reuse it (a statement of
+    // five columns has served enough of them by the fourth for its program to have been read).
+    for (int round = 0; round < 4; ++round)
         for (std::size_t i = 0; i < c.params.size(); ++i) {
             SCOPED_TRACE(std::string(c.name) + " round " + std::to_string(round) + " run " + std::to_string(i));
             auto rs = db->GetRecordset(c.sql, c.params[i]);
@@ -78,6 +79,19 @@ INSTANTIATE_TEST_SUITE_P(
                "SELECT [LineID] FROM [docLine] WHERE [Warehouse] = ? ORDER BY [LineID]",
                {{rt::Variant("Norte")}, {rt::Variant("Sur")}},
                {{{"1"}, {"2"}, {"4"}}, {{"3"}}}},
+        // Every column: the statement serves more recordsets before its program is read.
+        Lookup{"EveryColumnByKey",
+               "SELECT * FROM [docLine] WHERE [LineID] = ?",
+               {{rt::Variant(2)}, {rt::Variant(9)}, {rt::Variant(4)}},
+               {{{"2", "10", "2", "TOR-002", "Norte"}}, {}, {{"4", "11", "1", "ARA-011", "Norte"}}}},
+        Lookup{"EveryColumnBySharedWarehouse",
+               "SELECT * FROM [docLine] WHERE [Warehouse] = ? ORDER BY [LineID]",
+               {{rt::Variant("Norte")}, {rt::Variant("Sur")}, {rt::Variant("Este")}},
+               {{{"1", "10", "1", "TOR-001", "Norte"},
+                 {"2", "10", "2", "TOR-002", "Norte"},
+                 {"4", "11", "1", "ARA-011", "Norte"}},
+                {{"3", "10", "3", "ARA-010", "Sur"}},
+                {}}},
         Lookup{"ByKeyOrByCode",
                "SELECT [LineID] FROM [docLine] WHERE [LineID] = ? OR [Code] = ? ORDER BY [LineID]",
                {{rt::Variant(1), rt::Variant("ARA-010")}, {rt::Variant(2), rt::Variant("TOR-002")}},
