@@ -793,7 +793,8 @@ int SqliteBackend::write(const std::string& sql, const Params& values) {
 
 int SqliteBackend::write(TranslationEntry& statement, const std::vector<const rt::Variant*>& values) {
     StatementLease q = prepare(statement);
-    for (std::size_t i = 0; i < values.size(); ++i) sql::bind(q.get(), static_cast<int>(i) + 1, *values[i]);
+    sqlite3_stmt* const stmt = q.get();
+    for (std::size_t i = 0; i < values.size(); ++i) sql::bindInline(stmt, static_cast<int>(i) + 1, *values[i]);
     run(q.get());
     return sqlite3_changes(db);
 }
