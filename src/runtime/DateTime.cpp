@@ -346,6 +346,27 @@ void setClock(std::function<double()> clock) {
 bool parseDate(std::string_view text, double& out) {
     while (!text.empty() && (text.front() == ' ' || text.front() == '\t')) text.remove_prefix(1);
     while (!text.empty() && (text.back() == ' ' || text.back() == '\t')) text.remove_suffix(1);
+    // The stored form "YYYY-MM-DD hh:nn:ss" (most texts read and written), its digits taken in
+    // their places: what the general reading below gives it. Anything else (a value out of range
+    // included) takes the general reading.
+    if (text.size() == 19 && text[4] == '-' && text[7] == '-' && text[10] == ' ' && text[13] == ':' &&
+        text[16] == ':') {
+        auto digits = [&text](std::size_t at, std::size_t count, int& value) {
+            value = 0;
+            for (std::size_t i = at; i < at + count; ++i) {
+                const char c = text[i];
+                if (c < '0' || c > '9') return false;
+                value = value * 10 + (c - '0');
+            }
+            return true;
+        };
+        int y = 0, m = 0, d = 0, h = 0, n = 0, s = 0;
+        if (digits(0, 4, y) && digits(5, 2, m) && digits(8, 2, d) && digits(11, 2, h) && digits(14, 2, n) &&
+            digits(17, 2, s) && validDate(y, m, d) && h <= 23 && n <= 59 && s <= 59) {
+            out = joinDate({y, m, d, h, n, s});
+            return true;
+        }
+    }
     Scanner sc{text};
     int a = 0, b = 0, c = 0, h = 0, n = 0, s = 0, digits = 0;
     int y = 0, m = 0, d = 0;

@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <vector>
 
 #include "runtime/DateTime.h"
 #include "runtime/Error.h"
@@ -201,6 +202,45 @@ TEST(DateTime, ParseDate) {
             EXPECT_EQ(isoDateTime(d), c.iso) << c.text;
         }
     }
+}
+
+// The stored form, "YYYY-MM-DD hh:nn:ss", read as the calendar says, and refused where any of its
+// parts is out of range (the other forms' rules: years 100 to 9999, the month's days, 24 hours).
+TEST(DateTime, TheStoredFormReadsAsTheCalendarSays) {
+    struct Case {
+        const char* text;
+        int y, m, d, h, n, s;  // y 0: not a date
+    };
+    const Case cases[] = {
+        {"2024-01-31 14:05:09", 2024, 1, 31, 14, 5, 9},    {"2024-02-29 23:59:59", 2024, 2, 29, 23, 59, 59},
+        {"2000-02-29 00:00:00", 2000, 2, 29, 0, 0, 0},     {"1900-01-01 12:00:01", 1900, 1, 1, 12, 0, 1},
+        {"9999-12-31 23:59:59", 9999, 12, 31, 23, 59, 59}, {" 2024-07-04 08:30:45\t", 2024, 7, 4, 8, 30, 45},
+        {"2023-02-29 00:00:00", 0, 0, 0, 0, 0, 0},         {"1900-02-29 00:00:00", 0, 0, 0, 0, 0, 0},
+        {"2024-04-31 10:00:00", 0, 0, 0, 0, 0, 0},         {"2024-13-01 10:00:00", 0, 0, 0, 0, 0, 0},
+        {"2024-00-10 10:00:00", 0, 0, 0, 0, 0, 0},         {"2024-01-00 10:00:00", 0, 0, 0, 0, 0, 0},
+        {"2024-01-15 24:00:00", 0, 0, 0, 0, 0, 0},         {"2024-01-15 10:60:00", 0, 0, 0, 0, 0, 0},
+        {"2024-01-15 10:00:60", 0, 0, 0, 0, 0, 0},         {"0099-12-31 23:59:59", 0, 0, 0, 0, 0, 0},
+        {"2024-01-15 1a:00:00", 0, 0, 0, 0, 0, 0},         {"2024-01-15 10:00:0x", 0, 0, 0, 0, 0, 0},
+        {"2024-01-15 10-00-00", 0, 0, 0, 0, 0, 0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.text);
+        double d = -1;
+        const bool ok = parseDate(c.text, d);
+        ASSERT_EQ(ok, c.y != 0);
+        if (!ok) continue;
+        EXPECT_EQ(d, DateSerial(c.y, c.m, c.d) + TimeSerial(c.h, c.n, c.s));
+        const DateParts p = splitDate(d);
+        EXPECT_EQ((std::vector<int>{p.year, p.month, p.day, p.hour, p.minute, p.second}),
+                  (std::vector<int>{c.y, c.m, c.d, c.h, c.n, c.s}));
+    }
+    // The year 100's first day, before the serials' zero: its time of day as the other forms read it.
+    double early = 0;
+    ASSERT_TRUE(parseDate("0100-01-01 06:00:00", early));
+    double general = 0;
+    ASSERT_TRUE(parseDate("0100-01-01T06:00:00", general));
+    EXPECT_EQ(early, general);
+    EXPECT_EQ(isoDateTime(early), "0100-01-01 06:00:00");
 }
 
 TEST(DateTime, ClockCanBeSet) {

@@ -285,6 +285,10 @@ struct Recordset::Data {
     std::size_t holdRows = 0;
     std::vector<std::size_t> held;
     std::shared_ptr<WriteShape::InsertPlan> heldPlan;
+    // A flush's own lists (the rows taken out, the values a statement binds), kept from flush to
+    // flush so that each one fills them again without making them anew.
+    std::vector<std::size_t> flushing;
+    std::vector<const rt::Variant*> flushValues;
 
     // Back to the state of a new recordset. Inline: every recordset dropped comes this way, and a
     // read recordset has nothing more to let go of.

@@ -316,14 +316,16 @@ std::size_t heldRowsAStatement(const Data& d, const WriteShape::InsertPlan& plan
 void flushHeld(Data& d) {
     if (d.held.empty()) return;
     // Taken out first: after a failure nothing is held any more (the caller takes the level back).
-    std::vector<std::size_t> rows = std::move(d.held);
-    d.held.clear();
+    // The list taken out trades places with the last flush's, so neither is made anew.
+    std::vector<std::size_t>& rows = d.flushing;
+    rows.clear();
+    rows.swap(d.held);
     std::shared_ptr<WriteShape::InsertPlan> plan = std::move(d.heldPlan);
     for (std::size_t i : rows) d.rows[i].held = false;
     const std::size_t ti = static_cast<std::size_t>(d.shape->insertTable);
     const std::size_t per = plan->sources.size();
     const std::size_t most = heldRowsAStatement(d, *plan);
-    std::vector<const rt::Variant*> values;
+    std::vector<const rt::Variant*>& values = d.flushValues;
     for (std::size_t at = 0; at < rows.size();) {
         const std::size_t count = std::bit_floor(std::min(most, rows.size() - at));
         values.resize(count * per);

@@ -18,6 +18,32 @@ namespace engine::sql {
 // keeps `v` alive until the statement has been stepped and reset, and binds every placeholder
 // again before the next step.
 void bind(sqlite3_stmt* stmt, int index, const rt::Variant& v);
+// The same, the usual kinds (Null, whole numbers, numbers, flags, texts) bound without the call:
+// a recordset's write binds every value of every row it writes through it.
+[[gnu::always_inline]] inline void bindInline(sqlite3_stmt* stmt, int index, const rt::Variant& v) {
+    switch (v.type()) {
+        case rt::VarType::Empty:
+        case rt::VarType::Null:
+            sqlite3_bind_null(stmt, index);
+            return;
+        case rt::VarType::Long:
+            sqlite3_bind_int(stmt, index, v.longValue());
+            return;
+        case rt::VarType::Double:
+            sqlite3_bind_double(stmt, index, v.doubleValue());
+            return;
+        case rt::VarType::Boolean:
+            sqlite3_bind_int(stmt, index, v.boolValue() ? -1 : 0);
+            return;
+        case rt::VarType::String: {
+            const std::string& text = v.str();
+            sqlite3_bind_text(stmt, index, text.data(), static_cast<int>(text.size()), SQLITE_STATIC);
+            return;
+        }
+        default:
+            bind(stmt, index, v);
+    }
+}
 // An INTEGER value as the language sees it: Long, or Double when it does not fit 32 bits.
 inline rt::Variant integerValue(sqlite3_int64 i) {
     if (i >= std::numeric_limits<std::int32_t>::min() && i <= std::numeric_limits<std::int32_t>::max())

@@ -18,6 +18,7 @@
 #include "platform/engine/SqlValue.h"
 #include "platform/engine/SqliteStatementRow.h"
 #include "runtime/Convert.h"
+#include "runtime/DateTime.h"
 #include "runtime/Error.h"
 #include "runtime/Text.h"
 
@@ -803,9 +804,45 @@ int SqliteBackend::write(const std::string& sql, const Params& values) {
 
 int SqliteBackend::write(TranslationEntry& statement, const std::vector<const rt::Variant*>& values) {
     StatementLease q = prepare(statement);
-    for (std::size_t i = 0; i < values.size(); ++i) sql::bind(q.get(), static_cast<int>(i) + 1, *values[i]);
+    sqlite3_stmt* const stmt = q.get();
+    dateTexts_.clear();
+    if (dateTexts_.capacity() < values.size()) dateTexts_.reserve(values.size());
+    for (std::size_t i = 0; i < values.size(); ++i) {
+        const rt::Variant& v = *values[i];
+        if (v.type() == rt::VarType::Date)
+            bindDate(stmt, static_cast<int>(i) + 1, v);
+        else
+            sql::bindInline(stmt, static_cast<int>(i) + 1, v);
+    }
     run(q.get());
     return sqlite3_changes(db);
+}
+
+void SqliteBackend::bindDate(sqlite3_stmt* stmt, int index, const rt::Variant& v) {
+    const rt::DateParts p = rt::splitDate(v.dateValue());
+    // A year the four digits do not spell takes the general form.
+    if (p.year < 0 || p.year > 9999 || dateTexts_.size() == dateTexts_.capacity()) {
+        sql::bind(stmt, index, v);
+        return;
+    }
+    std::array<char, 19>& text = dateTexts_.emplace_back();
+    auto two = [&text](std::size_t at, int n) {
+        text[at] = static_cast<char>('0' + n / 10);
+        text[at + 1] = static_cast<char>('0' + n % 10);
+    };
+    two(0, p.year / 100);
+    two(2, p.year % 100);
+    text[4] = '-';
+    two(5, p.month);
+    text[7] = '-';
+    two(8, p.day);
+    text[10] = ' ';
+    two(11, p.hour);
+    text[13] = ':';
+    two(14, p.minute);
+    text[16] = ':';
+    two(17, p.second);
+    sqlite3_bind_text(stmt, index, text.data(), static_cast<int>(text.size()), SQLITE_STATIC);
 }
 
 void SqliteBackend::beginWriteUnit() { exec("SAVEPOINT recordset_update"); }

@@ -3,6 +3,7 @@
 // savepoints, and the table keys counted inside a transaction.
 #pragma once
 
+#include <array>
 #include <cstdint>
 #include <cstring>
 #include <list>
@@ -11,6 +12,7 @@
 #include <string>
 #include <string_view>
 #include <unordered_map>
+#include <vector>
 
 #include <sqlite3.h>
 
@@ -187,6 +189,12 @@ private:
     std::string hookTable_;                           // the table name hookName_ was folded from
     bool writingCounts_ = false;                      // flushKeys is writing the counts to their sequences
     sqlite3_stmt* dataVersion_ = nullptr;             // "PRAGMA data_version", prepared on first use
+    // The texts of the dates a recordset's write binds, made in place and bound without a copy:
+    // room for every value of the statement is taken before the first is bound, so that none
+    // moves while the statement is stepped.
+    std::vector<std::array<char, 19>> dateTexts_;
+    // Binds a date as its stored text "YYYY-MM-DD hh:nn:ss" (sql::bind's form), from dateTexts_.
+    void bindDate(sqlite3_stmt* stmt, int index, const rt::Variant& v);
 };
 
 }  // namespace engine

@@ -550,6 +550,32 @@ TEST(Recordset, ValuesHandedOverAreStoredAsCopiedOnesAre) {
     EXPECT_EQ(dltest::errorOf([&] { read->setValue(0, Variant(std::int32_t(2))); }), engine::NotUpdatable);
 }
 
+// New rows held and written several to a statement store each value as a stored row's update
+// does: the same column's cases one after another share a statement, a flush between each
+// column's cases and at the end.
+TEST(Recordset, HeldNewRowsStoreEachValueInTheColumnsForm) {
+    const std::vector<Written> cases = writtenCases();
+    auto db = fixture({});
+    auto rs = db->GetRecordset("SELECT * FROM [docDocument] WHERE [DocumentID] is Null", Access::Updatable);
+    rs->holdInserts(4);
+    for (const Written& w : cases) {
+        rs->AddNew();
+        rs->setValue(w.column, w.value);
+        rs->Update();
+    }
+    rs->flushInserts();
+    db->Dispose(rs);
+    ASSERT_EQ(dltest::text(db->ExecuteScalar("SELECT count(*) FROM docDocument")), std::to_string(cases.size()));
+    for (std::size_t i = 0; i < cases.size(); ++i) {
+        const Written& w = cases[i];
+        SCOPED_TRACE(std::string(w.column) + " <- " + dltest::text(w.value));
+        EXPECT_EQ(dltest::text(db->ExecuteScalar(std::string("SELECT typeof(") + w.column + ") || ' ' || coalesce(" +
+                                                     w.column + ", '') FROM docDocument WHERE DocumentID = ?",
+                                                 {Variant(static_cast<std::int32_t>(i + 1))})),
+                  w.stored);
+    }
+}
+
 // The current row's values at once: the same values as one by one, and none without a row.
 TEST(Recordset, TheRowsValuesAtOnceOnlyOnACurrentRow) {
     auto db = fixture({"INSERT INTO docDocument(DocumentID, Folio, Total) VALUES(1, 'a', 2.5), (2, 'b', 3)"});
