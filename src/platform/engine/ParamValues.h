@@ -18,7 +18,16 @@ public:
     ParamValues() noexcept = default;
     // Implicit: every call that took a Params takes it as it is.
     ParamValues(const std::vector<rt::Variant>& values) noexcept : data_(values.data()), size_(values.size()) {}
+    // The list's values live until the end of the call's full expression, as long as the view is
+    // used (GCC warns of the view kept past it, which a parameter never is).
+#if defined(__GNUC__) && !defined(__clang__)
+#pragma GCC diagnostic push
+#pragma GCC diagnostic ignored "-Winit-list-lifetime"
+#endif
     ParamValues(std::initializer_list<rt::Variant> values) noexcept : data_(values.begin()), size_(values.size()) {}
+#if defined(__GNUC__) && !defined(__clang__)
+#pragma GCC diagnostic pop
+#endif
     ParamValues(const rt::Variant* values, std::size_t size) noexcept : data_(values), size_(size) {}
 
     std::size_t size() const noexcept { return size_; }
