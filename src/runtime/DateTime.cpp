@@ -409,6 +409,27 @@ bool parseDate(std::string_view text, double& out) {
     return true;
 }
 
+bool isoDateTimeInto(const DateParts& p, char* out) {
+    if (p.year < 0 || p.year > 9999) return false;
+    auto two = [out](int at, int v) {
+        out[at] = static_cast<char>('0' + v / 10);
+        out[at + 1] = static_cast<char>('0' + v % 10);
+    };
+    two(0, p.year / 100);
+    two(2, p.year % 100);
+    out[4] = '-';
+    two(5, p.month);
+    out[7] = '-';
+    two(8, p.day);
+    out[10] = ' ';
+    two(11, p.hour);
+    out[13] = ':';
+    two(14, p.minute);
+    out[16] = ':';
+    two(17, p.second);
+    return true;
+}
+
 namespace {
 
 // "yyyy-mm-dd" and, with the time, " hh:nn:ss", written digit by digit: every date value
@@ -425,24 +446,8 @@ std::string isoText(const DateParts& p, bool withTime) {
         return buf;
     }
     char buf[19];
-    auto two = [&](int at, int v) {
-        buf[at] = static_cast<char>('0' + v / 10);
-        buf[at + 1] = static_cast<char>('0' + v % 10);
-    };
-    two(0, p.year / 100);
-    two(2, p.year % 100);
-    buf[4] = '-';
-    two(5, p.month);
-    buf[7] = '-';
-    two(8, p.day);
-    if (!withTime) return std::string(buf, 10);
-    buf[10] = ' ';
-    two(11, p.hour);
-    buf[13] = ':';
-    two(14, p.minute);
-    buf[16] = ':';
-    two(17, p.second);
-    return std::string(buf, 19);
+    isoDateTimeInto(p, buf);
+    return std::string(buf, withTime ? 19 : 10);
 }
 
 }  // namespace

@@ -51,6 +51,9 @@ void setClock(std::function<double()> clock);  // empty function restores the sy
 bool parseDate(std::string_view text, double& out);
 // "YYYY-MM-DD HH:MM:SS", the stored form.
 std::string isoDateTime(double d);
+// The same 19 characters written into `out` (no terminator); false, with nothing written, for a
+// year outside 0-9999, which takes the general form.
+bool isoDateTimeInto(const DateParts& p, char* out);
 std::string isoDate(double d);
 
 }  // namespace rt

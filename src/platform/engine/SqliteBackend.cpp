@@ -826,22 +826,7 @@ void SqliteBackend::bindDate(sqlite3_stmt* stmt, int index, const rt::Variant& v
         return;
     }
     std::array<char, 19>& text = dateTexts_.emplace_back();
-    auto two = [&text](std::size_t at, int n) {
-        text[at] = static_cast<char>('0' + n / 10);
-        text[at + 1] = static_cast<char>('0' + n % 10);
-    };
-    two(0, p.year / 100);
-    two(2, p.year % 100);
-    text[4] = '-';
-    two(5, p.month);
-    text[7] = '-';
-    two(8, p.day);
-    text[10] = ' ';
-    two(11, p.hour);
-    text[13] = ':';
-    two(14, p.minute);
-    text[16] = ':';
-    two(17, p.second);
+    rt::isoDateTimeInto(p, text.data());
     sqlite3_bind_text(stmt, index, text.data(), static_cast<int>(text.size()), SQLITE_STATIC);
 }
 
