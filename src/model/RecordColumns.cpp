@@ -14,8 +14,6 @@ namespace model {
 
 double roundedAmount(double x) {
     if (!std::isfinite(x)) return x;
-    // A whole number (most quantities and many prices) is its own rounding.
-    if (std::fabs(x) < 0x1p52 && x == std::trunc(x)) return x + 0.0;
     return rt::roundHalfAway(x, kAmountDecimals) + 0.0;
 }
 

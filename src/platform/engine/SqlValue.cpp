@@ -14,23 +14,10 @@
 
 namespace engine::sql {
 
-void bind(sqlite3_stmt* stmt, int index, const rt::Variant& v) {
+void bindOther(sqlite3_stmt* stmt, int index, const rt::Variant& v) {
     switch (v.type()) {
-        case rt::VarType::Empty:
-        case rt::VarType::Null:
-            sqlite3_bind_null(stmt, index);
-            break;
-        case rt::VarType::Boolean:
-            sqlite3_bind_int(stmt, index, v.boolValue() ? -1 : 0);
-            break;
         case rt::VarType::Integer:
             sqlite3_bind_int(stmt, index, v.intValue());
-            break;
-        case rt::VarType::Long:
-            sqlite3_bind_int(stmt, index, v.longValue());
-            break;
-        case rt::VarType::Double:
-            sqlite3_bind_double(stmt, index, v.doubleValue());
             break;
         case rt::VarType::Currency:
             sqlite3_bind_double(stmt, index, static_cast<double>(v.currencyScaled()) / 10000.0);
@@ -40,10 +27,6 @@ void bind(sqlite3_stmt* stmt, int index, const rt::Variant& v) {
             sqlite3_bind_text(stmt, index, iso.data(), static_cast<int>(iso.size()), SQLITE_TRANSIENT);
             break;
         }
-        case rt::VarType::String:
-            // Not copied: the statement is stepped and reset while the value lives (see the header).
-            sqlite3_bind_text(stmt, index, v.str().data(), static_cast<int>(v.str().size()), SQLITE_STATIC);
-            break;
         default:
             rt::raise(rt::err::TypeMismatch);
     }

@@ -17,10 +17,10 @@ namespace engine::sql {
 // Currency -> double; an object or array raises 13. Text is bound without a copy: the caller
 // keeps `v` alive until the statement has been stepped and reset, and binds every placeholder
 // again before the next step.
-void bind(sqlite3_stmt* stmt, int index, const rt::Variant& v);
-// The same, the usual kinds (Null, whole numbers, numbers, flags, texts) bound without the call:
-// a recordset's write binds every value of every row it writes through it.
-[[gnu::always_inline]] inline void bindInline(sqlite3_stmt* stmt, int index, const rt::Variant& v) {
+// The usual kinds (Null, whole numbers, numbers, flags, texts) inline: a recordset's write binds
+// every value of every row it writes through it; the others by bindOther.
+void bindOther(sqlite3_stmt* stmt, int index, const rt::Variant& v);
+[[gnu::always_inline]] inline void bind(sqlite3_stmt* stmt, int index, const rt::Variant& v) {
     switch (v.type()) {
         case rt::VarType::Empty:
         case rt::VarType::Null:
@@ -36,12 +36,13 @@ void bind(sqlite3_stmt* stmt, int index, const rt::Variant& v);
             sqlite3_bind_int(stmt, index, v.boolValue() ? -1 : 0);
             return;
         case rt::VarType::String: {
+            // Not copied: the statement is stepped and reset while the value lives (see above).
             const std::string& text = v.str();
             sqlite3_bind_text(stmt, index, text.data(), static_cast<int>(text.size()), SQLITE_STATIC);
             return;
         }
         default:
-            bind(stmt, index, v);
+            bindOther(stmt, index, v);
     }
 }
 // An INTEGER value as the language sees it: Long, or Double when it does not fit 32 bits.

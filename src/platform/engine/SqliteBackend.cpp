@@ -812,7 +812,7 @@ int SqliteBackend::write(TranslationEntry& statement, const std::vector<const rt
         if (v.type() == rt::VarType::Date)
             bindDate(stmt, static_cast<int>(i) + 1, v);
         else
-            sql::bindInline(stmt, static_cast<int>(i) + 1, v);
+            sql::bind(stmt, static_cast<int>(i) + 1, v);
     }
     run(q.get());
     return sqlite3_changes(db);

@@ -111,13 +111,7 @@ private:
     [[gnu::always_inline]] void bind(sqlite3_stmt* stmt, const Translation& tr, ParamValues params,
                                      const rt::Variant* viewValue) {
         if (static_cast<int>(params.size()) != tr.userParams) refuseValues(tr, params.size());
-        for (std::size_t i = 0; i < params.size(); ++i) {
-            const rt::Variant& value = params[i];
-            if (value.type() == rt::VarType::Long)  // most values bound are keys
-                sqlite3_bind_int(stmt, static_cast<int>(i) + 1, value.longValue());
-            else
-                sql::bind(stmt, static_cast<int>(i) + 1, value);
-        }
+        for (std::size_t i = 0; i < params.size(); ++i) sql::bind(stmt, static_cast<int>(i) + 1, params[i]);
         if (tr.viewParam) bindViewValue(stmt, tr, viewValue);
     }
     [[noreturn]] static void refuseValues(const Translation& tr, std::size_t given);

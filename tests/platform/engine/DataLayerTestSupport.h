@@ -117,4 +117,31 @@ inline void expectReadAsCell(const engine::RowValues& row, int i, const rt::Vari
     EXPECT_EQ(flag, f == Found::Value && cell.boolValue());
 }
 
+// Every row forEachRow hands over for `sql` against a read recordset over the same statement:
+// the same columns by name and place, each value as expectReadAsCell checks it, a place beyond
+// the row refused. Gives the number of rows handed over.
+inline int expectRowsReadAsRecordset(engine::DataLayer& db, const std::string& sql) {
+    auto rs = db.GetRecordset(sql);
+    EXPECT_TRUE(rs->isOpen()) << rs->failure();
+    if (!rs->isOpen()) return 0;
+    int rows = 0;
+    db.forEachRow(sql, {}, [&](const engine::RowValues& row) {
+        ASSERT_FALSE(rs->eof());
+        ASSERT_EQ(row.fieldCount(), rs->fieldCount());
+        EXPECT_EQ(row.columnList(), rs->columnList());
+        for (int i = 0; i < row.fieldCount(); ++i) {
+            SCOPED_TRACE("row " + std::to_string(rows + 1) + ", " + rs->fieldName(i));
+            EXPECT_EQ(row.fieldName(i), rs->fieldName(i));
+            EXPECT_EQ(row.fieldIndex(rs->fieldName(i)), i);
+            expectReadAsCell(row, i, rs->value(i));
+        }
+        EXPECT_EQ(errorOf([&] { row.value(row.fieldCount()); }), engine::ItemNotFound);
+        ++rows;
+        rs->MoveNext();
+    });
+    EXPECT_TRUE(rs->eof());
+    db.Dispose(rs);
+    return rows;
+}
+
 }  // namespace dltest

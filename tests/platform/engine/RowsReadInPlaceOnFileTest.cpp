@@ -33,25 +33,7 @@ TEST(RowsReadInPlaceOnFile, EachValueIsTheRecordsetsAndEachTypedReadTakesOnlyIts
     const std::string sql =
         "SELECT probe.*, ID * 2 AS Twice, Name & '!' AS Shout, Amount / 2 AS Half, "
         "IIf(ID = 1, Null, IIf(ID = 2, 1.5, ID)) AS Mixed FROM probe ORDER BY ID";
-    auto rs = db->GetRecordset(sql);
-    ASSERT_TRUE(rs->isOpen()) << rs->failure();
-    int rows = 0;
-    db->forEachRow(sql, {}, [&](const engine::RowValues& row) {
-        ASSERT_FALSE(rs->eof());
-        ASSERT_EQ(row.fieldCount(), rs->fieldCount());
-        EXPECT_EQ(row.columnList(), rs->columnList());
-        for (int i = 0; i < row.fieldCount(); ++i) {
-            SCOPED_TRACE("row " + std::to_string(rows + 1) + ", " + rs->fieldName(i));
-            EXPECT_EQ(row.fieldName(i), rs->fieldName(i));
-            EXPECT_EQ(row.fieldIndex(rs->fieldName(i)), i);
-            dltest::expectReadAsCell(row, i, rs->value(i));
-        }
-        EXPECT_EQ(dltest::errorOf([&] { row.value(row.fieldCount()); }), engine::ItemNotFound);
-        ++rows;
-        rs->MoveNext();
-    });
-    EXPECT_EQ(rows, 4);
-    db->Dispose(rs);
+    EXPECT_EQ(dltest::expectRowsReadAsRecordset(*db, sql), 4);
 
     // What the rows hold, as written above, each read in its kind.
     struct Expected {

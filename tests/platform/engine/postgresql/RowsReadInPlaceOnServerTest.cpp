@@ -41,22 +41,7 @@ TEST_F(RowsReadInPlace, EachValueIsTheRecordsetsAndEachTypedReadTakesOnlyItsOwnK
     // An expression of each kind beside the stored columns.
     const std::string sql =
         "SELECT probe.*, ID * 2 AS Twice, Name & '!' AS Shout, Amount / 2 AS Half FROM probe ORDER BY ID";
-    auto rs = db->GetRecordset(sql);
-    ASSERT_TRUE(rs->isOpen()) << rs->failure();
-    int rows = 0;
-    db->forEachRow(sql, {}, [&](const engine::RowValues& row) {
-        ASSERT_FALSE(rs->eof());
-        ASSERT_EQ(row.fieldCount(), rs->fieldCount());
-        for (int i = 0; i < row.fieldCount(); ++i) {
-            SCOPED_TRACE("row " + std::to_string(rows + 1) + ", " + rs->fieldName(i));
-            EXPECT_EQ(row.fieldName(i), rs->fieldName(i));
-            dltest::expectReadAsCell(row, i, rs->value(i));
-        }
-        ++rows;
-        rs->MoveNext();
-    });
-    EXPECT_EQ(rows, 4);
-    db->Dispose(rs);
+    EXPECT_EQ(dltest::expectRowsReadAsRecordset(*db, sql), 4);
 
     // What the rows hold, as written above.
     struct Expected {
