@@ -436,18 +436,14 @@ namespace {
 // written to the database goes through here, and the formatted print costs ten times as much.
 // A year outside 0-9999 takes the general form.
 std::string isoText(const DateParts& p, bool withTime) {
-    if (p.year < 0 || p.year > 9999) {
-        char buf[64];
-        if (withTime)
-            std::snprintf(buf, sizeof buf, "%04d-%02d-%02d %02d:%02d:%02d", p.year, p.month, p.day, p.hour, p.minute,
-                          p.second);
-        else
-            std::snprintf(buf, sizeof buf, "%04d-%02d-%02d", p.year, p.month, p.day);
-        return buf;
-    }
-    char buf[19];
-    isoDateTimeInto(p, buf);
-    return std::string(buf, withTime ? 19 : 10);
+    if (char buf[19]; isoDateTimeInto(p, buf)) return std::string(buf, withTime ? 19 : 10);
+    char buf[64];
+    if (withTime)
+        std::snprintf(buf, sizeof buf, "%04d-%02d-%02d %02d:%02d:%02d", p.year, p.month, p.day, p.hour, p.minute,
+                      p.second);
+    else
+        std::snprintf(buf, sizeof buf, "%04d-%02d-%02d", p.year, p.month, p.day);
+    return buf;
 }
 
 }  // namespace

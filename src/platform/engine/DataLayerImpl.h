@@ -309,6 +309,12 @@ struct Recordset::Data {
     }
     // The rows' state, held rows and write-back state, which only an updatable recordset fills.
     void clearWriteBack() noexcept;
+    // On the first row from `from` that is not deleted (a read recordset deletes nothing).
+    void firstLive(std::size_t from) noexcept {
+        pos = from;
+        if (!updatable) return;
+        while (pos < count && rows[pos].deleted) ++pos;
+    }
 
     // Takes the column set's write shape (working it out when missing or out of date) and fills
     // each row's keys; insertName names the table for a bare table name.
@@ -329,11 +335,7 @@ struct Recordset::Data {
 // Inline where the state is known: every recordset is made through makeRecordset, once a look-up.
 // An open recordset starts on its first row that is not deleted.
 inline Recordset::Recordset(std::unique_ptr<Data> data) : d_(std::move(data)) {
-    Data& d = *d_;
-    if (!d.open) return;
-    d.pos = 0;
-    if (d.updatable)
-        while (d.pos < d.count && d.rows[d.pos].deleted) ++d.pos;
+    if (d_->open) d_->firstLive(0);
 }
 
 // The recordset over the rows read into the state: on the first row, or before-first when none.

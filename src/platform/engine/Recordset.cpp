@@ -488,12 +488,6 @@ void store(Data& d) {
     std::fill(d.dirty.begin(), d.dirty.end(), 0);
 }
 
-void firstLive(Data& d, std::size_t from) {
-    d.pos = from;
-    if (!d.updatable) return;  // a read recordset deletes nothing
-    while (d.pos < d.count && d.rows[d.pos].deleted) ++d.pos;
-}
-
 }  // namespace
 
 // ---- Field -------------------------------------------------------------------------------------
@@ -570,16 +564,16 @@ void Recordset::MoveNext() {
     store(*d_);
     if (d_->beforeFirst) {
         d_->beforeFirst = false;
-        firstLive(*d_, 0);
+        d_->firstLive(0);
         return;
     }
-    firstLive(*d_, d_->pos + 1);
+    d_->firstLive(d_->pos + 1);
 }
 
 void Recordset::MoveFirst() {
     requireOpen(*d_);
     store(*d_);
-    firstLive(*d_, 0);
+    d_->firstLive(0);
     d_->beforeFirst = d_->pos >= d_->count;
 }
 

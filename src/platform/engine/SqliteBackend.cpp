@@ -819,15 +819,17 @@ int SqliteBackend::write(TranslationEntry& statement, const std::vector<const rt
 }
 
 void SqliteBackend::bindDate(sqlite3_stmt* stmt, int index, const rt::Variant& v) {
-    const rt::DateParts p = rt::splitDate(v.dateValue());
-    // A year the four digits do not spell takes the general form.
-    if (p.year < 0 || p.year > 9999 || dateTexts_.size() == dateTexts_.capacity()) {
-        sql::bind(stmt, index, v);
-        return;
+    // In the room reserved for this statement's dates; a year the four digits do not spell takes
+    // the general form.
+    if (dateTexts_.size() < dateTexts_.capacity()) {
+        std::array<char, 19>& text = dateTexts_.emplace_back();
+        if (rt::isoDateTimeInto(rt::splitDate(v.dateValue()), text.data())) {
+            sqlite3_bind_text(stmt, index, text.data(), static_cast<int>(text.size()), SQLITE_STATIC);
+            return;
+        }
+        dateTexts_.pop_back();
     }
-    std::array<char, 19>& text = dateTexts_.emplace_back();
-    rt::isoDateTimeInto(p, text.data());
-    sqlite3_bind_text(stmt, index, text.data(), static_cast<int>(text.size()), SQLITE_STATIC);
+    sql::bind(stmt, index, v);
 }
 
 void SqliteBackend::beginWriteUnit() { exec("SAVEPOINT recordset_update"); }
