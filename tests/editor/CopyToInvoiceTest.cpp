@@ -514,8 +514,8 @@ TEST_F(InvoiceConversion, ADeliveryInvoiceTakesTheOrdersPricesAndItsOwnTotals) {
         "TotalPaid = 2, Balance = 0 WHERE DocumentID = 30");
     exec("INSERT INTO docDocumentPayment (DocumentID, Amount) VALUES (30, 2)");
     line(30, 5, {.product = rt::Variant(7), .quantity = 2, .price = 3, .total = 6});
-    line(30, 5, {.product = rt::Variant(9), .quantity = 1, .price = 7, .total = 7});
-    line(30, 6, {.product = rt::Variant(8), .quantity = 1, .price = 1, .total = 1, .description = "Otro"});
+    line(30, 6, {.product = rt::Variant(9), .quantity = 1, .price = 7, .total = 7});
+    line(30, 7, {.product = rt::Variant(8), .quantity = 1, .price = 1, .total = 1, .description = "Otro"});
     exec(
         "INSERT INTO docDocumentSerialNumber (DocumentID, ProductID, SerialNumber, Quantity) VALUES (30, 7, 'A1', -1), "
         "(30, 7, 'A2', -1), (30, 5, 'Z9', -1)");
