@@ -1,5 +1,6 @@
 #include "model/Record.h"
 
+#include <algorithm>
 #include <bit>
 #include <cstring>
 #include <functional>
@@ -182,38 +183,57 @@ std::shared_ptr<const Record::RowBinding> Record::sharedBinding(const engine::Re
 }
 
 std::shared_ptr<const Record::RowBinding> Record::sharedBinding(const engine::RowValues& row) const {
-    // A class saves and loads the same table again and again: the binding of the last column
-    // list seen for each class is kept and reused while the column names stay the same.
-    // The row's column list is kept too (held, so it cannot be freed and another take its
-    // place): the same list needs no comparison of names.
+    // A class saves and loads the same tables again and again: the bindings of the last column
+    // lists seen for each class (a list's save cursor and its load's joins take turns) are kept
+    // and reused while the column names stay the same. A row's column list is kept too (held,
+    // so it cannot be freed and another take its place): the same list needs no comparison of
+    // names.
     struct Cached {
         std::vector<std::string> raw;
         std::shared_ptr<const void> columnList;
         std::shared_ptr<const RowBinding> binding;
     };
-    static std::unordered_map<const ColumnSet*, Cached> cache;
+    constexpr std::size_t kKept = 4;  // column lists kept a class, the last used first
+    static std::unordered_map<const ColumnSet*, std::vector<Cached>> cache;
     const ColumnSet& cols = columnSet();
-    Cached& c = cache[&cols];
+    std::vector<Cached>& kept = cache[&cols];
     std::shared_ptr<const void> list = row.columnList();
-    if (c.binding && list && list == c.columnList) return c.binding;
+    // The entry at `i` made the first, the others moved down.
+    auto first = [&kept](std::size_t i) -> Cached& {
+        std::rotate(kept.begin(), kept.begin() + static_cast<std::ptrdiff_t>(i),
+                    kept.begin() + static_cast<std::ptrdiff_t>(i) + 1);
+        return kept.front();
+    };
+    if (list)
+        for (std::size_t i = 0; i < kept.size(); ++i)
+            if (kept[i].columnList == list) return first(i).binding;
     const int n = row.fieldCount();
-    c.columnList = std::move(list);
-    bool same = c.binding && static_cast<int>(c.raw.size()) == n;
-    for (int i = 0; same && i < n; ++i) same = c.raw[static_cast<std::size_t>(i)] == row.fieldName(i);
-    if (same) return c.binding;
+    for (std::size_t i = 0; i < kept.size(); ++i) {
+        const Cached& c = kept[i];
+        bool same = static_cast<int>(c.raw.size()) == n;
+        for (int f = 0; same && f < n; ++f) same = c.raw[static_cast<std::size_t>(f)] == row.fieldName(f);
+        if (!same) continue;
+        Cached& hit = first(i);
+        hit.columnList = std::move(list);
+        return hit.binding;
+    }
 
     auto b = std::make_shared<RowBinding>();
     b->fields.reserve(static_cast<std::size_t>(n));
     b->names.reserve(static_cast<std::size_t>(n));
     b->columns.reserve(static_cast<std::size_t>(n));
-    c.raw.clear();
+    Cached made;
+    made.raw.reserve(static_cast<std::size_t>(n));
     for (int i = 0; i < n; ++i) {
-        c.raw.push_back(row.fieldName(i));
+        made.raw.push_back(row.fieldName(i));
         b->fields.push_back(i);
         b->names.push_back(withoutBlanks(row.fieldName(i)));
         b->columns.push_back(cols.findNoCase(b->names.back()));
     }
-    c.binding = b;
+    made.columnList = std::move(list);
+    made.binding = b;
+    if (kept.size() == kKept) kept.pop_back();
+    kept.insert(kept.begin(), std::move(made));
     return b;
 }
 

@@ -149,6 +149,43 @@ TEST_F(RowTransfer, ARowReadGivesEachFieldWhatValuesWriteOfTheColumnGives) {
     EXPECT_EQ(rows, 8);
 }
 
+// A class reads through several column lists in turns (a list's save cursor and its load's joins
+// do): each row is read by its own list's names, however many lists came between.
+TEST_F(RowTransfer, ColumnListsTakenInTurnsEachReadByTheirOwnNames) {
+    exec("INSERT INTO probe (ID, Small, Amount, Name, Whole) VALUES (1, 7, 2.5, 'Tornillo', 9)");
+    const char* lists[] = {
+        "SELECT ID, Small, Amount, Name, Whole FROM probe",
+        "SELECT Whole, Name, Amount, Small, ID FROM probe",
+        "SELECT Name, ID, Whole, Small FROM probe",
+        "SELECT Amount AS Whole, Whole AS Amount, ID FROM probe",
+        "SELECT Small AS Whole, ID FROM probe",
+        "SELECT ID, Whole AS Small, Small AS Whole FROM probe",
+    };
+    struct Expected {
+        std::int16_t small;
+        double amount;
+        const char* name;
+        std::int32_t whole;
+    } expected[] = {// 2.5 into a whole number is 2 (half to even)
+                    {7, 2.5, "Tornillo", 9}, {7, 2.5, "Tornillo", 9}, {7, 0, "Tornillo", 9},
+                    {0, 9, "", 2},           {0, 0, "", 7},           {9, 0, "", 7}};
+    for (int round = 0; round < 3; ++round)
+        for (std::size_t i = 0; i < std::size(lists); ++i) {
+            // Every other round in the opposite order, so a list comes back after each of the others.
+            const std::size_t at = round % 2 ? std::size(lists) - 1 - i : i;
+            model::RecordsetGuard rs = model::openQuery(*db, lists[at]);
+            ASSERT_FALSE(rs->eof());
+            clsProbe r;
+            r.readRow(*rs);
+            const Expected& e = expected[at];
+            EXPECT_EQ(r.ID, 1) << lists[at];
+            EXPECT_EQ(r.Small, e.small) << lists[at];
+            EXPECT_EQ(r.Amount, e.amount) << lists[at];
+            EXPECT_EQ(r.Name, e.name) << lists[at];
+            EXPECT_EQ(r.Whole, e.whole) << lists[at];
+        }
+}
+
 TEST_F(RowTransfer, ARowWrittenHoldsWhatValuesReadOfEachColumnGives) {
     std::vector<clsProbe> records(4);
     // records[0]: every field as a new record holds it.
