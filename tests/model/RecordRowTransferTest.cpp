@@ -3,11 +3,14 @@
 // and rule; and the stored image tells a change of any one field in that field's column.
 #include <gtest/gtest.h>
 
+#include <bit>
+#include <cstdint>
 #include <string>
 #include <vector>
 
 #include "ModelFixture.h"
 #include "model/Record.h"
+#include "model/RecordColumns.h"
 #include "model/RecordStore.h"
 #include "runtime/Convert.h"
 #include "runtime/Error.h"
@@ -435,6 +438,55 @@ public:
     }
     std::string className() const override { return "clsAmountProbe"; }
 };
+
+// An amount as it is stored: rounded half away from zero at six decimals (worked by hand), a
+// value already on those places kept as it is, and every value the same as the full rounding
+// gives, to the bit.
+TEST(StoredAmount, RoundsHalfAwayAtSixPlacesAndKeepsAValueAlreadyOnThem) {
+    struct Case {
+        double value;
+        double stored;
+    } cases[] = {
+        {12.5, 12.5},
+        {8.25, 8.25},
+        {0.1, 0.1},
+        {-7.35, -7.35},
+        {1234567.123456, 1234567.123456},
+        {99999999.999999, 99999999.999999},
+        {0.0000005, 0.000001},
+        {-0.0000005, -0.000001},
+        {2.0000015, 2.000002},
+        {0.1234564999, 0.123456},
+        {100 * 9.2, 920},
+        {1.0000000000000002, 1},  // its places read as a whole 1,000,000: not a value on them
+        {1e-7, 0},
+        {-1e-7, 0},
+        {-0.0, 0},
+        {140737488.3553285, 140737488.355329},  // beyond 2^47 places: the full rounding alone
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::to_string(c.value));
+        EXPECT_EQ(std::bit_cast<std::uint64_t>(model::storedAmount(c.value)), std::bit_cast<std::uint64_t>(c.stored));
+    }
+    // Values of one to seven decimals across the range an amount takes: the shortcut and the full
+    // rounding agree on every one.
+    std::uint64_t seed = 12345;
+    auto next = [&seed] {
+        seed = seed * 6364136223846793005ULL + 1442695040888963407ULL;
+        return seed >> 11;
+    };
+    const double scales[] = {1e1, 1e2, 1e3, 1e4, 1e5, 1e6, 1e7};
+    int differ = 0;
+    for (int i = 0; i < 200000; ++i) {
+        const double scale = scales[next() % 7];
+        const double units = static_cast<double>(next() % 100000000000ULL) * ((next() & 1) ? 1 : -1);
+        const double x = units / scale;
+        if (std::bit_cast<std::uint64_t>(model::storedAmount(x)) !=
+            std::bit_cast<std::uint64_t>(model::roundedAmount(x)))
+            if (++differ < 5) ADD_FAILURE() << "differs at " << x;
+    }
+    EXPECT_EQ(differ, 0);
+}
 
 TEST(RecordImage, AnAmountIsAChangeOnlyWhereItsStoredValueDiffers) {
     struct Row {
