@@ -62,15 +62,6 @@ double roundedAmount(double x);
 inline double storedAmount(double x) {
     // A whole number (most quantities and many prices) is its own rounding, told without a call.
     if (x > -0x1p52 && x < 0x1p52 && x == static_cast<double>(static_cast<std::int64_t>(x))) return x + 0.0;
-    // So is a value already on the kept places (a price of 12.5, a cost of 8.25): the nearest
-    // double to m / 10^6 for a whole m. Below 2^47 places its distance from m / 10^6 is under
-    // 2^-26, far from any half place, so rounding gives m / 10^6 back, which is x.
-    static_assert(kAmountDecimals == 6, "the shortcut counts six places");
-    const double places = x * 1e6;
-    if (places > -0x1p47 && places < 0x1p47) {
-        const double m = static_cast<double>(static_cast<std::int64_t>(places));
-        if (m == places && m / 1e6 == x) return x;
-    }
     return roundedAmount(x);
 }
 

@@ -439,10 +439,10 @@ public:
     std::string className() const override { return "clsAmountProbe"; }
 };
 
-// An amount as it is stored: rounded half away from zero at six decimals (worked by hand), a
-// value already on those places kept as it is, and every value the same as the full rounding
-// gives, to the bit.
-TEST(StoredAmount, RoundsHalfAwayAtSixPlacesAndKeepsAValueAlreadyOnThem) {
+// An amount as it is stored: rounded half away from zero at six decimals, worked by hand for a
+// table of values and by whole-number arithmetic for many more (a value of six decimals or fewer
+// is stored as it is; one of seven is its tenths rounded half away, in millionths).
+TEST(StoredAmount, RoundsHalfAwayAtSixPlaces) {
     struct Case {
         double value;
         double stored;
@@ -458,18 +458,16 @@ TEST(StoredAmount, RoundsHalfAwayAtSixPlacesAndKeepsAValueAlreadyOnThem) {
         {2.0000015, 2.000002},
         {0.1234564999, 0.123456},
         {100 * 9.2, 920},
-        {1.0000000000000002, 1},  // its places read as a whole 1,000,000: not a value on them
+        {1.0000000000000002, 1},
         {1e-7, 0},
         {-1e-7, 0},
         {-0.0, 0},
-        {140737488.3553285, 140737488.355329},  // beyond 2^47 places: the full rounding alone
+        {140737488.3553285, 140737488.355329},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(std::to_string(c.value));
         EXPECT_EQ(std::bit_cast<std::uint64_t>(model::storedAmount(c.value)), std::bit_cast<std::uint64_t>(c.stored));
     }
-    // Values of one to seven decimals across the range an amount takes: the shortcut and the full
-    // rounding agree on every one.
     std::uint64_t seed = 12345;
     auto next = [&seed] {
         seed = seed * 6364136223846793005ULL + 1442695040888963407ULL;
@@ -478,12 +476,14 @@ TEST(StoredAmount, RoundsHalfAwayAtSixPlacesAndKeepsAValueAlreadyOnThem) {
     const double scales[] = {1e1, 1e2, 1e3, 1e4, 1e5, 1e6, 1e7};
     int differ = 0;
     for (int i = 0; i < 200000; ++i) {
-        const double scale = scales[next() % 7];
-        const double units = static_cast<double>(next() % 100000000000ULL) * ((next() & 1) ? 1 : -1);
-        const double x = units / scale;
-        if (std::bit_cast<std::uint64_t>(model::storedAmount(x)) !=
-            std::bit_cast<std::uint64_t>(model::roundedAmount(x)))
-            if (++differ < 5) ADD_FAILURE() << "differs at " << x;
+        const std::size_t places = next() % 7;  // one to seven decimals
+        const auto units = static_cast<std::int64_t>(next() % 100000000000ULL);
+        const double sign = (next() & 1) ? 1 : -1;
+        const double x = sign * static_cast<double>(units) / scales[places];
+        const double expected =
+            places < 6 ? x + 0.0 : sign * static_cast<double>((units + 5) / 10) / 1e6 + 0.0;  // 0 has no sign
+        if (std::bit_cast<std::uint64_t>(model::storedAmount(x)) != std::bit_cast<std::uint64_t>(expected))
+            if (++differ < 5) ADD_FAILURE() << "stored amount of " << x << " is not " << expected;
     }
     EXPECT_EQ(differ, 0);
 }
