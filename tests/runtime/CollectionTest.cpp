@@ -2,7 +2,11 @@
 // 457 on a duplicate key, 5 on a missing key or position; late-bound use; the typed form.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <functional>
+#include <string>
+#include <utility>
+#include <vector>
 
 #include "runtime/Collection.h"
 #include "runtime/Error.h"
@@ -133,6 +137,65 @@ TEST(Collection, KeysStayRightAfterInsertsAndRemovalsInTheMiddle) {
     EXPECT_EQ(c.item("ID-2").longValue(), -2);
     EXPECT_EQ(c.item(20).longValue(), 20);  // -1 first, 10 removed: ID20 stays at position 20
     EXPECT_EQ(c.item(21).longValue(), -2);
+}
+
+// Many adds and removes in any place, keyed and not, checked after each against a plain list of
+// (key, value) kept beside: every key names its own item, a removed key names none. Once with
+// up to 400 items, once with a handful (keys added and removed over and over in a small list).
+void addAndRemoveAtRandom(std::int32_t largest, int steps) {
+    Collection c;
+    std::vector<std::pair<std::string, std::int32_t>> model;  // "" for an item without a key
+    std::uint64_t seed = 7;
+    auto next = [&seed](std::uint64_t n) {
+        seed = seed * 6364136223846793005ULL + 1442695040888963407ULL;
+        return (seed >> 17) % n;
+    };
+    std::int32_t made = 0;
+    for (int step = 0; step < steps; ++step) {
+        const auto size = static_cast<std::int32_t>(model.size());
+        const std::uint64_t what = next(10);
+        if (size > 0 && (what < 3 || size > largest)) {  // a removal, by position or by key
+            const auto at = static_cast<std::size_t>(next(static_cast<std::uint64_t>(size)));
+            if (!model[at].first.empty() && next(2) == 0)
+                c.remove(model[at].first);
+            else
+                c.remove(static_cast<int>(at) + 1);
+            model.erase(model.begin() + static_cast<std::ptrdiff_t>(at));
+        } else {
+            ++made;
+            const std::string key = next(5) == 0 ? std::string() : "Ln" + std::to_string(made);
+            if (size > 0 && what < 6) {  // before or after an item in the middle
+                const auto at = static_cast<std::size_t>(next(static_cast<std::uint64_t>(size)));
+                const bool before = next(2) == 0;
+                c.add(Variant(made), key, before ? Locator(static_cast<int>(at) + 1) : Locator(),
+                      before ? Locator() : Locator(static_cast<int>(at) + 1));
+                model.insert(model.begin() + static_cast<std::ptrdiff_t>(before ? at : at + 1), {key, made});
+            } else {
+                c.add(Variant(made), key);
+                model.emplace_back(key, made);
+            }
+        }
+        ASSERT_EQ(c.count(), static_cast<std::int32_t>(model.size())) << "step " << step;
+        for (std::size_t i = 0; i < model.size(); ++i) {
+            ASSERT_EQ(c.item(static_cast<int>(i) + 1).longValue(), model[i].second) << "step " << step;
+            if (!model[i].first.empty())
+                ASSERT_EQ(c.item("LN" + model[i].first.substr(2)).longValue(), model[i].second) << "step " << step;
+        }
+    }
+    // A key removed names nothing; one kept is refused a second time.
+    for (std::int32_t k = 1; k <= made; ++k) {
+        const std::string key = "Ln" + std::to_string(k);
+        const bool kept = std::any_of(model.begin(), model.end(), [&](const auto& e) { return e.first == key; });
+        EXPECT_EQ(c.contains(key), kept) << key;
+    }
+    const auto keyed = std::find_if(model.begin(), model.end(), [](const auto& e) { return !e.first.empty(); });
+    ASSERT_NE(keyed, model.end());
+    EXPECT_EQ(errorOf([&] { c.add(Variant("x"), keyed->first); }), rt::err::DuplicateKey);
+}
+
+TEST(Collection, KeysFollowTheirItemsThroughManyAddsAndRemovals) {
+    addAndRemoveAtRandom(400, 4000);
+    addAndRemoveAtRandom(7, 20000);
 }
 
 TEST(Collection, LateBoundMembers) {
