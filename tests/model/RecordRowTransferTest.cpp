@@ -482,8 +482,10 @@ TEST(StoredAmount, RoundsHalfAwayAtSixPlaces) {
         const double x = sign * static_cast<double>(units) / scales[places];
         const double expected =
             places < 6 ? x + 0.0 : sign * static_cast<double>((units + 5) / 10) / 1e6 + 0.0;  // 0 has no sign
-        if (std::bit_cast<std::uint64_t>(model::storedAmount(x)) != std::bit_cast<std::uint64_t>(expected))
-            if (++differ < 5) ADD_FAILURE() << "stored amount of " << x << " is not " << expected;
+        if (std::bit_cast<std::uint64_t>(model::storedAmount(x)) != std::bit_cast<std::uint64_t>(expected) &&
+            ++differ < 5) {
+            ADD_FAILURE() << "stored amount of " << x << " is not " << expected;
+        }
     }
     EXPECT_EQ(differ, 0);
 }

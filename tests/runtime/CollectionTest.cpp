@@ -178,8 +178,9 @@ void addAndRemoveAtRandom(std::int32_t largest, int steps) {
         ASSERT_EQ(c.count(), static_cast<std::int32_t>(model.size())) << "step " << step;
         for (std::size_t i = 0; i < model.size(); ++i) {
             ASSERT_EQ(c.item(static_cast<int>(i) + 1).longValue(), model[i].second) << "step " << step;
-            if (!model[i].first.empty())
+            if (!model[i].first.empty()) {
                 ASSERT_EQ(c.item("LN" + model[i].first.substr(2)).longValue(), model[i].second) << "step " << step;
+            }
         }
     }
     // A key removed names nothing; one kept is refused a second time.
