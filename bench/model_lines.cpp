@@ -91,30 +91,7 @@ BENCHMARK(BM_LineListSaveAndLoad)->Unit(benchmark::kMillisecond)->Arg(100)->Arg(
     version.hold(kDocument);
     for (const auto& row : source) {
         sqlite3_reset(ins);
-        for (std::size_t i = 0; i < row.size(); ++i) {
-            const rt::Variant& v = row[i];
-            const int at = static_cast<int>(i) + 1;
-            switch (v.type()) {
-                case rt::VarType::Integer:
-                    sqlite3_bind_int(ins, at, v.intValue());
-                    break;
-                case rt::VarType::Long:
-                    sqlite3_bind_int(ins, at, v.longValue());
-                    break;
-                case rt::VarType::Double:
-                    sqlite3_bind_double(ins, at, v.doubleValue());
-                    break;
-                case rt::VarType::Boolean:
-                    sqlite3_bind_int(ins, at, v.boolValue() ? -1 : 0);
-                    break;
-                case rt::VarType::String:
-                    sqlite3_bind_text(ins, at, v.str().c_str(), -1, SQLITE_STATIC);
-                    break;
-                default:
-                    sqlite3_bind_null(ins, at);
-                    break;
-            }
-        }
+        for (std::size_t i = 0; i < row.size(); ++i) bench::bindVariant(ins, static_cast<int>(i) + 1, row[i]);
         if (sqlite3_step(ins) != SQLITE_DONE) return 0;
     }
     version.release(kDocument);
