@@ -105,6 +105,11 @@ public:
         // the binding the steps were worked out for is known by its address alone.
         std::shared_ptr<const RowBinding> held;
         const RowBinding* stepsFor = nullptr;
+        // The last text a new row's date was read from, and its date: a document's lines mostly
+        // share their dates.
+        std::string dateText;
+        double date = 0;
+        bool dateKept = false;
         // Whether the steps suit this binding and column left out.
         bool stepsFit(const RowBinding& b, int skipOwn, const void* table) const {
             if (stepsTable != table || stepsSkip != skipOwn) return false;
@@ -578,12 +583,30 @@ protected:
         // Through the field's address, which a class may watch.
         const rt::Variant& v = *static_cast<const rt::Variant*>(r.fieldAt(column));
         double serial = 0;
-        if (v.type() == rt::VarType::Date)
+        const bool date = v.type() == rt::VarType::Date;
+        if (date) {
             serial = v.dateValue();
-        else if (!v.isString() || !rt::parseDate(v.str(), serial))
+        } else if (!v.isString()) {
             return false;
+        } else if (newRow && newRow->dateKept && v.str() == newRow->dateText) {
+            serial = newRow->date;
+        } else {
+            if (!rt::parseDate(v.str(), serial)) return false;
+            if (newRow) {
+                NewRowColumns& kept = *w.newRow;
+                kept.dateText = v.str();
+                kept.date = serial;
+                kept.dateKept = true;
+            }
+        }
         // Within the days of the years the text spells (a time may round it past them).
         if (!(serial > kFirstTextDay - 1 && serial < kLastTextDay + 1)) return false;
+        // A date read from a text is to the second already, and within those days its year is
+        // one the text spells: written as it is.
+        if (!date) {
+            writer.put(field, rt::Variant::date(serial));
+            return true;
+        }
         const rt::DateParts parts = rt::splitDate(serial);
         if (parts.year < 100 || parts.year > 9999) return false;
         writer.put(field, rt::Variant::date(rt::joinDate(parts)));

@@ -322,6 +322,58 @@ TEST_F(RowTransfer, RowsWrittenThroughOneCursorStoreWhatEachWritesAlone) {
         << "an empty and a Null date are Null";
 }
 
+// Rows written together through one cursor, then read back together, each keep their own date:
+// the same date again, another one, the same instant from another text or as a date, one second
+// apart. The texts and serials are worked out by hand from 1899-12-30.
+TEST_F(RowTransfer, RowsWrittenTogetherKeepEachTheirOwnDate) {
+    constexpr double kDay = 86400;
+    const double first = 45322 + 50709 / kDay;  // 2024-01-31 14:05:09
+    struct Case {
+        Variant held;
+        const char* text;  // stored
+        double serial;     // read back
+    };
+    const Case cases[] = {
+        {Variant("2024-01-31 14:05:09"), "2024-01-31 14:05:09", first},
+        {Variant("2024-01-31 14:05:09"), "2024-01-31 14:05:09", first},
+        {Variant("2024-02-01 08:00:00"), "2024-02-01 08:00:00", 45323 + 28800 / kDay},
+        {Variant("2024-01-31 14:05:09"), "2024-01-31 14:05:09", first},
+        {Variant::date(first), "2024-01-31 14:05:09", first},
+        {Variant("31/01/2024 14:05:10"), "2024-01-31 14:05:10", 45322 + 50710 / kDay},
+        {Variant::date(45323 + 28800 / kDay), "2024-02-01 08:00:00", 45323 + 28800 / kDay},
+        {Variant("2024-01-31 14:05:10"), "2024-01-31 14:05:10", 45322 + 50710 / kDay},
+        {Variant("2024-01-31"), "2024-01-31 00:00:00", 45322},
+    };
+    model::RecordsetGuard cursor{*db,
+                                 db->GetRecordset("SELECT * FROM probe WHERE ID Is Null", engine::Access::Updatable)};
+    cursor->holdInserts();
+    model::Record::NewRowColumns columns;
+    for (const Case& c : cases) {
+        clsProbe r;
+        r.WhenOn = c.held;
+        cursor->AddNew();
+        r.writeNewRow(*cursor, r.sharedBinding(*cursor), "ID", columns);
+        cursor->Update();
+    }
+    cursor->flushInserts();
+
+    std::vector<std::string> texts;
+    std::vector<double> serials;
+    db->forEachRow("SELECT WhenOn, CAST(WhenOn AS TEXT) AS Stored FROM probe ORDER BY ID", {},
+                   [&](const engine::RowValues& row) {
+                       const Variant v = row.value(0);
+                       EXPECT_EQ(v.type(), rt::VarType::Date) << shown(v);
+                       serials.push_back(v.dateValue());
+                       texts.push_back(row.value(1).toString());
+                   });
+    ASSERT_EQ(texts.size(), std::size(cases));
+    for (std::size_t n = 0; n < texts.size(); ++n) {
+        SCOPED_TRACE("row " + std::to_string(n));
+        EXPECT_EQ(texts[n], cases[n].text);
+        EXPECT_NEAR(serials[n], cases[n].serial, 0.5 / kDay);
+    }
+}
+
 // A date field written to a date column holds the instant its text "YYYY-MM-DD hh:nn:ss" names
 // (to the nearest second), whether the field holds a date or a text; a value that text cannot
 // spell or that reads as no date is refused or left out as Value's write leaves it. The serials

@@ -1,5 +1,6 @@
 #include "platform/engine/SqliteStatementRow.h"
 
+#include <cstring>
 #include <limits>
 #include <string>
 
@@ -62,7 +63,30 @@ void SqliteStatementRow::refuseIndex(int index) {
 rt::Variant SqliteStatementRow::value(int index) const {
     const int type = current_[checked(index)];
     if (type == 0) return sql::column(stmt_, index);
+    if (type == kDate) return dateValue(index);
     return sql::columnAs(stmt_, index, type);
+}
+
+rt::Variant SqliteStatementRow::dateValue(int index) const {
+    sqlite3_value* v = sqlite3_column_value(stmt_, index);
+    const int storage = sqlite3_value_type(v);
+    if (storage == SQLITE_TEXT) {
+        // A text of the stored form's length, read as a date as dateValueOf reads it (the same
+        // characters, none of them a terminator).
+        const std::string_view t = storedText(v);
+        if (t.size() == lastDateText_.size()) {
+            if (lastDateKept_ && std::memcmp(t.data(), lastDateText_.data(), t.size()) == 0)
+                return rt::Variant::date(lastDate_);
+            double serial = 0;
+            if (t.find('\0') == std::string_view::npos && rt::parseDate(t, serial)) {
+                std::memcpy(lastDateText_.data(), t.data(), t.size());
+                lastDate_ = serial;
+                lastDateKept_ = true;
+                return rt::Variant::date(serial);
+            }
+        }
+    }
+    return sql::valueAs(v, storage, kDate);
 }
 
 RowValues::Found SqliteStatementRow::wholeNumber(int index, std::int32_t& out) const {

@@ -4,6 +4,7 @@
 // a column without a declared type typed by its first value that has one).
 #pragma once
 
+#include <array>
 #include <memory>
 #include <vector>
 
@@ -40,11 +41,18 @@ private:
         return static_cast<std::size_t>(index);
     }
     [[noreturn]] static void refuseIndex(int index);
+    // The value of a Date column (the type value reads it by).
+    rt::Variant dateValue(int index) const;
 
     sqlite3_stmt* stmt_;
     std::shared_ptr<const ColumnSet> columns_;
     std::vector<int> types_;    // each column's field type for the rows to come (0: not known yet)
     std::vector<int> current_;  // the same for the current row (a column typed by it reads untyped)
+    // The last stored date text read as a date, and its date: a document's lines mostly share
+    // their dates.
+    mutable std::array<char, 19> lastDateText_{};
+    mutable double lastDate_ = 0;
+    mutable bool lastDateKept_ = false;
 };
 
 }  // namespace engine
