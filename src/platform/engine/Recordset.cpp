@@ -292,14 +292,21 @@ DataLayer::Impl::TranslationEntry& insertOfRows(Data& d, WriteShape::InsertPlan&
         std::string& sql = entry.tr.sql;
         sql.reserve(plan.head.size() + rows * per * 8);
         sql = plan.head;
-        std::size_t n = 0;
-        for (std::size_t r = 0; r < rows; ++r) {
-            sql += r ? ", (" : "(";
+        // A row's placeholders: made once where the backend's do not count (every row alike).
+        auto rowText = [&](std::size_t first) {
+            std::string row = "(";
             for (std::size_t i = 0; i < per; ++i) {
-                if (i) sql += ", ";
-                sql += recordsetPlaceholder(d, ++n);
+                if (i) row += ", ";
+                row += recordsetPlaceholder(d, first + i);
             }
-            sql += ')';
+            row += ')';
+            return row;
+        };
+        const bool alike = per == 0 || recordsetPlaceholder(d, 1) == recordsetPlaceholder(d, per + 1);
+        const std::string same = alike ? rowText(1) : std::string();
+        for (std::size_t r = 0; r < rows; ++r) {
+            if (r) sql += ", ";
+            sql += alike ? same : rowText(r * per + 1);
         }
     }
     return entry;

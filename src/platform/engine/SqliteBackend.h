@@ -152,7 +152,7 @@ private:
     // The file's data version: it moves when another connection commits a change.
     sqlite3_int64 dataVersion();
 
-    rt::TextMap<TranslationEntry> translations_;
+    rt::StatementTextMap<TranslationEntry> translations_;
     const std::string* lastText_ = nullptr;  // the entry translate() gave last (nodes do not move)
     TranslationEntry* lastEntry_ = nullptr;
 
@@ -163,7 +163,7 @@ private:
         return StatementLease(c.stmt, c.columns);
     }
     void describeAgain(Cached& c);
-    rt::TextMap<Cached> statements_;
+    rt::StatementTextMap<Cached> statements_;
     std::list<std::string> lru_;  // most recent first
     struct KeyState {
         std::shared_ptr<const TableInfo> table;
