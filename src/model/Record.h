@@ -414,9 +414,10 @@ protected:
         if (cells && direct && !extras && (w.skipOwn >= 0 || w.skipName.empty())) {
             NewRowColumns& nr = *w.newRow;
             if (nr.stepsFit(b, w.skipOwn, &table) || planSteps(nr, b, w, writer.width(), &table)) {
+                char* const wrote = nr.written.data();
                 for (const auto& s : nr.steps) {
                     const auto& c = *static_cast<const typename Columns<R>::Col*>(s.col);
-                    if (!putInPlace(r, s.column, c, writer, s.field, cells, w))
+                    if (!putInPlace(r, s.column, c, writer, s.field, cells, wrote, w))
                         general(s.column, c, static_cast<int>(s.field));
                 }
                 return;
@@ -433,7 +434,9 @@ protected:
             const auto& c = table.col(column);
             if (direct) {
                 const auto field = static_cast<std::size_t>(b.fields[i]);
-                if (field < writer.width() && putInPlace(r, column, c, writer, field, cells, w)) continue;
+                if (field < writer.width() &&
+                    putInPlace(r, column, c, writer, field, cells, cells ? w.newRow->written.data() : nullptr, w))
+                    continue;
             }
             general(column, c, b.fields[i]);
         }
@@ -467,12 +470,12 @@ protected:
     // the other columns.
     [[gnu::always_inline]] static bool putInPlace(const R& r, int column, const typename Columns<R>::Col& c,
                                                   engine::Recordset::RowWriter& writer, std::size_t field,
-                                                  const rt::Variant* cells, const RowWrite& w) {
+                                                  const rt::Variant* cells, char* written, const RowWrite& w) {
         // Whether a new row's column keeps its default, `same` telling whether the cell holds the
-        // value (the column is noted written otherwise).
+        // value (the column is noted written otherwise; `written` is the new row's marks).
         auto keeps = [&](auto same) {
             if (!cells) return false;
-            char& wrote = w.newRow->written[field];
+            char& wrote = written[field];
             if (wrote) return false;
             if (same(cells[field])) return true;
             wrote = 1;
