@@ -25,7 +25,8 @@ struct StatementTextHash {
     std::size_t operator()(std::string_view text) const noexcept {
         const std::hash<std::string_view> hash;
         if (text.size() <= 2 * kEnd) return hash(text);
-        return hash(text.substr(0, kEnd)) ^ (hash(text.substr(text.size() - kEnd)) * 31) ^ (text.size() * 0x9E3779B97F4A7C15ULL);
+        return hash(text.substr(0, kEnd)) ^ (hash(text.substr(text.size() - kEnd)) * 31) ^
+               (text.size() * 0x9E3779B97F4A7C15ULL);
     }
 };
 
