@@ -2,6 +2,7 @@
 
 #include <charconv>
 #include <cmath>
+#include <cstdint>
 #include <system_error>
 
 namespace rt::decimal {
@@ -49,7 +50,8 @@ bool roundHalfAwayBinary(double x, int decimals, double& out) {
     // under 1/32, and the shortest digits of ax lie within the same distance.
     const double y = scaleUp ? ax * power : ax / power;
     if (!(y < 0x1p47)) return false;
-    const double whole = std::floor(y);
+    // 0 <= y < 2^47: its whole part through a whole number is exact (and no call to floor).
+    const double whole = static_cast<double>(static_cast<std::int64_t>(y));
     const double fraction = y - whole;  // exact
     bool up = fraction > 0.5;
     if (fraction > 0.375 && fraction < 0.625) {
