@@ -22,6 +22,7 @@
 #include "platform/engine/RowValues.h"
 #include "runtime/DateTime.h"
 #include "runtime/Object.h"
+#include "runtime/RepeatedDate.h"
 
 namespace model {
 
@@ -105,11 +106,8 @@ public:
         // the binding the steps were worked out for is known by its address alone.
         std::shared_ptr<const RowBinding> held;
         const RowBinding* stepsFor = nullptr;
-        // The last text a new row's date was read from, and its date: a document's lines mostly
-        // share their dates.
-        std::string dateText;
-        double date = 0;
-        bool dateKept = false;
+        // The dates its rows' texts were read into (the last one kept).
+        rt::RepeatedDate dates;
         // Whether the steps suit this binding and column left out.
         bool stepsFit(const RowBinding& b, int skipOwn, const void* table) const {
             if (stepsTable != table || stepsSkip != skipOwn) return false;
@@ -589,18 +587,9 @@ protected:
         const bool date = v.type() == rt::VarType::Date;
         if (date) {
             serial = v.dateValue();
-        } else if (!v.isString()) {
+        } else if (!v.isString() ||
+                   !(newRow ? w.newRow->dates.read(v.str(), serial) : rt::parseDate(v.str(), serial))) {
             return false;
-        } else if (newRow && newRow->dateKept && v.str() == newRow->dateText) {
-            serial = newRow->date;
-        } else {
-            if (!rt::parseDate(v.str(), serial)) return false;
-            if (newRow) {
-                NewRowColumns& kept = *w.newRow;
-                kept.dateText = v.str();
-                kept.date = serial;
-                kept.dateKept = true;
-            }
         }
         // Within the days of the years the text spells (a time may round it past them).
         if (!(serial > kFirstTextDay - 1 && serial < kLastTextDay + 1)) return false;

@@ -3,7 +3,6 @@
 #include <sys/stat.h>
 
 #include <algorithm>
-#include <bit>
 #include <cctype>
 #include <cstring>
 #include <filesystem>
@@ -824,21 +823,11 @@ void SqliteBackend::bindDate(sqlite3_stmt* stmt, int index, const rt::Variant& v
     // the general form.
     if (dateTexts_.size() < dateTexts_.capacity()) {
         std::array<char, 19>& text = dateTexts_.emplace_back();
-        const double serial = v.dateValue();
-        const auto bits = std::bit_cast<std::uint64_t>(serial);
-        if (lastDateKept_ && bits == lastDateBits_) {
-            text = lastDateText_;
-        } else if (rt::isoDateTimeInto(rt::splitDate(serial), text.data())) {
-            lastDateBits_ = bits;
-            lastDateText_ = text;
-            lastDateKept_ = true;
-        } else {
-            dateTexts_.pop_back();
-            sql::bind(stmt, index, v);
+        if (spelledDates_.spell(v.dateValue(), text.data())) {
+            sqlite3_bind_text(stmt, index, text.data(), static_cast<int>(text.size()), SQLITE_STATIC);
             return;
         }
-        sqlite3_bind_text(stmt, index, text.data(), static_cast<int>(text.size()), SQLITE_STATIC);
-        return;
+        dateTexts_.pop_back();
     }
     sql::bind(stmt, index, v);
 }

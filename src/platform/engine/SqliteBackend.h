@@ -19,6 +19,7 @@
 #include "platform/engine/DataLayerImpl.h"
 #include "platform/engine/SqlValue.h"
 #include "platform/engine/StatementLease.h"
+#include "runtime/RepeatedDate.h"
 #include "runtime/TextMap.h"
 
 namespace engine {
@@ -187,10 +188,7 @@ private:
     // room for every value of the statement is taken before the first is bound, so that none
     // moves while the statement is stepped.
     std::vector<std::array<char, 19>> dateTexts_;
-    // The last date bindDate spelled, and its text: a document's lines mostly share their dates.
-    std::uint64_t lastDateBits_ = 0;
-    std::array<char, 19> lastDateText_{};
-    bool lastDateKept_ = false;
+    rt::RepeatedDate spelledDates_;  // the dates bindDate spelled (the last one kept)
     // Binds a date as its stored text "YYYY-MM-DD hh:nn:ss" (sql::bind's form), from dateTexts_.
     void bindDate(sqlite3_stmt* stmt, int index, const rt::Variant& v);
 };

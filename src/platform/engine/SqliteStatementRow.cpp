@@ -1,6 +1,5 @@
 #include "platform/engine/SqliteStatementRow.h"
 
-#include <cstring>
 #include <limits>
 #include <string>
 
@@ -71,20 +70,10 @@ rt::Variant SqliteStatementRow::dateValue(int index) const {
     sqlite3_value* v = sqlite3_column_value(stmt_, index);
     const int storage = sqlite3_value_type(v);
     if (storage == SQLITE_TEXT) {
-        // A text of the stored form's length, read as a date as dateValueOf reads it (the same
-        // characters, none of them a terminator).
+        // Read as dateValueOf reads it, up to a terminator: a text without one, whole.
         const std::string_view t = storedText(v);
-        if (t.size() == lastDateText_.size()) {
-            if (lastDateKept_ && std::memcmp(t.data(), lastDateText_.data(), t.size()) == 0)
-                return rt::Variant::date(lastDate_);
-            double serial = 0;
-            if (t.find('\0') == std::string_view::npos && rt::parseDate(t, serial)) {
-                std::memcpy(lastDateText_.data(), t.data(), t.size());
-                lastDate_ = serial;
-                lastDateKept_ = true;
-                return rt::Variant::date(serial);
-            }
-        }
+        double serial = 0;
+        if (t.find('\0') == std::string_view::npos && dates_.read(t, serial)) return rt::Variant::date(serial);
     }
     return sql::valueAs(v, storage, kDate);
 }

@@ -4,7 +4,6 @@
 // a column without a declared type typed by its first value that has one).
 #pragma once
 
-#include <array>
 #include <memory>
 #include <vector>
 
@@ -12,6 +11,7 @@
 
 #include "platform/engine/DataLayerImpl.h"
 #include "platform/engine/RowValues.h"
+#include "runtime/RepeatedDate.h"
 
 namespace engine {
 
@@ -46,13 +46,9 @@ private:
 
     sqlite3_stmt* stmt_;
     std::shared_ptr<const ColumnSet> columns_;
-    std::vector<int> types_;    // each column's field type for the rows to come (0: not known yet)
-    std::vector<int> current_;  // the same for the current row (a column typed by it reads untyped)
-    // The last stored date text read as a date, and its date: a document's lines mostly share
-    // their dates.
-    mutable std::array<char, 19> lastDateText_{};
-    mutable double lastDate_ = 0;
-    mutable bool lastDateKept_ = false;
+    std::vector<int> types_;          // each column's field type for the rows to come (0: not known yet)
+    std::vector<int> current_;        // the same for the current row (a column typed by it reads untyped)
+    mutable rt::RepeatedDate dates_;  // the date texts read (the last one kept)
 };
 
 }  // namespace engine
