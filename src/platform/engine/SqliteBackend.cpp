@@ -232,18 +232,21 @@ DataLayer::Impl::TranslationEntry& SqliteBackend::translate(std::string_view jet
 void SqliteBackend::describeAgain(Cached& c) { c.columns = describeColumns(c.stmt); }
 
 StatementLease SqliteBackend::prepareAnew(TranslationEntry& entry) {
-    StatementLease q = prepare(entry.tr.sql);
-    auto it = statements_.find(entry.tr.sql);
-    if (it != statements_.end() && it->second.stmt == q.get()) {
-        entry.cached = &it->second;
+    Cached* kept = nullptr;
+    StatementLease q = prepare(entry.tr.sql, &kept);
+    if (kept) {
+        entry.cached = kept;
         entry.generation = generation_;
     }
     return q;
 }
 
-StatementLease SqliteBackend::prepare(const std::string& sql) {
+StatementLease SqliteBackend::prepare(const std::string& sql, Cached** kept) {
     auto it = statements_.find(sql);
-    if (it != statements_.end() && !sqlite3_stmt_busy(it->second.stmt)) return lease(it->second);
+    if (it != statements_.end() && !sqlite3_stmt_busy(it->second.stmt)) {
+        if (kept) *kept = &it->second;
+        return lease(it->second);
+    }
     sqlite3_stmt* stmt = nullptr;
     const char* tail = nullptr;
     if (sqlite3_prepare_v3(db, sql.c_str(), static_cast<int>(sql.size() + 1), SQLITE_PREPARE_PERSISTENT, &stmt,
@@ -273,6 +276,7 @@ StatementLease SqliteBackend::prepare(const std::string& sql) {
     }
     lru_.push_front(sql);
     Cached& c = statements_.emplace(sql, Cached{stmt, std::move(columns), lru_.begin()}).first->second;
+    if (kept) *kept = &c;
     return StatementLease(c.stmt, c.columns);
 }
 

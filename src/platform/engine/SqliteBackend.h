@@ -97,8 +97,9 @@ private:
 
     // The entry stays valid until the next translate() or registerParameterView().
     TranslationEntry& translate(std::string_view jet);
-    // A prepared statement for SQLite text (one statement; raises on failure).
-    StatementLease prepare(const std::string& sql);
+    // A prepared statement for SQLite text (one statement; raises on failure). `kept`, when
+    // given, is set to the cache's entry the statement is leased from (null when it is not).
+    StatementLease prepare(const std::string& sql, Cached** kept = nullptr);
     // The entry's cached statement when it is still good and free (inline: every statement run
     // takes this way), else prepareAnew.
     [[gnu::always_inline]] StatementLease prepare(TranslationEntry& entry) {
@@ -153,7 +154,7 @@ private:
     // The file's data version: it moves when another connection commits a change.
     sqlite3_int64 dataVersion();
 
-    rt::StatementTextMap<TranslationEntry> translations_;
+    rt::TextMap<TranslationEntry> translations_;
     const std::string* lastText_ = nullptr;  // the entry translate() gave last (nodes do not move)
     TranslationEntry* lastEntry_ = nullptr;
 
@@ -164,7 +165,7 @@ private:
         return StatementLease(c.stmt, c.columns);
     }
     void describeAgain(Cached& c);
-    rt::StatementTextMap<Cached> statements_;
+    rt::TextMap<Cached> statements_;
     std::list<std::string> lru_;  // most recent first
     struct KeyState {
         std::shared_ptr<const TableInfo> table;
