@@ -230,6 +230,7 @@ std::shared_ptr<const Record::RowBinding> Record::sharedBinding(const engine::Ro
         b->names.push_back(withoutBlanks(row.fieldName(i)));
         b->columns.push_back(cols.findNoCase(b->names.back()));
     }
+    planStraightReads(*b);
     made.columnList = std::move(list);
     made.binding = b;
     if (kept.size() == kKept) kept.pop_back();
@@ -243,6 +244,7 @@ void Record::RowBinding::drop(std::string_view name) {
             fields.erase(fields.begin() + static_cast<std::ptrdiff_t>(i));
             names.erase(names.begin() + static_cast<std::ptrdiff_t>(i));
             columns.erase(columns.begin() + static_cast<std::ptrdiff_t>(i));
+            if (i < straight.size()) straight.erase(straight.begin() + static_cast<std::ptrdiff_t>(i));
             return;
         }
 }

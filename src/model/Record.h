@@ -54,6 +54,10 @@ public:
         std::vector<int> fields;         // recordset column index
         std::vector<std::string> names;  // its name without blanks
         std::vector<int> columns;        // record column (0-based) or -1 (none: extra columns)
+        // The same columns as reads straight into the fields of the class whose column table is
+        // `straightTable` (RecordOf), one per column; empty: the columns are read one by one.
+        std::vector<engine::RowValues::Straight> straight;
+        const void* straightTable = nullptr;
         // Leaves a recordset column out of the transfer.
         void drop(std::string_view name);
     };
@@ -220,6 +224,8 @@ protected:
     // The row transfer over a binding, column by column in its order: the record's own columns
     // through the class's fields (RecordOf), the others through the two below.
     virtual void readColumns(const engine::RowValues& row, const RowBinding& b, bool skipNull) = 0;
+    // Works out a new binding's straight reads (RowBinding::straight), where the class has them.
+    virtual void planStraightReads(RowBinding&) const {}
     virtual void writeColumns(engine::Recordset& rs, const RowBinding& b, const RowWrite& w) const = 0;
     // A column of the record taken through its field address and the general conversions.
     void readColumn(int column, const rt::Variant& v);
@@ -311,72 +317,124 @@ protected:
     // column of the same name wins, a conversion that fails leaves the fields after it as they
     // were).
     void readColumns(const engine::RowValues& row, const RowBinding& b, bool skipNull) override {
-        using Found = engine::RowValues::Found;
         const auto& table = R::columns();
-        R& r = static_cast<R&>(*this);
         const bool extras = hasExtraColumns();
         const std::size_t n = b.names.size();
-        for (std::size_t i = 0; i < n; ++i) {
-            const int column = b.columns[i];
-            if (column < 0 && !extras) continue;
-            const int field = b.fields[i];
-            Found found = Found::Other;
-            if (column >= 0) {
+        if (b.straightTable == &table && b.straight.size() == n) {
+            // The runs of columns read straight into their fields, each in one call; a column
+            // they stop at read by itself (so the columns keep their order).
+            void* const base = static_cast<R*>(this);
+            for (std::size_t i = 0; i < n; ++i) {
+                i += row.readStraight(b.straight.data() + i, n - i, base, skipNull);
+                if (i < n) readOneColumn(row, b, i, skipNull, extras);
+            }
+            return;
+        }
+        for (std::size_t i = 0; i < n; ++i) readOneColumn(row, b, i, skipNull, extras);
+    }
+    void planStraightReads(RowBinding& b) const override {
+        using Into = engine::RowValues::Into;
+        const auto& table = R::columns();
+        const R& r = static_cast<const R&>(*this);
+        auto at = [&r](const auto& field) {
+            return static_cast<std::uint32_t>(reinterpret_cast<const char*>(&field) -
+                                              reinterpret_cast<const char*>(&r));
+        };
+        b.straight.clear();
+        for (std::size_t i = 0; i < b.columns.size(); ++i) {
+            engine::RowValues::Straight s{b.fields[i], Into::Stop, 0};
+            if (const int column = b.columns[i]; column >= 0) {
+                // The columns readOneColumn reads by a typed read, by the same rules.
                 const auto& c = table.col(column);
                 switch (c.kind) {
                     case FieldKind::Long:
-                        found = row.wholeNumber(field, r.*c.p.l);
-                        if (found == Found::Null && !skipNull) r.*c.p.l = 0;
+                        s = {b.fields[i], Into::WholeNumber, at(r.*c.p.l)};
                         break;
-                    case FieldKind::Integer: {
-                        std::int32_t x = 0;
-                        found = row.wholeNumber(field, x);
-                        if (found == Found::Value) {
-                            if (x >= -32768 && x <= 32767)
-                                r.*c.p.i = static_cast<std::int16_t>(x);
-                            else
-                                readColumn(column, rt::Variant(x));  // beyond 16 bits: the conversion says so
-                        } else if (found == Found::Null && !skipNull) {
-                            r.*c.p.i = 0;
-                        }
+                    case FieldKind::Integer:
+                        s = {b.fields[i], Into::Short, at(r.*c.p.i)};
                         break;
-                    }
                     case FieldKind::Double:
-                        if (c.rule == Rule::Single) break;
-                        found = row.number(field, r.*c.p.d);
-                        if (found == Found::Null && !skipNull) r.*c.p.d = 0;
+                        if (c.rule != Rule::Single) s = {b.fields[i], Into::Number, at(r.*c.p.d)};
                         break;
                     case FieldKind::Boolean:
-                        if (c.rule != Rule::Standard) break;
-                        found = row.flag(field, r.*c.p.b);
-                        // Null into a flag takes the conversion (which refuses it).
-                        if (found == Found::Null && !skipNull) found = Found::Other;
+                        if (c.rule == Rule::Standard) s = {b.fields[i], Into::Flag, at(r.*c.p.b)};
                         break;
-                    case FieldKind::Text: {
-                        if (c.rule == Rule::TextFromNumber) break;
-                        std::string_view text;
-                        found = row.text(field, text);
-                        if (found == Found::Value)
-                            (r.*c.p.s).assign(text);
-                        else if (found == Found::Null && !skipNull)
-                            (r.*c.p.s).clear();
+                    case FieldKind::Text:
+                        if (c.rule != Rule::TextFromNumber) s = {b.fields[i], Into::Text, at(r.*c.p.s)};
                         break;
-                    }
                     case FieldKind::Free:
                         break;
                 }
-                if (found != Found::Other) continue;
             }
-            rt::Variant v = row.value(field);
-            if (skipNull && v.isNull()) continue;
-            if (column < 0)
-                readExtraColumn(b, i, v);
-            else if (table.col(column).kind == FieldKind::Free)
-                // Kept as it comes (the conversion of a free value), through the field's address.
-                *static_cast<rt::Variant*>(fieldAddress(column)) = std::move(v);
-            else if (!Columns<R>::assignAsIs(r, table.col(column), v))
-                readColumn(column, v);
+            b.straight.push_back(s);
         }
+        b.straightTable = &table;
+    }
+    // One column of the binding: straight into its field when the row holds it in the field's
+    // own kind, else through the conversions.
+    void readOneColumn(const engine::RowValues& row, const RowBinding& b, std::size_t i, bool skipNull, bool extras) {
+        using Found = engine::RowValues::Found;
+        const auto& table = R::columns();
+        R& r = static_cast<R&>(*this);
+        const int column = b.columns[i];
+        if (column < 0 && !extras) return;
+        const int field = b.fields[i];
+        Found found = Found::Other;
+        if (column >= 0) {
+            const auto& c = table.col(column);
+            switch (c.kind) {
+                case FieldKind::Long:
+                    found = row.wholeNumber(field, r.*c.p.l);
+                    if (found == Found::Null && !skipNull) r.*c.p.l = 0;
+                    break;
+                case FieldKind::Integer: {
+                    std::int32_t x = 0;
+                    found = row.wholeNumber(field, x);
+                    if (found == Found::Value) {
+                        if (x >= -32768 && x <= 32767)
+                            r.*c.p.i = static_cast<std::int16_t>(x);
+                        else
+                            readColumn(column, rt::Variant(x));  // beyond 16 bits: the conversion says so
+                    } else if (found == Found::Null && !skipNull) {
+                        r.*c.p.i = 0;
+                    }
+                    break;
+                }
+                case FieldKind::Double:
+                    if (c.rule == Rule::Single) break;
+                    found = row.number(field, r.*c.p.d);
+                    if (found == Found::Null && !skipNull) r.*c.p.d = 0;
+                    break;
+                case FieldKind::Boolean:
+                    if (c.rule != Rule::Standard) break;
+                    found = row.flag(field, r.*c.p.b);
+                    // Null into a flag takes the conversion (which refuses it).
+                    if (found == Found::Null && !skipNull) found = Found::Other;
+                    break;
+                case FieldKind::Text: {
+                    if (c.rule == Rule::TextFromNumber) break;
+                    std::string_view text;
+                    found = row.text(field, text);
+                    if (found == Found::Value)
+                        (r.*c.p.s).assign(text);
+                    else if (found == Found::Null && !skipNull)
+                        (r.*c.p.s).clear();
+                    break;
+                }
+                case FieldKind::Free:
+                    break;
+            }
+            if (found != Found::Other) return;
+        }
+        rt::Variant v = row.value(field);
+        if (skipNull && v.isNull()) return;
+        if (column < 0)
+            readExtraColumn(b, i, v);
+        else if (table.col(column).kind == FieldKind::Free)
+            // Kept as it comes (the conversion of a free value), through the field's address.
+            *static_cast<rt::Variant*>(fieldAddress(column)) = std::move(v);
+        else if (!Columns<R>::assignAsIs(r, table.col(column), v))
+            readColumn(column, v);
     }
 
     void writeColumns(engine::Recordset& rs, const RowBinding& b, const RowWrite& w) const override {

@@ -131,25 +131,79 @@ TEST_F(RowTransfer, ARowReadGivesEachFieldWhatValuesWriteOfTheColumnGives) {
         "(5, 32768, 1, 1, 0, 0, 'a', 'b', 'c', 'd', NULL, NULL, 0), "
         "(6, 1, 1, 1, NULL, 0, 'a', 'b', 'c', 'd', NULL, NULL, 0), "
         "(7, 'doce', 1, 1, 0, 0, 'a', 'b', 'c', 'd', NULL, NULL, 0), "
-        "(8, 1, 1, 1e300, 0, 0, 'a', 'b', 'c', 'd', NULL, NULL, 0)");
-    model::RecordsetGuard rs = model::openQuery(*db, "SELECT * FROM probe ORDER BY ID");
-    int rows = 0;
-    for (; !rs->eof(); rs->MoveNext(), ++rows) {
-        const std::string row = "row " + rt::CStr(rs->value(0));
-        clsProbe read;
-        clsProbe written;
-        const std::int32_t readError = raisedBy([&] { read.readRow(*rs); });
-        const std::int32_t writeError = raisedBy([&] {
-            for (int i = 0; i < rs->fieldCount(); ++i) written.setValue(Variant(rs->fieldName(i)), rs->value(i));
-        });
-        EXPECT_EQ(readError, writeError) << row;
-        const std::vector<Variant> got = fields(read);
-        const std::vector<Variant> expected = fields(written);
-        for (int i = 0; i < kColumns; ++i)
-            EXPECT_TRUE(got[i].same(expected[i])) << row << ", " << clsProbe::columns().set().at(i).name << ": read "
-                                                  << shown(got[i]) << ", Value " << shown(expected[i]);
-    }
-    EXPECT_EQ(rows, 8);
+        "(8, 1, 1, 1e300, 0, 0, 'a', 'b', 'c', 'd', NULL, NULL, 0), "
+        // Null between values, read over fields that hold some already.
+        "(9, NULL, NULL, NULL, 0, 1, NULL, 'q', NULL, 'r', NULL, 'y', NULL)");
+    // What a record read over holds before (every field not its type's zero).
+    auto filled = [](clsProbe& r) {
+        r.ID = 77;
+        r.Small = 5;
+        r.Amount = 6.5;
+        r.Ratio = 0.25;
+        r.Flag = true;
+        r.FlagNum = true;
+        r.Name = "antes";
+        r.Code = "c";
+        r.Kept = "k";
+        r.Cut = "t";
+        r.WhenOn = Variant(3.0);
+        r.Anything = Variant("a");
+        r.Whole = 4;
+    };
+    // Each row read from a recordset's cells and where the statement holds it (the columns in a
+    // run of their own), whole and without Cut, over filled records, a Null written or left as
+    // it is: each field as Value's writes of the same columns make it.
+    for (const bool skipNull : {false, true})
+        for (const bool dropCut : {false, true})
+            for (const bool inPlace : {false, true}) {
+                SCOPED_TRACE(std::string(inPlace ? "in place" : "recordset") + (dropCut ? ", without Cut" : "") +
+                             (skipNull ? ", Null skipped" : ""));
+                int rows = 0;
+                auto check = [&](const std::string& row, auto readInto, auto valueOf, int fieldCount, auto nameOf) {
+                    clsProbe read;
+                    clsProbe written;
+                    filled(read);
+                    filled(written);
+                    const std::int32_t readError = raisedBy([&] { readInto(read); });
+                    const std::int32_t writeError = raisedBy([&] {
+                        for (int i = 0; i < fieldCount; ++i) {
+                            const Variant v = valueOf(i);
+                            if ((skipNull && v.isNull()) || (dropCut && nameOf(i) == "Cut")) continue;
+                            written.setValue(Variant(nameOf(i)), v);
+                        }
+                    });
+                    EXPECT_EQ(readError, writeError) << row;
+                    const std::vector<Variant> got = fields(read);
+                    const std::vector<Variant> expected = fields(written);
+                    for (int i = 0; i < kColumns; ++i)
+                        EXPECT_TRUE(got[i].same(expected[i]))
+                            << row << ", " << clsProbe::columns().set().at(i).name << ": read " << shown(got[i])
+                            << ", Value " << shown(expected[i]);
+                    ++rows;
+                };
+                const char* sql = "SELECT * FROM probe ORDER BY ID";
+                if (inPlace) {
+                    db->forEachRow(sql, {}, [&](const engine::RowValues& row) {
+                        model::Record::RowBinding b = *clsProbe().sharedBinding(row);
+                        if (dropCut) b.drop("Cut");
+                        check(
+                            "row " + rt::CStr(row.value(0)), [&](clsProbe& r) { r.readRow(row, b, skipNull); },
+                            [&](int i) { return row.value(i); }, row.fieldCount(),
+                            [&](int i) { return row.fieldName(i); });
+                    });
+                } else {
+                    model::RecordsetGuard rs = model::openQuery(*db, sql);
+                    for (; !rs->eof(); rs->MoveNext()) {
+                        model::Record::RowBinding b = clsProbe().bind(*rs);
+                        if (dropCut) b.drop("Cut");
+                        check(
+                            "row " + rt::CStr(rs->value(0)), [&](clsProbe& r) { r.readRow(*rs, b, skipNull); },
+                            [&](int i) { return rs->value(i); }, rs->fieldCount(),
+                            [&](int i) { return rs->fieldName(i); });
+                    }
+                }
+                EXPECT_EQ(rows, 9);
+            }
 }
 
 // A class reads through several column lists in turns (a list's save cursor and its load's joins

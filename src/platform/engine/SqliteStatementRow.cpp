@@ -30,13 +30,16 @@ std::string_view storedText(sqlite3_value* v) {
 }  // namespace
 
 SqliteStatementRow::SqliteStatementRow(sqlite3_stmt* stmt, std::shared_ptr<const ColumnSet> columns)
-    : stmt_(stmt), columns_(std::move(columns)), types_(columns_->declaredTypes), current_(types_) {}
+    : stmt_(stmt), columns_(std::move(columns)), types_(columns_->declaredTypes), current_(types_) {
+    if (!columns_->expressions) return;
+    for (std::size_t i = 0; i < types_.size(); ++i)
+        if (types_[i] == 0) untyped_.push_back(i);
+}
 
 void SqliteStatementRow::stepped() {
-    if (!columns_->expressions) return;
     // A column without a type reads this row untyped and takes the type of its value, if any,
-    // for the rows after it.
-    for (std::size_t i = 0; i < types_.size(); ++i) {
+    // for the rows after it (the others keep their declared type).
+    for (const std::size_t i : untyped_) {
         current_[i] = types_[i];
         if (types_[i] != 0) continue;
         switch (sqlite3_column_type(stmt_, static_cast<int>(i))) {
@@ -130,6 +133,11 @@ RowValues::Found SqliteStatementRow::flag(int index, bool& out) const {
     if (type != kBoolean || !isNumber(storage)) return Found::Other;
     out = sqlite3_value_double(v) != 0;
     return Found::Value;
+}
+
+std::size_t SqliteStatementRow::readStraight(const Straight* columns, std::size_t n, void* base, bool skipNull) const {
+    // The typed reads above, called directly (the class is final).
+    return readStraightBy(*this, columns, n, base, skipNull);
 }
 
 }  // namespace engine

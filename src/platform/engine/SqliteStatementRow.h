@@ -32,6 +32,7 @@ public:
     Found number(int index, double& out) const override;
     Found text(int index, std::string_view& out) const override;
     Found flag(int index, bool& out) const override;
+    std::size_t readStraight(const Straight* columns, std::size_t n, void* base, bool skipNull) const override;
 
 private:
     // The index as a column's, raising as a recordset does for one it does not have.
@@ -46,9 +47,10 @@ private:
 
     sqlite3_stmt* stmt_;
     std::shared_ptr<const ColumnSet> columns_;
-    std::vector<int> types_;          // each column's field type for the rows to come (0: not known yet)
-    std::vector<int> current_;        // the same for the current row (a column typed by it reads untyped)
-    mutable rt::RepeatedDate dates_;  // the date texts read (the last one kept)
+    std::vector<int> types_;            // each column's field type for the rows to come (0: not known yet)
+    std::vector<int> current_;          // the same for the current row (a column typed by it reads untyped)
+    std::vector<std::size_t> untyped_;  // the columns without a declared type
+    mutable rt::RepeatedDate dates_;    // the date texts read (the last one kept)
 };
 
 }  // namespace engine
