@@ -311,11 +311,11 @@ public:
 protected:
     void* fieldAddress(int i) override { return R::columns().address(static_cast<R&>(*this), i); }
 
-    // Free values go through fieldAddress, which a class may override to watch them. Each value
-    // is read straight into its field when the row holds it in the field's own kind, else taken
-    // as a value through the column's conversion; the columns in the binding's order (a later
-    // column of the same name wins, a conversion that fails leaves the fields after it as they
-    // were).
+    // Each value is read straight into its field when the row holds it in the field's own kind
+    // (a free value as it comes), else taken as a value through the column's conversion; the
+    // columns in the binding's order (a later column of the same name wins, a conversion that
+    // fails leaves the fields after it as they were). Free values written by a write elsewhere
+    // go through fieldAddress, which a class may override to watch them.
     void readColumns(const engine::RowValues& row, const RowBinding& b, bool skipNull) override {
         const auto& table = R::columns();
         const bool extras = hasExtraColumns();
@@ -326,11 +326,11 @@ protected:
             void* const base = static_cast<R*>(this);
             for (std::size_t i = 0; i < n; ++i) {
                 i += row.readStraight(b.straight.data() + i, n - i, base, skipNull);
-                if (i < n) readOneColumn(row, b, i, skipNull, extras);
+                if (i < n) readOneColumn(table, row, b, i, skipNull, extras);
             }
             return;
         }
-        for (std::size_t i = 0; i < n; ++i) readOneColumn(row, b, i, skipNull, extras);
+        for (std::size_t i = 0; i < n; ++i) readOneColumn(table, row, b, i, skipNull, extras);
     }
     void planStraightReads(RowBinding& b) const override {
         using Into = engine::RowValues::Into;
@@ -363,6 +363,10 @@ protected:
                         if (c.rule != Rule::TextFromNumber) s = {b.fields[i], Into::Text, at(r.*c.p.s)};
                         break;
                     case FieldKind::Free:
+                        // Kept as it comes. Straight into the field: a class that watches its
+                        // fields through fieldAddress has the value written over whatever the
+                        // watch did.
+                        s = {b.fields[i], Into::Value, at(r.*c.p.v)};
                         break;
                 }
             }
@@ -372,9 +376,9 @@ protected:
     }
     // One column of the binding: straight into its field when the row holds it in the field's
     // own kind, else through the conversions.
-    void readOneColumn(const engine::RowValues& row, const RowBinding& b, std::size_t i, bool skipNull, bool extras) {
+    void readOneColumn(const Columns<R>& table, const engine::RowValues& row, const RowBinding& b, std::size_t i,
+                       bool skipNull, bool extras) {
         using Found = engine::RowValues::Found;
-        const auto& table = R::columns();
         R& r = static_cast<R&>(*this);
         const int column = b.columns[i];
         if (column < 0 && !extras) return;

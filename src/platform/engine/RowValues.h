@@ -43,9 +43,9 @@ public:
     virtual Found flag(int index, bool& out) const = 0;
 
     // A column read straight into a field of the caller's (a record's), by one of the typed reads
-    // above: a whole number (32 or 16 bits), a number, a text or a flag. Stop: the caller reads
-    // that column itself.
-    enum class Into : unsigned char { Stop, WholeNumber, Short, Number, Text, Flag };
+    // above (a whole number of 32 or 16 bits, a number, a text, a flag) or as its value (a field
+    // that holds any value). Stop: the caller reads that column itself.
+    enum class Into : unsigned char { Stop, WholeNumber, Short, Number, Text, Flag, Value };
     struct Straight {
         std::int32_t field;    // the column
         Into into;             // the field's kind
@@ -109,6 +109,11 @@ protected:
                 case Into::Flag: {
                     const Found found = read.flag(s.field, *static_cast<bool*>(at));
                     if (found == Found::Other || (found == Found::Null && !skipNull)) return k;
+                    break;
+                }
+                case Into::Value: {
+                    rt::Variant v = read.value(s.field);
+                    if (!skipNull || !v.isNull()) *static_cast<rt::Variant*>(at) = std::move(v);
                     break;
                 }
                 case Into::Stop:
