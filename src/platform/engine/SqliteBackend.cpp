@@ -242,29 +242,36 @@ StatementLease SqliteBackend::prepareAnew(TranslationEntry& entry) {
 }
 
 StatementLease SqliteBackend::prepare(const std::string& sql, Cached** kept) {
-    auto it = statements_.find(sql);
-    if (it != statements_.end() && !sqlite3_stmt_busy(it->second.stmt)) {
+    // Looked up once: a text not seen before has its place made at once (a long statement's text
+    // is hashed and copied once), and lets go of it if it does not prepare.
+    const auto place = statements_.try_emplace(sql, Cached{nullptr, nullptr, lru_.end()});
+    const auto it = place.first;
+    const bool made = place.second;
+    if (!made && !sqlite3_stmt_busy(it->second.stmt)) {
         if (kept) *kept = &it->second;
         return lease(it->second);
     }
     sqlite3_stmt* stmt = nullptr;
-    const char* tail = nullptr;
-    if (sqlite3_prepare_v3(db, sql.c_str(), static_cast<int>(sql.size() + 1), SQLITE_PREPARE_PERSISTENT, &stmt,
-                           &tail) != SQLITE_OK)
-        raiseLast();
-    if (!stmt) rt::raise(DatabaseError, "empty SQL statement", "DataLayer");
-    while (tail && *tail && (std::isspace(static_cast<unsigned char>(*tail)) || *tail == ';')) ++tail;
-    if (tail && *tail) {
+    std::shared_ptr<const ColumnSet> columns;
+    try {
+        const char* tail = nullptr;
+        if (sqlite3_prepare_v3(db, sql.c_str(), static_cast<int>(sql.size() + 1), SQLITE_PREPARE_PERSISTENT, &stmt,
+                               &tail) != SQLITE_OK)
+            raiseLast();
+        if (!stmt) rt::raise(DatabaseError, "empty SQL statement", "DataLayer");
+        while (tail && *tail && (std::isspace(static_cast<unsigned char>(*tail)) || *tail == ';')) ++tail;
+        if (tail && *tail) rt::raise(DatabaseError, "only one SQL statement can run at a time", "DataLayer");
+        columns = describeColumns(stmt);
+    } catch (...) {
         sqlite3_finalize(stmt);
-        rt::raise(DatabaseError, "only one SQL statement can run at a time", "DataLayer");
+        if (made) statements_.erase(it);
+        throw;
     }
-    auto columns = describeColumns(stmt);
-    if (it != statements_.end())
-        return StatementLease(StatementLease::Owned{}, stmt, std::move(columns));  // the cached one is in use
-    if (statements_.size() >= kStatementCacheSize) {
+    if (!made) return StatementLease(StatementLease::Owned{}, stmt, std::move(columns));  // the cached one is in use
+    if (statements_.size() > kStatementCacheSize) {
         for (auto victim = lru_.end(); victim != lru_.begin();) {
             --victim;
-            auto found = statements_.find(*victim);
+            auto found = statements_.find(**victim);
             if (found != statements_.end() && !sqlite3_stmt_busy(found->second.stmt)) {
                 sqlite3_finalize(found->second.stmt);
                 statements_.erase(found);
@@ -274,8 +281,9 @@ StatementLease SqliteBackend::prepare(const std::string& sql, Cached** kept) {
             }
         }
     }
-    lru_.push_front(sql);
-    Cached& c = statements_.emplace(sql, Cached{stmt, std::move(columns), lru_.begin()}).first->second;
+    lru_.push_front(&it->first);
+    Cached& c = it->second;
+    c = Cached{stmt, std::move(columns), lru_.begin()};
     if (kept) *kept = &c;
     return StatementLease(c.stmt, c.columns);
 }

@@ -27,7 +27,7 @@ namespace engine {
 struct DataLayer::Impl::Cached {
     sqlite3_stmt* stmt;
     std::shared_ptr<const ColumnSet> columns;
-    std::list<std::string>::iterator lru;
+    std::list<const std::string*>::iterator lru;  // its place in the recency list
     int uses = 0;         // recordsets it gave a row: its program is read once they outnumber its columns
     int readAt = -1;      // SQLite's count of the statement's new preparations when it was read
     bool oneRow = false;  // the program read then gives one row at most (read again when that count moves)
@@ -166,7 +166,7 @@ private:
     }
     void describeAgain(Cached& c);
     rt::TextMap<Cached> statements_;
-    std::list<std::string> lru_;  // most recent first
+    std::list<const std::string*> lru_;  // the texts, most recent first (nodes do not move)
     struct KeyState {
         std::shared_ptr<const TableInfo> table;
         sqlite3_int64 last = 0;     // last key handed out

@@ -118,6 +118,10 @@ TEST(DataLayer, FailingStatementsRaiseSqliteMessages) {
         }
     }
     EXPECT_EQ(dltest::text(db->ExecuteScalar("SELECT count(*) FROM orgBusinessEntity")), "2");
+    // A text that failed runs once what it names exists (nothing of the failure is kept).
+    db->ExecuteNonQuery("CREATE TABLE nope (n INTEGER)");
+    db->ExecuteNonQuery("INSERT INTO nope VALUES(1)");
+    EXPECT_EQ(dltest::text(db->ExecuteScalar("SELECT count(*) FROM nope")), "1");
 }
 
 TEST(DataLayer, ScalarAndLookupAreNullWithoutARow) {
