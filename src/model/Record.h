@@ -555,6 +555,10 @@ protected:
                 const std::int32_t x = r.*c.p.l;
                 if (keeps([x](const rt::Variant& d) { return d.type() == rt::VarType::Long && d.longValue() == x; }))
                     return true;
+                if (type == static_cast<int>(engine::FieldType::Integer)) {
+                    writer.putLong(field, x);
+                    return true;
+                }
                 return store(rt::Variant(x), engine::FieldType::Integer);
             }
             case FieldKind::Integer: {
@@ -562,9 +566,11 @@ protected:
                 if (keeps([x](const rt::Variant& d) { return d.type() == rt::VarType::Integer && d.intValue() == x; }))
                     return true;
                 // A whole-number column stores a short number as a whole number (setValue's conversion).
-                return store(type == static_cast<int>(engine::FieldType::Integer) ? rt::Variant(std::int32_t{x})
-                                                                                  : rt::Variant(x),
-                             engine::FieldType::Integer);
+                if (type == static_cast<int>(engine::FieldType::Integer)) {
+                    writer.putLong(field, x);
+                    return true;
+                }
+                return store(rt::Variant(x), engine::FieldType::Integer);
             }
             case FieldKind::Double: {
                 const double x = c.rule == Rule::Amount ? storedAmount(r.*c.p.d) : r.*c.p.d;
@@ -573,12 +579,20 @@ protected:
                                std::bit_cast<std::uint64_t>(d.doubleValue()) == std::bit_cast<std::uint64_t>(x);
                     }))
                     return true;
+                if (type == static_cast<int>(engine::FieldType::Double)) {
+                    writer.putDouble(field, x);
+                    return true;
+                }
                 return store(rt::Variant(x), engine::FieldType::Double);
             }
             case FieldKind::Boolean: {
                 const bool x = r.*c.p.b;
                 if (keeps([x](const rt::Variant& d) { return d.type() == rt::VarType::Boolean && d.boolValue() == x; }))
                     return true;
+                if (type == static_cast<int>(engine::FieldType::Boolean)) {
+                    writer.putBool(field, x);
+                    return true;
+                }
                 return store(rt::Variant(x), engine::FieldType::Boolean);
             }
             case FieldKind::Text: {

@@ -105,12 +105,31 @@ public:
         }
         return true;
     }
+    // A whole number, number or flag put in place of the value held: what assigning Variant(x)
+    // does, without a value made, moved and dropped (a row's cell written again and again).
+    void setLong(std::int32_t l) noexcept {
+        setScalar(VarType::Long);
+        u_.l = l;
+    }
+    void setDouble(double d) noexcept {
+        setScalar(VarType::Double);
+        u_.d = d;
+    }
+    void setBool(bool b) noexcept {
+        setScalar(VarType::Boolean);
+        u_.b = b;
+    }
     // The bytes a text's storage holds; 0 for any other value.
     std::size_t textCapacity() const noexcept {
         return type_ == VarType::String ? static_cast<const std::string*>(heap_.get())->capacity() : 0;
     }
 
 private:
+    void setScalar(VarType t) noexcept {
+        heap_.reset();
+        type_ = t;
+        u_ = {};
+    }
     VarType type_ = VarType::Empty;
     union {
         bool b;

@@ -128,6 +128,20 @@ public:
             *pending_ = true;
         }
 
+        // The same with a whole number, a number or a flag, put in the cell in place.
+        void putLong(std::size_t i, std::int32_t x) noexcept {
+            cells_[i].setLong(x);
+            mark(i);
+        }
+        void putDouble(std::size_t i, double x) noexcept {
+            cells_[i].setDouble(x);
+            mark(i);
+        }
+        void putBool(std::size_t i, bool x) noexcept {
+            cells_[i].setBool(x);
+            mark(i);
+        }
+
         // The same with Null, the cell left as it is when it holds Null already.
         void putNull(std::size_t i) noexcept {
             if (!cells_[i].isNull()) cells_[i] = rt::Variant::null();
@@ -136,6 +150,10 @@ public:
         }
 
     private:
+        void mark(std::size_t i) noexcept {
+            dirty_[i] = 1;
+            *pending_ = true;
+        }
         friend class Recordset;
         Recordset* rs_ = nullptr;
         rt::Variant* cells_ = nullptr;
