@@ -132,6 +132,9 @@ std::shared_ptr<const ColumnSet> describeColumns(sqlite3_stmt* stmt) {
     auto set = std::make_shared<ColumnSet>();
     int n = sqlite3_column_count(stmt);
     set->cols.reserve(static_cast<std::size_t>(n));
+    // Room for every name at once (a wide result's maps are not rebuilt as they grow).
+    set->byName.reserve(static_cast<std::size_t>(n));
+    set->byExact.reserve(static_cast<std::size_t>(n));
     for (int i = 0; i < n; ++i) {
         ColumnInfo c;
         const char* name = sqlite3_column_name(stmt, i);
