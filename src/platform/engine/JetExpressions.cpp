@@ -4,7 +4,9 @@
 #include "platform/engine/JetExpressions.h"
 #include "platform/engine/JetWords.h"
 
+#include <algorithm>
 #include <cctype>
+#include <iterator>
 #include <memory>
 #include <unordered_map>
 #include <unordered_set>
@@ -18,14 +20,14 @@ namespace engine::jet {
 
 // Words at which a & or + operand ends (they bind looser than & or are clause words).
 bool isBoundaryWord(const Tok& t) {
-    static const std::unordered_set<std::string> words = {
+    static const std::unordered_set<std::string_view> words = {
         "AND",    "OR",        "NOT",   "XOR",    "EQV",      "IMP",         "LIKE",    "IS",      "IN",     "BETWEEN",
         "SELECT", "FROM",      "WHERE", "ON",     "SET",      "AS",          "THEN",    "ELSE",    "WHEN",   "CASE",
         "END",    "GROUP",     "ORDER", "BY",     "HAVING",   "JOIN",        "INNER",   "LEFT",    "RIGHT",  "OUTER",
         "FULL",   "CROSS",     "UNION", "ALL",    "DISTINCT", "DISTINCTROW", "TOP",     "VALUES",  "INTO",   "UPDATE",
         "DELETE", "INSERT",    "LIMIT", "OFFSET", "ASC",      "DESC",        "ESCAPE",  "COLLATE", "NOCASE", "EXISTS",
         "EXCEPT", "INTERSECT", "GLOB",  "REGEXP", "MATCH",    "ISNULL",      "NOTNULL", "WITH"};
-    return t.k == K::Word && words.count(upper(t.t)) > 0;
+    return isOneOfWords(t, words);
 }
 
 namespace {
@@ -163,7 +165,7 @@ std::size_t topLevelCommas(const Toks& v, std::size_t b, std::size_t e) {
 
 // Format(…) compared with a bare number: Jet compares the text as a number, so compare the
 // number of the formatted text.
-Toks numericFormatCompares(const Toks& v) {
+Toks numericFormatCompares(Toks v) {
     std::vector<Item> it = items(v, 0, v.size());
     auto isFormatCall = [&](std::size_t k) {
         return k + 1 < it.size() && isWord(v[it[k].b], "JETFORMAT") && v[it[k + 1].b].k == K::LParen;
@@ -197,7 +199,9 @@ Toks numericFormatCompares(const Toks& v) {
 }
 
 // SELECT [DISTINCT] TOP n … -> SELECT [DISTINCT] … LIMIT n (at the end of this level).
-Toks topToLimit(const Toks& v) {
+Toks topToLimit(Toks v) {
+    // Most levels have no TOP: handed back as they are.
+    if (std::none_of(v.begin(), v.end(), [](const Tok& t) { return isWord(t, "TOP"); })) return v;
     std::vector<Item> it = items(v, 0, v.size());
     Toks out;
     std::string limit;
@@ -230,7 +234,7 @@ Toks topToLimit(const Toks& v) {
 
 // Words that start or separate clauses: an expression never spans them.
 bool isClauseWord(const Tok& t) {
-    static const std::unordered_set<std::string> words = {
+    static const std::unordered_set<std::string_view> words = {
         "SELECT",    "DISTINCT", "DISTINCTROW", "ALL",        "FROM",    "WHERE",      "GROUP",  "ORDER",  "BY",
         "HAVING",    "ON",       "SET",         "VALUES",     "AS",      "INTO",       "UPDATE", "DELETE", "INSERT",
         "INNER",     "LEFT",     "RIGHT",       "OUTER",      "FULL",    "CROSS",      "JOIN",   "UNION",  "EXCEPT",
@@ -238,7 +242,7 @@ bool isClauseWord(const Tok& t) {
         "DESC",      "TOP",      "CREATE",      "TABLE",      "VIEW",    "INDEX",      "DROP",   "ALTER",  "ADD",
         "COLUMN",    "PRIMARY",  "KEY",         "REFERENCES", "DEFAULT", "CONSTRAINT", "UNIQUE", "WITH",   "CONFLICT",
         "DO",        "NOTHING",  "REPLACE",     "IGNORE",     "PRAGMA"};
-    return t.k == K::Word && words.count(upper(t.t)) > 0;
+    return isOneOfWords(t, words);
 }
 
 namespace {
@@ -1100,7 +1104,7 @@ Toks processLevel(const Toks& in, bool cond, bool ddl, bool pg) {
             v.push_back(lp());
             const bool ordered = !ddl && ordersItsArgument(in, i, close) && (!pg || textTokens(inner, 0, inner.size()));
             if (ordered) v.push_back(lp());
-            v.insert(v.end(), inner.begin(), inner.end());
+            v.insert(v.end(), std::make_move_iterator(inner.begin()), std::make_move_iterator(inner.end()));
             if (ordered) {
                 v.push_back(rp());
                 v.push_back(word("COLLATE"));
@@ -1116,9 +1120,9 @@ Toks processLevel(const Toks& in, bool cond, bool ddl, bool pg) {
             v.push_back(in[i++]);
         }
     }
-    v = rewriteWords(v);
-    v = numericFormatCompares(v);
-    v = topToLimit(v);
+    v = rewriteWords(std::move(v));
+    v = numericFormatCompares(std::move(v));
+    v = topToLimit(std::move(v));
     return ddl ? rewriteChains(v, pg) : rewriteExpressions(v, cond, pg);
 }
 

@@ -7,6 +7,7 @@
 #include <cstddef>
 #include <string>
 #include <string_view>
+#include <unordered_set>
 #include <utility>
 #include <vector>
 
@@ -27,16 +28,27 @@ inline constexpr const char* kCollation = "JETTEXT";
 // Raises DatabaseError: the text cannot be read.
 [[noreturn]] void fail(const std::string& what);
 
+// A letter of a word as SQL reads its keywords: ASCII letters without regard to case, whatever
+// the locale; other bytes as they are.
+inline char upperAscii(char c) { return c >= 'a' && c <= 'z' ? static_cast<char>(c - ('a' - 'A')) : c; }
 inline std::string upper(std::string_view s) {
     std::string out(s);
-    for (char& c : out) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+    for (char& c : out) c = upperAscii(c);
     return out;
 }
 inline bool isWord(const Tok& t, std::string_view upperName) {
     if (t.k != K::Word || t.t.size() != upperName.size()) return false;
     for (std::size_t i = 0; i < t.t.size(); ++i)
-        if (std::toupper(static_cast<unsigned char>(t.t[i])) != upperName[i]) return false;
+        if (upperAscii(t.t[i]) != upperName[i]) return false;
     return true;
+}
+// Whether a word token is one of `words` (upper-case keywords of 16 letters at most), without a
+// text made for it.
+inline bool isOneOfWords(const Tok& t, const std::unordered_set<std::string_view>& words) {
+    char letters[16];
+    if (t.k != K::Word || t.t.size() > sizeof letters) return false;
+    for (std::size_t i = 0; i < t.t.size(); ++i) letters[i] = upperAscii(t.t[i]);
+    return words.count(std::string_view(letters, t.t.size())) > 0;
 }
 inline bool isOp(const Tok& t, std::string_view op) { return t.k == K::Op && t.t == op; }
 

@@ -4,6 +4,7 @@
 
 #include <string>
 #include <unordered_map>
+#include <utility>
 
 namespace engine::jet {
 
@@ -84,7 +85,7 @@ const std::unordered_map<std::string, std::string>& functionNames() {
 }  // namespace
 
 // Word-level rewrites of one level (nested groups are already done).
-Toks rewriteWords(const Toks& v) {
+Toks rewriteWords(Toks v) {
     Toks out;
     out.reserve(v.size());
     for (std::size_t i = 0; i < v.size();) {
@@ -125,8 +126,8 @@ Toks rewriteWords(const Toks& v) {
                 }  // one table's rows: as ALL
             }
         }
-        append(out, v, i, next);
-        i = next;
+        // Moved on (the item is not looked at again).
+        for (; i < next; ++i) out.push_back(std::move(v[i]));
     }
     return out;
 }

@@ -8,6 +8,6 @@ namespace engine::jet {
 // Word-level rewrites of one level (nested groups are already done): a Jet function called by
 // name -> the function registered for it; True/False -> -1/0; Now -> jetnow(); DistinctRow ->
 // nothing.
-Toks rewriteWords(const Toks& v);
+Toks rewriteWords(Toks v);
 
 }  // namespace engine::jet
