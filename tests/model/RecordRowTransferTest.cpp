@@ -88,6 +88,23 @@ std::int32_t raisedBy(F f) {
     return 0;
 }
 
+// A record holding one value in each field (filled anew for each case).
+void fill(clsProbe& r) {
+    r.ID = 1;
+    r.Small = 3;
+    r.Amount = 0.0;
+    r.Ratio = 0.5;
+    r.Flag = false;
+    r.FlagNum = true;
+    r.Name = "abc";
+    r.Code = "";
+    r.Kept = "abcdefghijklmnopqrst";
+    r.Cut = "abcdefgh";
+    r.WhenOn = Variant();
+    r.Anything = Variant(std::int32_t{5});
+    r.Whole = 7;
+}
+
 class RowTransfer : public ModelDb {
 protected:
     void SetUp() override {
@@ -134,21 +151,13 @@ TEST_F(RowTransfer, ARowReadGivesEachFieldWhatValuesWriteOfTheColumnGives) {
         "(8, 1, 1, 1e300, 0, 0, 'a', 'b', 'c', 'd', NULL, NULL, 0), "
         // Null between values, read over fields that hold some already.
         "(9, NULL, NULL, NULL, 0, 1, NULL, 'q', NULL, 'r', NULL, 'y', NULL)");
-    // What a record read over holds before (every field not its type's zero).
+    // What a record read over holds before: every field not its type's zero.
     auto filled = [](clsProbe& r) {
-        r.ID = 77;
-        r.Small = 5;
+        fill(r);
         r.Amount = 6.5;
-        r.Ratio = 0.25;
         r.Flag = true;
-        r.FlagNum = true;
-        r.Name = "antes";
         r.Code = "c";
-        r.Kept = "k";
-        r.Cut = "t";
         r.WhenOn = Variant(3.0);
-        r.Anything = Variant("a");
-        r.Whole = 4;
     };
     // Each row read from a recordset's cells and where the statement holds it (the columns in a
     // run of their own), whole and without Cut, over filled records, a Null written or left as
@@ -473,23 +482,6 @@ TEST_F(RowTransfer, ADateWrittenToADateColumnHoldsTheInstantOfItsText) {
         if (!v.isEmpty()) byValue->setValue(at, v);
         EXPECT_TRUE(byValue->value(at).same(cell)) << shown(byValue->value(at));
     }
-}
-
-// A record holding one value in each field (filled anew for each case).
-void fill(clsProbe& r) {
-    r.ID = 1;
-    r.Small = 3;
-    r.Amount = 0.0;
-    r.Ratio = 0.5;
-    r.Flag = false;
-    r.FlagNum = true;
-    r.Name = "abc";
-    r.Code = "";
-    r.Kept = "abcdefghijklmnopqrst";
-    r.Cut = "abcdefgh";
-    r.WhenOn = Variant();
-    r.Anything = Variant(std::int32_t{5});
-    r.Whole = 7;
 }
 
 TEST(RecordImage, AChangeOfAnyOneFieldIsSeenInItsColumnAlone) {
