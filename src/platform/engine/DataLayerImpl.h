@@ -60,7 +60,7 @@ std::string nameKey(std::string_view name);
 void foldNameInto(std::string& out, std::string_view name);
 
 struct TableInfo {
-    std::string name;              // as declared
+    std::string name;              // as asked; as declared for a table with AUTOINCREMENT
     std::string folded;            // nameKey(name)
     std::vector<std::string> key;  // primary key columns
     bool integerKey = false;       // a single integer key: AddNew reserves it

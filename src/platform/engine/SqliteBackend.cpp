@@ -113,17 +113,6 @@ std::string uriPath(std::string_view uri) {
     return out;
 }
 
-// Whether `text` holds `word` (upper-case ASCII) in any case, without a copy of the text.
-bool containsNoCase(std::string_view text, std::string_view word) {
-    if (word.empty()) return true;
-    for (std::size_t i = 0; i + word.size() <= text.size(); ++i) {
-        std::size_t k = 0;
-        while (k < word.size() && std::toupper(static_cast<unsigned char>(text[i + k])) == word[k]) ++k;
-        if (k == word.size()) return true;
-    }
-    return false;
-}
-
 }  // namespace
 
 // ---- Statements ------------------------------------------------------------------------------
@@ -314,25 +303,17 @@ std::shared_ptr<const TableInfo> SqliteBackend::table(std::string_view name) {
     auto it = tables_.find(key);
     if (it != tables_.end()) return it->second;
     auto info = std::make_shared<TableInfo>();
-    {
-        StatementLease q =
-            prepare("SELECT name, sql FROM sqlite_master WHERE type = 'table' AND name = ?1 COLLATE NOCASE");
-        sqlite3_bind_text(q.get(), 1, std::string(name).c_str(), -1, SQLITE_TRANSIENT);
-        if (sqlite3_step(q.get()) != SQLITE_ROW)
-            rt::raise(DatabaseError, "no such table: " + std::string(name), "DataLayer");
-        info->name = reinterpret_cast<const char*>(sqlite3_column_text(q.get(), 0));
-        info->folded = nameKey(info->name);
-        const char* ddl = reinterpret_cast<const char*>(sqlite3_column_text(q.get(), 1));
-        info->autoincrement = ddl && containsNoCase(ddl, "AUTOINCREMENT");
-    }
+    const std::string asked(name);
+    std::string firstColumn;
     {
         // In the table's order; the key's columns are put in the key's order after.
         StatementLease q = prepare("SELECT name, type, dflt_value, pk FROM pragma_table_info(?1)");
-        sqlite3_bind_text(q.get(), 1, info->name.c_str(), -1, SQLITE_TRANSIENT);
+        sqlite3_bind_text(q.get(), 1, asked.c_str(), -1, SQLITE_TRANSIENT);
         std::vector<std::pair<int, std::string>> keyColumns;  // (place in the key, column)
         std::string keyType;
         while (sqlite3_step(q.get()) == SQLITE_ROW) {
             std::string column = reinterpret_cast<const char*>(sqlite3_column_text(q.get(), 0));
+            if (firstColumn.empty()) firstColumn = column;
             const char* type = reinterpret_cast<const char*>(sqlite3_column_text(q.get(), 1));
             int fieldType = sql::typeFromDeclared(type);
             std::string folded = nameKey(column);
@@ -357,6 +338,38 @@ std::shared_ptr<const TableInfo> SqliteBackend::table(std::string_view name) {
             info->key.size() == 1 && sql::typeFromDeclared(keyType.c_str()) == static_cast<int>(FieldType::Integer);
         info->declaredDefaultsKnown = true;
     }
+    // A table of the main schema, found by SQLite's own look-up of its name (its schema table is
+    // not scanned): the column facts refuse a view, which the pragma answers too, and a table of
+    // another schema.
+    if (firstColumn.empty() || sqlite3_table_column_metadata(db, "main", asked.c_str(), firstColumn.c_str(), nullptr,
+                                                             nullptr, nullptr, nullptr, nullptr) != SQLITE_OK)
+        rt::raise(DatabaseError, "no such table: " + asked, "DataLayer");
+    info->name = asked;
+    if (info->integerKey) {
+        // The table's own sequence keeps its keys (AUTOINCREMENT, which only such a key takes).
+        int autoincrement = 0;
+        if (sqlite3_table_column_metadata(db, "main", asked.c_str(), info->key[0].c_str(), nullptr, nullptr, nullptr,
+                                          nullptr, &autoincrement) == SQLITE_OK)
+            info->autoincrement = autoincrement != 0;
+    }
+    if (info->autoincrement) {
+        // Its row in SQLite's sequences is found by the name as declared, which a column of the
+        // table gives (any other statement takes the name in any case).
+        auto quoted = [](std::string_view n) {
+            std::string out = "\"";
+            for (char c : n) {
+                if (c == '"') out += '"';
+                out += c;
+            }
+            return out + '"';
+        };
+        const std::string probe = "SELECT " + quoted(firstColumn) + " FROM main." + quoted(asked);
+        sqlite3_stmt* stmt = nullptr;
+        if (sqlite3_prepare_v2(db, probe.c_str(), -1, &stmt, nullptr) == SQLITE_OK && stmt)
+            if (const char* declared = sqlite3_column_table_name(stmt, 0)) info->name = declared;
+        sqlite3_finalize(stmt);
+    }
+    info->folded = nameKey(info->name);
     if (info->integerKey) {
         // The key is the rowid unless the table keeps an index for it (a key not declared
         // exactly INTEGER, a DESC key, a table without rowid).

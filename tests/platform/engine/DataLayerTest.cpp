@@ -145,6 +145,24 @@ TEST(DataLayer, FilesUseWalAndForeignKeys) {
     EXPECT_EQ(dltest::errorOf([&] { db->ExecuteNonQuery("INSERT INTO b VALUES(1, 5)"); }), engine::DatabaseError);
 }
 
+// A table is found by its name in any case; a view or a name of nothing is no table. A table that
+// keeps its own sequence has it moved under its name as declared, so SQLite's own inserts go on
+// above the keys handed out.
+TEST(DataLayer, KeysAreReservedForTablesByTheirNameInAnyCase) {
+    auto db = dltest::memoryDb({"CREATE TABLE SeqTable(ID INTEGER PRIMARY KEY AUTOINCREMENT, Who TEXT)",
+                                "CREATE VIEW vwSeqTable AS SELECT * FROM SeqTable"});
+    EXPECT_EQ(db->reserveKey("seqtable"), 1);
+    EXPECT_EQ(db->reserveKey("SEQTABLE"), 2);
+    db->ExecuteNonQuery("INSERT INTO SeqTable(Who) VALUES('own')");
+    EXPECT_EQ(dltest::rows(*db, "SELECT ID, Who FROM SeqTable"), (Rows{{"3", "own"}}));
+    EXPECT_EQ(dltest::rows(*db, "SELECT name, seq FROM sqlite_sequence"), (Rows{{"SeqTable", "3"}}));
+    for (const char* name : {"vwSeqTable", "NoSuchTable"}) {
+        std::string message;
+        EXPECT_EQ(dltest::errorOf([&] { db->reserveKey(name); }, &message), engine::DatabaseError) << name;
+        EXPECT_EQ(message, std::string("no such table: ") + name);
+    }
+}
+
 // Two connections on one file, as two processes would have, never receive the same key.
 TEST(DataLayer, TwoConnectionsGetDistinctKeys) {
     for (const char* table : {"CREATE TABLE t(ID INTEGER PRIMARY KEY AUTOINCREMENT, Who TEXT)",
