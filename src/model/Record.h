@@ -318,21 +318,29 @@ protected:
     // go through fieldAddress, which a class may override to watch them.
     void readColumns(const engine::RowValues& row, const RowBinding& b, bool skipNull) override {
         const auto& table = R::columns();
-        const bool extras = hasExtraColumns();
         const std::size_t n = b.names.size();
-        if (b.straightTable == &table && b.straight.size() == n) {
-            // The runs of columns read straight into their fields, each in one call; a column
-            // they stop at read by itself (so the columns keep their order).
-            void* const base = static_cast<R*>(this);
-            for (std::size_t i = 0; i < n; ++i) {
-                i += row.readStraight(b.straight.data() + i, n - i, base, skipNull);
-                if (i < n) readOneColumn(table, row, b, i, skipNull, extras);
-            }
-            return;
+        // The binding's straight reads, worked out when it was made (for a binding made for
+        // another class's table, now).
+        std::vector<engine::RowValues::Straight> own;
+        const bool planned = b.straightTable == &table && b.straight.size() == n;
+        if (!planned) own = straightReads(b);
+        const engine::RowValues::Straight* const plan = planned ? b.straight.data() : own.data();
+        // The runs of columns read straight into their fields, each in one call; a column they
+        // stop at goes through the conversions (so the columns keep their order).
+        const bool extras = hasExtraColumns();
+        void* const base = static_cast<R*>(this);
+        for (std::size_t i = 0; i < n; ++i) {
+            i += row.readStraight(plan + i, n - i, base, skipNull);
+            if (i < n) readConverted(table, row, b, i, skipNull, extras);
         }
-        for (std::size_t i = 0; i < n; ++i) readOneColumn(table, row, b, i, skipNull, extras);
     }
     void planStraightReads(RowBinding& b) const override {
+        b.straight = straightReads(b);
+        b.straightTable = &R::columns();
+    }
+    // A binding's columns as reads straight into this class's fields; Stop for a column that only
+    // the conversions take (a rule that converts, a column the record does not have).
+    std::vector<engine::RowValues::Straight> straightReads(const RowBinding& b) const {
         using Into = engine::RowValues::Into;
         const auto& table = R::columns();
         const R& r = static_cast<const R&>(*this);
@@ -340,11 +348,11 @@ protected:
             return static_cast<std::uint32_t>(reinterpret_cast<const char*>(&field) -
                                               reinterpret_cast<const char*>(&r));
         };
-        b.straight.clear();
+        std::vector<engine::RowValues::Straight> out;
+        out.reserve(b.columns.size());
         for (std::size_t i = 0; i < b.columns.size(); ++i) {
             engine::RowValues::Straight s{b.fields[i], Into::Stop, 0};
             if (const int column = b.columns[i]; column >= 0) {
-                // The columns readOneColumn reads by a typed read, by the same rules.
                 const auto& c = table.col(column);
                 switch (c.kind) {
                     case FieldKind::Long:
@@ -370,74 +378,24 @@ protected:
                         break;
                 }
             }
-            b.straight.push_back(s);
+            out.push_back(s);
         }
-        b.straightTable = &table;
+        return out;
     }
-    // One column of the binding: straight into its field when the row holds it in the field's
-    // own kind, else through the conversions.
-    void readOneColumn(const Columns<R>& table, const engine::RowValues& row, const RowBinding& b, std::size_t i,
+    // One column of the binding taken as a value through the column's conversion (a Null left
+    // as it is with skipNull): what a straight read does not take.
+    void readConverted(const Columns<R>& table, const engine::RowValues& row, const RowBinding& b, std::size_t i,
                        bool skipNull, bool extras) {
-        using Found = engine::RowValues::Found;
-        R& r = static_cast<R&>(*this);
         const int column = b.columns[i];
         if (column < 0 && !extras) return;
-        const int field = b.fields[i];
-        Found found = Found::Other;
-        if (column >= 0) {
-            const auto& c = table.col(column);
-            switch (c.kind) {
-                case FieldKind::Long:
-                    found = row.wholeNumber(field, r.*c.p.l);
-                    if (found == Found::Null && !skipNull) r.*c.p.l = 0;
-                    break;
-                case FieldKind::Integer: {
-                    std::int32_t x = 0;
-                    found = row.wholeNumber(field, x);
-                    if (found == Found::Value) {
-                        if (x >= -32768 && x <= 32767)
-                            r.*c.p.i = static_cast<std::int16_t>(x);
-                        else
-                            readColumn(column, rt::Variant(x));  // beyond 16 bits: the conversion says so
-                    } else if (found == Found::Null && !skipNull) {
-                        r.*c.p.i = 0;
-                    }
-                    break;
-                }
-                case FieldKind::Double:
-                    if (c.rule == Rule::Single) break;
-                    found = row.number(field, r.*c.p.d);
-                    if (found == Found::Null && !skipNull) r.*c.p.d = 0;
-                    break;
-                case FieldKind::Boolean:
-                    if (c.rule != Rule::Standard) break;
-                    found = row.flag(field, r.*c.p.b);
-                    // Null into a flag takes the conversion (which refuses it).
-                    if (found == Found::Null && !skipNull) found = Found::Other;
-                    break;
-                case FieldKind::Text: {
-                    if (c.rule == Rule::TextFromNumber) break;
-                    std::string_view text;
-                    found = row.text(field, text);
-                    if (found == Found::Value)
-                        (r.*c.p.s).assign(text);
-                    else if (found == Found::Null && !skipNull)
-                        (r.*c.p.s).clear();
-                    break;
-                }
-                case FieldKind::Free:
-                    break;
-            }
-            if (found != Found::Other) return;
-        }
-        rt::Variant v = row.value(field);
+        rt::Variant v = row.value(b.fields[i]);
         if (skipNull && v.isNull()) return;
         if (column < 0)
             readExtraColumn(b, i, v);
         else if (table.col(column).kind == FieldKind::Free)
             // Kept as it comes (the conversion of a free value), through the field's address.
             *static_cast<rt::Variant*>(fieldAddress(column)) = std::move(v);
-        else if (!Columns<R>::assignAsIs(r, table.col(column), v))
+        else if (!Columns<R>::assignAsIs(static_cast<R&>(*this), table.col(column), v))
             readColumn(column, v);
     }
 
