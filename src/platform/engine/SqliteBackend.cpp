@@ -355,15 +355,7 @@ std::shared_ptr<const TableInfo> SqliteBackend::table(std::string_view name) {
     if (info->autoincrement) {
         // Its row in SQLite's sequences is found by the name as declared, which a column of the
         // table gives (any other statement takes the name in any case).
-        auto quoted = [](std::string_view n) {
-            std::string out = "\"";
-            for (char c : n) {
-                if (c == '"') out += '"';
-                out += c;
-            }
-            return out + '"';
-        };
-        const std::string probe = "SELECT " + quoted(firstColumn) + " FROM main." + quoted(asked);
+        const std::string probe = "SELECT " + bracket(firstColumn) + " FROM main." + bracket(asked);
         sqlite3_stmt* stmt = nullptr;
         if (sqlite3_prepare_v2(db, probe.c_str(), -1, &stmt, nullptr) == SQLITE_OK && stmt)
             if (const char* declared = sqlite3_column_table_name(stmt, 0)) info->name = declared;
