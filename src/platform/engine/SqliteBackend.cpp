@@ -7,6 +7,7 @@
 #include <cstring>
 #include <filesystem>
 #include <limits>
+#include <memory>
 #include <string_view>
 #include <unordered_map>
 #include <utility>
@@ -298,6 +299,21 @@ void SqliteBackend::run(sqlite3_stmt* stmt) {
     if (rc != SQLITE_DONE) raiseLast(stmt);
 }
 
+// The rows of a pragma on a table of the main schema, each to `row` until it answers false. The
+// pragma itself, prepared for the one run (its table-valued form runs it again inside a virtual
+// table, at about twice the cost); the name goes in as a quoted literal.
+template <class Row>
+void SqliteBackend::pragmaRows(std::string_view pragma, std::string_view table, Row&& row) {
+    const std::string text = "PRAGMA main." + std::string(pragma) + "(" + quoteText(table) + ")";
+    sqlite3_stmt* raw = nullptr;
+    if (sqlite3_prepare_v2(db, text.c_str(), -1, &raw, nullptr) != SQLITE_OK) raiseLast();
+    const std::unique_ptr<sqlite3_stmt, int (*)(sqlite3_stmt*)> q(raw, sqlite3_finalize);
+    int rc = SQLITE_ROW;
+    while ((rc = sqlite3_step(q.get())) == SQLITE_ROW)
+        if (!row(q.get())) return;
+    if (rc != SQLITE_DONE) raiseLast(q.get());
+}
+
 std::shared_ptr<const TableInfo> SqliteBackend::table(std::string_view name) {
     std::string key = nameKey(name);
     auto it = tables_.find(key);
@@ -307,19 +323,17 @@ std::shared_ptr<const TableInfo> SqliteBackend::table(std::string_view name) {
     std::string firstColumn;
     {
         // In the table's order; the key's columns are put in the key's order after.
-        StatementLease q = prepare("SELECT name, type, dflt_value, pk FROM pragma_table_info(?1)");
-        sqlite3_bind_text(q.get(), 1, asked.c_str(), -1, SQLITE_TRANSIENT);
         std::vector<std::pair<int, std::string>> keyColumns;  // (place in the key, column)
         std::string keyType;
-        while (sqlite3_step(q.get()) == SQLITE_ROW) {
-            std::string column = reinterpret_cast<const char*>(sqlite3_column_text(q.get(), 0));
+        pragmaRows("table_info", asked, [&](sqlite3_stmt* q) {
+            std::string column = reinterpret_cast<const char*>(sqlite3_column_text(q, 1));
             if (firstColumn.empty()) firstColumn = column;
-            const char* type = reinterpret_cast<const char*>(sqlite3_column_text(q.get(), 1));
+            const char* type = reinterpret_cast<const char*>(sqlite3_column_text(q, 2));
             int fieldType = sql::typeFromDeclared(type);
             std::string folded = nameKey(column);
             info->types[folded] = fieldType;
-            if (sqlite3_column_type(q.get(), 2) == SQLITE_NULL) info->withoutDefault.push_back(folded);
-            rt::Variant dflt = literalDefault(reinterpret_cast<const char*>(sqlite3_column_text(q.get(), 2)));
+            if (sqlite3_column_type(q, 4) == SQLITE_NULL) info->withoutDefault.push_back(folded);
+            rt::Variant dflt = literalDefault(reinterpret_cast<const char*>(sqlite3_column_text(q, 4)));
             if (!dflt.isEmpty()) {
                 try {
                     info->defaults[folded] = normalizeForField(dflt, fieldType);
@@ -327,11 +341,12 @@ std::shared_ptr<const TableInfo> SqliteBackend::table(std::string_view name) {
                     info->defaults[folded] = dflt;
                 }
             }
-            if (const int place = sqlite3_column_int(q.get(), 3); place > 0) {
+            if (const int place = sqlite3_column_int(q, 5); place > 0) {
                 keyColumns.emplace_back(place, std::move(column));
                 keyType = type ? type : "";
             }
-        }
+            return true;
+        });
         std::sort(keyColumns.begin(), keyColumns.end());
         for (auto& [place, column] : keyColumns) info->key.push_back(std::move(column));
         info->integerKey =
@@ -365,9 +380,13 @@ std::shared_ptr<const TableInfo> SqliteBackend::table(std::string_view name) {
     if (info->integerKey) {
         // The key is the rowid unless the table keeps an index for it (a key not declared
         // exactly INTEGER, a DESC key, a table without rowid).
-        StatementLease q = prepare("SELECT count(*) FROM pragma_index_list(?1) WHERE origin = 'pk'");
-        sqlite3_bind_text(q.get(), 1, info->name.c_str(), -1, SQLITE_TRANSIENT);
-        info->rowidKey = sqlite3_step(q.get()) == SQLITE_ROW && sqlite3_column_int(q.get(), 0) == 0;
+        bool keyIndex = false;
+        pragmaRows("index_list", asked, [&](sqlite3_stmt* q) {
+            const auto* origin = reinterpret_cast<const char*>(sqlite3_column_text(q, 3));
+            keyIndex = origin && std::strcmp(origin, "pk") == 0;
+            return !keyIndex;
+        });
+        info->rowidKey = !keyIndex;
     }
     tables_.emplace(std::move(key), info);
     return info;

@@ -120,6 +120,8 @@ private:
     static void bindViewValue(sqlite3_stmt* stmt, const Translation& tr, const rt::Variant* viewValue);
     // Steps a statement that returns no rows to its end; raises on failure.
     void run(sqlite3_stmt* stmt);
+    template <class Row>
+    void pragmaRows(std::string_view pragma, std::string_view table, Row&& row);
 
     // Inside a transaction the write lock is held, so after one reservation of a table the next
     // keys can be counted here as long as no row and no sequence of the table holds a key above

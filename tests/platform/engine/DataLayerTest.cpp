@@ -147,15 +147,18 @@ TEST(DataLayer, FilesUseWalAndForeignKeys) {
 
 // A table is found by its name in any case; a view or a name of nothing is no table. A table that
 // keeps its own sequence has it moved under its name as declared, so SQLite's own inserts go on
-// above the keys handed out.
+// above the keys handed out. A name with an apostrophe is a name like any other.
 TEST(DataLayer, KeysAreReservedForTablesByTheirNameInAnyCase) {
     auto db = dltest::memoryDb({"CREATE TABLE SeqTable(ID INTEGER PRIMARY KEY AUTOINCREMENT, Who TEXT)",
-                                "CREATE VIEW vwSeqTable AS SELECT * FROM SeqTable"});
+                                "CREATE VIEW vwSeqTable AS SELECT * FROM SeqTable",
+                                "CREATE TABLE [Lot's] (ID INTEGER PRIMARY KEY AUTOINCREMENT, Who TEXT)"});
     EXPECT_EQ(db->reserveKey("seqtable"), 1);
     EXPECT_EQ(db->reserveKey("SEQTABLE"), 2);
     db->ExecuteNonQuery("INSERT INTO SeqTable(Who) VALUES('own')");
     EXPECT_EQ(dltest::rows(*db, "SELECT ID, Who FROM SeqTable"), (Rows{{"3", "own"}}));
-    EXPECT_EQ(dltest::rows(*db, "SELECT name, seq FROM sqlite_sequence"), (Rows{{"SeqTable", "3"}}));
+    EXPECT_EQ(db->reserveKey("LOT'S"), 1);
+    EXPECT_EQ(dltest::rows(*db, "SELECT name, seq FROM sqlite_sequence ORDER BY name"),
+              (Rows{{"Lot's", "1"}, {"SeqTable", "3"}}));
     for (const char* name : {"vwSeqTable", "NoSuchTable"}) {
         std::string message;
         EXPECT_EQ(dltest::errorOf([&] { db->reserveKey(name); }, &message), engine::DatabaseError) << name;
