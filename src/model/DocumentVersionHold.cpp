@@ -29,8 +29,10 @@ bool hasHoldTable(engine::DataLayer& db) {
     // A server answers through the case-blind look-up; a database file through the table's
     // columns, found by its name in SQLite's schema without reading the whole of sqlite_master
     // (once a save; SQLite's list of tables would work out every view's columns the first time).
+    // The pragma runs as itself (its table-valued form runs it again inside a virtual table): its
+    // first row, the table's first column, is there when the table is.
     if (db.server()) return engine::TableExists(db, "docDocumentVersionHold");
-    return engine::toNumber(db.ExecuteScalar("SELECT Count(*) FROM pragma_table_info('docDocumentVersionHold')")) > 0;
+    return !db.ExecuteScalar("PRAGMA main.table_info('docDocumentVersionHold')").isNull();
 }
 
 }  // namespace
