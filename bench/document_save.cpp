@@ -1,10 +1,15 @@
 // The editor's save of a new document of 100 or 1,000 lines that carry lots, in one transaction
 // (document row, extra row, header columns, lines, stock effect, folio and lot steps), against
 // the same document and line rows written with raw prepared SQLite statements in one transaction:
-// one INSERT a line, and several lines to an INSERT as the line list writes them.
+// one INSERT a line; and the save's own statements, several lines to an INSERT as the line list
+// writes them.
 #include <benchmark/benchmark.h>
 
 #include <sqlite3.h>
+
+#include <memory>
+#include <string>
+#include <vector>
 
 #include "BenchDatabase.h"
 #include "RawBatchedInsert.h"
@@ -13,6 +18,7 @@
 #include "model/clsDocumentItem.h"
 #include "model/clsDocumentItems.h"
 #include "platform/engine/Recordset.h"
+#include "runtime/DateTime.h"
 
 namespace {
 
@@ -187,57 +193,119 @@ void RawRowsOfANewDocument(benchmark::State& state) {
 }
 BENCHMARK(RawRowsOfANewDocument)->Unit(benchmark::kMillisecond);
 
-// The raw client that writes as the editor's save does: the document and extra rows, the version
-// held, the lines several to an INSERT with the columns the save's INSERTs name (but the key,
-// which the database gives), the version moved once; every statement prepared the first time a
-// pass needs it.
+// The raw client that writes as the editor's save does, statement for statement where the save's
+// steps ask for the statement: the document row made with its creation and its extra row, the
+// version held, the joined row read back and its header columns written by the save's UPDATE (the
+// values the save wrote), the lines several to an INSERT with the columns the save's INSERTs name
+// (but the key, which the database gives), the stock step's statements (the document's kardex
+// cleared, its row and the module's stock parameter read), the lots moved to the document's depot
+// and the version moved once; every statement prepared the first time a pass needs it. What the
+// save does of its own accord (the key reservation, savepoints, the hold table's check) is not.
 struct RawLines {
     std::vector<std::string> names;
     int documentColumn = -1;                     // where the document's key goes in a line's values
     std::vector<std::vector<rt::Variant>> rows;  // the values of each line, as the save wrote them
+    std::string header;                          // the save's UPDATE of the header columns
+    // Its values, the key's aside, as the save wrote them.
+    std::vector<std::unique_ptr<sqlite3_value, void (*)(sqlite3_value*)>> headerValues;
 };
 
-void rawBatchedDocument(bench::RawStatements& st, bench::RawBatchedInsert& insert, const RawLines& lines) {
+constexpr const char* kRawJoinedRow =
+    "SELECT docDocument.*, docDocumentExtra.* FROM docDocument INNER JOIN docDocumentExtra on "
+    "docDocument.DocumentID = docDocumentExtra.DocumentID WHERE docDocument.DocumentID = ?";
+
+// Steps a statement of the client's with one whole-number value, every row read into values.
+std::size_t rawRead(bench::RawStatements& st, const char* text, sqlite3_int64 value) {
+    sqlite3_stmt* q = st.get(text);
+    sqlite3_bind_int64(q, 1, value);
+    return bench::stepAll(q);
+}
+
+// False when a write fails.
+bool rawBatchedDocument(bench::RawStatements& st, bench::RawBatchedInsert& insert, const RawLines& lines) {
     sqlite3* db = st.handle();
-    const double total = 100.0 * static_cast<double>(lines.rows.size());
     sqlite3_exec(db, "BEGIN IMMEDIATE", nullptr, nullptr, nullptr);
-    sqlite3_stmt* doc = st.get(
-        "INSERT INTO docDocument (CreatedOn, CreatedBy, OwnedBusinessEntityID, ModuleID, BusinessEntityID, "
-        "DocumentTypeID, DocRecipientID, Folio, SubTotal, Total, MustBeSynchronized) "
-        "VALUES ('2026-01-01 00:00:00', 1, 1, 21, 3, 5, 1, '1', ?, ?, -1)");
-    sqlite3_bind_double(doc, 1, total);
-    sqlite3_bind_double(doc, 2, total);
-    sqlite3_step(doc);
+    sqlite3_stmt* doc = st.get("INSERT INTO docDocument (CreatedOn, CreatedBy) VALUES (?, ?)");
+    const std::string created = rt::isoDateTime(rt::Now());
+    sqlite3_bind_text(doc, 1, created.c_str(), static_cast<int>(created.size()), SQLITE_STATIC);
+    sqlite3_bind_int(doc, 2, 1);
+    bool written = sqlite3_step(doc) == SQLITE_DONE;
     const sqlite3_int64 id = sqlite3_last_insert_rowid(db);
     st.run("INSERT INTO docDocumentExtra (DocumentID) VALUES (?)", id);
     bench::rawHoldVersion(st, id);
-    insert.write(lines.rows.size(), [&](sqlite3_stmt* ins, std::size_t row, int first) {
+    rawRead(st, kRawJoinedRow, id);
+    sqlite3_stmt* header = st.get(lines.header.c_str());
+    int at = 1;
+    for (const auto& v : lines.headerValues) sqlite3_bind_value(header, at++, v.get());
+    sqlite3_bind_int64(header, at, id);
+    written = sqlite3_step(header) == SQLITE_DONE && sqlite3_changes(db) == 1 && written;
+    written = insert.write(lines.rows.size(), [&](sqlite3_stmt* ins, std::size_t row, int first) {
         const std::vector<rt::Variant>& values = lines.rows[row];
         for (std::size_t i = 0; i < values.size(); ++i) {
-            const int at = first + static_cast<int>(i);
+            const int place = first + static_cast<int>(i);
             if (static_cast<int>(i) == lines.documentColumn)
-                sqlite3_bind_int64(ins, at, id);
+                sqlite3_bind_int64(ins, place, id);
             else
-                bench::bindVariant(ins, at, values[i]);
+                bench::bindVariant(ins, place, values[i]);
         }
-    });
+    }) && written;
+    st.run("DELETE FROM orgProductKardex WHERE DocumentID = ?", id);
+    rawRead(st,
+            "SELECT ModuleID, DocumentTypeID, DocRecipientID, DepotID, DepotIDFrom, DepotIDTo, DateDocument, Rate, "
+            "DiscountGlobalPerc, CancelledOn, DeletedOn, SourceDocumentID FROM docDocument WHERE DocumentID = ?",
+            id);
+    sqlite3_stmt* parameter = st.get(
+        "SELECT [Value] FROM engModuleParameter WHERE ModuleID = ? AND ParameterKey = ? ORDER BY ModuleParameterID");
+    sqlite3_bind_int(parameter, 1, 21);
+    sqlite3_bind_text(parameter, 2, "StockAffectation", -1, SQLITE_STATIC);
+    bench::stepAll(parameter);
+    st.run(
+        "UPDATE docDocumentLot SET DepotID = (SELECT d.DepotID FROM docDocument AS d WHERE d.DocumentID = "
+        "docDocumentLot.DocumentID) WHERE DocumentID = ? AND DepotID <> (SELECT d.DepotID FROM docDocument AS d "
+        "WHERE d.DocumentID = docDocumentLot.DocumentID)",
+        id);
     bench::rawReleaseVersion(st, id);
     sqlite3_exec(db, "COMMIT", nullptr, nullptr, nullptr);
+    return written;
 }
-[[gnu::noinline]] void firstPassRawBatchedDocument(bench::RawStatements& st, bench::RawBatchedInsert& insert,
+[[gnu::noinline]] bool firstPassRawBatchedDocument(bench::RawStatements& st, bench::RawBatchedInsert& insert,
                                                    const RawLines& lines) {
-    rawBatchedDocument(st, insert, lines);
+    return rawBatchedDocument(st, insert, lines);
 }
-[[gnu::noinline]] void laterPassRawBatchedDocument(bench::RawStatements& st, bench::RawBatchedInsert& insert,
+[[gnu::noinline]] bool laterPassRawBatchedDocument(bench::RawStatements& st, bench::RawBatchedInsert& insert,
                                                    const RawLines& lines) {
-    rawBatchedDocument(st, insert, lines);
+    return rawBatchedDocument(st, insert, lines);
+}
+
+// The names an UPDATE's text sets ("SET [a] = ?, [b] = ? WHERE ..."), unquoted.
+std::vector<std::string> updatedColumns(const std::string& update) {
+    std::vector<std::string> columns;
+    const std::size_t set = update.find(" SET ");
+    const std::size_t where = update.find(" WHERE ");
+    if (set == std::string::npos || where == std::string::npos) return columns;
+    std::string name;
+    bool inName = true;
+    for (std::size_t i = set + 5; i < where; ++i) {
+        const char c = update[i];
+        if (c == '=') {
+            inName = false;
+        } else if (c == ',') {
+            columns.push_back(name);
+            name.clear();
+            inName = true;
+        } else if (inName && c != ' ' && c != '[' && c != ']') {
+            name += c;
+        }
+    }
+    if (!name.empty()) columns.push_back(name);
+    return columns;
 }
 
 void RawBatchedRowsOfANewDocument(benchmark::State& state) {
     RawLines lines;
     {
         // The editor's save seen once, on a database of its own: the columns of its lines' INSERTs
-        // and each line's values as it wrote them.
+        // and each line's values as it wrote them, its header's UPDATE and the values stored by it.
         bench::ModelDatabase scratch;
         SaveBenchView view;
         view.lineCount = static_cast<int>(state.range(0));
@@ -253,9 +321,21 @@ void RawBatchedRowsOfANewDocument(benchmark::State& state) {
             for (const std::string& c : lines.names) row.push_back(line->Value(rt::Variant(c)));
             lines.rows.push_back(std::move(row));
         }
+        lines.header = bench::firstStatement(texts, "UPDATE [docDocument] SET", "WHERE [DocumentID] = ?");
+        const std::vector<std::string> set = updatedColumns(lines.header);
+        std::string read = "SELECT ";
+        for (std::size_t i = 0; i < set.size(); ++i) read += (i ? ", [" : "[") + set[i] + "]";
+        read += " FROM docDocument WHERE DocumentID = ?";
+        sqlite3_stmt* q = nullptr;
+        sqlite3_prepare_v2(scratch.db->nativeHandle(), read.c_str(), -1, &q, nullptr);
+        sqlite3_bind_int(q, 1, view.id);
+        if (!set.empty() && sqlite3_step(q) == SQLITE_ROW)
+            for (int i = 0; i < static_cast<int>(set.size()); ++i)
+                lines.headerValues.emplace_back(sqlite3_value_dup(sqlite3_column_value(q, i)), sqlite3_value_free);
+        sqlite3_finalize(q);
     }
-    if (lines.names.empty() || lines.documentColumn < 0) {
-        state.SkipWithError("the save's INSERT was not seen");
+    if (lines.names.empty() || lines.documentColumn < 0 || lines.headerValues.empty()) {
+        state.SkipWithError("the save's INSERT or its header's UPDATE was not seen");
         return;
     }
     bench::ModelDatabase m;
@@ -263,11 +343,13 @@ void RawBatchedRowsOfANewDocument(benchmark::State& state) {
     bench::RawBatchedInsert insert(m.db->nativeHandle(), "docDocumentItem", lines.names);
     bool first = true;
     for (auto _ : state) {
-        if (first)
-            firstPassRawBatchedDocument(statements, insert, lines);
-        else
-            laterPassRawBatchedDocument(statements, insert, lines);
+        const bool written = first ? firstPassRawBatchedDocument(statements, insert, lines)
+                                   : laterPassRawBatchedDocument(statements, insert, lines);
         first = false;
+        if (!written) {
+            state.SkipWithError("a raw write failed");
+            break;
+        }
     }
     state.counters["columns"] = static_cast<double>(lines.names.size());
     state.SetItemsProcessed(state.iterations() * static_cast<std::int64_t>(lines.rows.size()));
