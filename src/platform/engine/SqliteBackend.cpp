@@ -305,9 +305,10 @@ void SqliteBackend::run(sqlite3_stmt* stmt) {
 template <class Row>
 void SqliteBackend::pragmaRows(std::string_view pragma, std::string_view table, Row&& row) {
     const std::string text = "PRAGMA main." + std::string(pragma) + "(" + quoteText(table) + ")";
-    sqlite3_stmt* raw = nullptr;
-    if (sqlite3_prepare_v2(db, text.c_str(), -1, &raw, nullptr) != SQLITE_OK) raiseLast();
-    const std::unique_ptr<sqlite3_stmt, int (*)(sqlite3_stmt*)> q(raw, sqlite3_finalize);
+    sqlite3_stmt* stmt = nullptr;
+    const int prepared = sqlite3_prepare_v2(db, text.c_str(), -1, &stmt, nullptr);
+    const StatementLease q(StatementLease::Owned{}, stmt, nullptr);
+    if (prepared != SQLITE_OK) raiseLast();
     int rc = SQLITE_ROW;
     while ((rc = sqlite3_step(q.get())) == SQLITE_ROW)
         if (!row(q.get())) return;
@@ -372,9 +373,10 @@ std::shared_ptr<const TableInfo> SqliteBackend::table(std::string_view name) {
         // table gives (any other statement takes the name in any case).
         const std::string probe = "SELECT " + bracket(firstColumn) + " FROM main." + bracket(asked);
         sqlite3_stmt* stmt = nullptr;
-        if (sqlite3_prepare_v2(db, probe.c_str(), -1, &stmt, nullptr) == SQLITE_OK && stmt)
+        const int prepared = sqlite3_prepare_v2(db, probe.c_str(), -1, &stmt, nullptr);
+        const StatementLease q(StatementLease::Owned{}, stmt, nullptr);
+        if (prepared == SQLITE_OK && stmt)
             if (const char* declared = sqlite3_column_table_name(stmt, 0)) info->name = declared;
-        sqlite3_finalize(stmt);
     }
     info->folded = nameKey(info->name);
     if (info->integerKey) {
