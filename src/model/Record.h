@@ -500,12 +500,10 @@ protected:
             return false;
         };
         const int type = writer.type(field);
-        // A value of the column's own type goes straight into its cell, any other through setValue.
-        auto store = [&](rt::Variant&& v, engine::FieldType own) {
-            if (type == static_cast<int>(own))
-                writer.put(field, std::move(v));
-            else
-                writer.set(static_cast<int>(field), std::move(v));
+        // A value of the column's own type goes straight into its cell (each kind below); one of
+        // another type through setValue's conversion.
+        auto convert = [&](rt::Variant&& v) {
+            writer.set(static_cast<int>(field), std::move(v));
             return true;
         };
         switch (c.kind) {
@@ -517,7 +515,7 @@ protected:
                     writer.putLong(field, x);
                     return true;
                 }
-                return store(rt::Variant(x), engine::FieldType::Integer);
+                return convert(rt::Variant(x));
             }
             case FieldKind::Integer: {
                 const std::int16_t x = r.*c.p.i;
@@ -528,7 +526,7 @@ protected:
                     writer.putLong(field, x);
                     return true;
                 }
-                return store(rt::Variant(x), engine::FieldType::Integer);
+                return convert(rt::Variant(x));
             }
             case FieldKind::Double: {
                 const double x = c.rule == Rule::Amount ? storedAmount(r.*c.p.d) : r.*c.p.d;
@@ -541,7 +539,7 @@ protected:
                     writer.putDouble(field, x);
                     return true;
                 }
-                return store(rt::Variant(x), engine::FieldType::Double);
+                return convert(rt::Variant(x));
             }
             case FieldKind::Boolean: {
                 const bool x = r.*c.p.b;
@@ -551,7 +549,7 @@ protected:
                     writer.putBool(field, x);
                     return true;
                 }
-                return store(rt::Variant(x), engine::FieldType::Boolean);
+                return convert(rt::Variant(x));
             }
             case FieldKind::Text: {
                 const std::string& s = r.*c.p.s;
@@ -564,7 +562,11 @@ protected:
                     return true;
                 }
                 if (keeps([&s](const rt::Variant& d) { return d.isString() && d.str() == s; })) return true;
-                return store(rt::Variant(s), engine::FieldType::Text);
+                if (type == static_cast<int>(engine::FieldType::Text)) {
+                    writer.put(field, rt::Variant(s));
+                    return true;
+                }
+                return convert(rt::Variant(s));
             }
             case FieldKind::Free:
                 return putFree(r, column, c, writer, field, cells, w, type);
